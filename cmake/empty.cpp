@@ -1,0 +1,1 @@
+// Placeholder translation unit for a service that has no sources yet.

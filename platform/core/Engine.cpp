@@ -1,0 +1,192 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+
+namespace cd {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Fixed steps forgive float rounding so that 1/50 s frames give one step each.
+constexpr double kStepSlack = 1e-6;
+
+}  // namespace
+
+struct Engine::Watch {
+  std::string name;
+  Ref<GameObject> object;
+};
+
+Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
+  assert(!g_current && "one engine at a time");
+  g_current = this;
+  AssetCache::SetRoot(assetsDir_);
+  scenes_ = std::make_unique<SceneManager>(assetsDir_);
+}
+
+Engine::~Engine() {
+  scenes_->UnloadAll();
+  // Services go in reverse order of creation: later ones may use earlier ones.
+  while (!systems_.empty()) systems_.pop_back();
+  ordered_.clear();
+  AssetCache::Clear();
+  Lifecycle::startQueue().clear();
+  g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(g_current && "no engine exists");
+  return *g_current;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+  EngineSystem* raw = system.get();
+  systems_.emplace_back(type, std::move(system));
+  ordered_.push_back(raw);
+  std::stable_sort(ordered_.begin(), ordered_.end(),
+                   [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+}
+
+EngineSystem* Engine::FindSystem(std::type_index type) const {
+  for (const auto& [t, s] : systems_) {
+    if (t == type) return s.get();
+  }
+  return nullptr;
+}
+
+void Engine::ForEachLiveComponent(void (*call)(Component&)) {
+  Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
+  for (Scene* scene : scenes) {
+    if (!scene) continue;
+    // Index loops: callbacks may create objects and components.
+    for (std::size_t i = 0; i < scene->objects().size(); ++i) {
+      GameObject* go = scene->objects()[i].get();
+      if (!go->activeInHierarchy()) continue;
+      for (std::size_t j = 0; j < go->components().size(); ++j) {
+        Component* c = go->components()[j].get();
+        if (c->enabled() && !c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
+        if (!go->activeInHierarchy()) break;
+      }
+    }
+  }
+}
+
+void Engine::RunStarts() {
+  auto& queue = Lifecycle::startQueue();
+  if (queue.empty()) return;
+  std::vector<Ref<Component>> due;
+  due.swap(queue);
+  for (const Ref<Component>& ref : due) {
+    if (Component* c = ref.get()) Lifecycle::RunStart(*c);
+  }
+}
+
+void Engine::Frame(float unscaledDeltaTime) {
+  TimeState& t = time_;
+  ++t.frameCount;
+  Trace::SetFrame(t.frameCount);
+  t.unscaledDeltaTime = std::max(0.0f, unscaledDeltaTime);
+  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  t.unscaledTime += t.unscaledDeltaTime;
+  t.time += t.deltaTime;
+
+  for (EngineSystem* s : ordered_) s->PollInput();
+
+  RunStarts();
+
+  t.accumulator += t.deltaTime;
+  while (t.accumulator + kStepSlack >= t.fixedDeltaTime) {
+    t.accumulator -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    ForEachLiveComponent([](Component& c) {
+      if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+    });
+    for (EngineSystem* s : ordered_) s->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+  }
+  if (t.accumulator < 0) t.accumulator = 0;
+
+  ForEachLiveComponent([](Component& c) {
+    if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
+  });
+  routines_.ResumeFrame();
+  for (EngineSystem* s : ordered_) s->AfterUpdate();
+  for (EngineSystem* s : ordered_) s->Animate(t.deltaTime);
+  ForEachLiveComponent([](Component& c) {
+    if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
+  });
+  for (EngineSystem* s : ordered_) s->Render();
+  routines_.ResumeEndOfFrame();
+
+  scenes_->persistent().Sweep();
+  if (Scene* active = scenes_->active()) active->Sweep();
+
+  scenes_->ProcessRequests(t.frameCount);
+  for (EngineSystem* s : ordered_) s->EndFrame();
+  TraceWatched();
+}
+
+void Engine::ApplicationPause(bool paused) {
+  Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
+  for (Scene* scene : scenes) {
+    if (!scene) continue;
+    for (std::size_t i = 0; i < scene->objects().size(); ++i) {
+      GameObject* go = scene->objects()[i].get();
+      for (std::size_t j = 0; j < go->components().size(); ++j) {
+        Component* c = go->components()[j].get();
+        if (c->isActiveAndEnabled()) SafeCall(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+      }
+    }
+  }
+}
+
+void Engine::NotifySceneUnloading(Scene& scene) {
+  for (EngineSystem* s : ordered_) s->SceneUnloading(scene);
+}
+
+void Engine::NotifySceneLoaded(Scene& scene) {
+  for (EngineSystem* s : ordered_) s->SceneLoaded(scene);
+}
+
+void Engine::Quit(int status) {
+  if (!quitRequested_) exitStatus_ = status;
+  quitRequested_ = true;
+}
+
+void Engine::SetWatched(std::vector<std::string> names) {
+  watched_.clear();
+  for (auto& n : names) {
+    auto w = std::make_unique<Watch>();
+    w->name = std::move(n);
+    watched_.push_back(std::move(w));
+  }
+}
+
+void Engine::TraceWatched() {
+  if (watched_.empty() || !Trace::Enabled()) return;
+  for (auto& w : watched_) {
+    GameObject* go = w->object.get();
+    if (!go || !go->activeInHierarchy()) {
+      // Searched again only while missing (after a scene load, say).
+      go = nullptr;
+      for (Scene* scene : {&scenes_->persistent(), scenes_->active()}) {
+        if (scene && !go) go = scene->FindActiveByName(w->name);
+      }
+      w->object = Ref<GameObject>(go);
+    }
+    if (go) Trace::Position(w->name, go->position());
+  }
+}
+
+}  // namespace cd

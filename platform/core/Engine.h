@@ -1,0 +1,124 @@
+#pragma once
+// The runtime: owns time, scenes, routines and the engine services
+// (physics, rendering, input, timers, animation) and runs the frame loop.
+// One Engine exists at a time; Engine::Get() reaches it from anywhere.
+//
+// Frame order:
+//   poll input; Start of components not yet started; fixed steps (each:
+//   FixedUpdate, physics step, trigger and collision callbacks); Update;
+//   routines waiting for the next frame or for seconds; timers and updaters;
+//   animators; LateUpdate; render; routines waiting for the end of the frame;
+//   deferred destroys; a requested scene load.
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace cd {
+
+class Component;
+class GameObject;
+class Scene;
+
+/// An engine service with hooks into the frame. Services are created on first
+/// use through Engine::System<T>() and live as long as the engine.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void PollInput() {}
+  /// After the components' FixedUpdate, once per fixed step.
+  virtual void FixedStep(float /*dt*/) {}
+  /// After Update and the routines: timers and updaters.
+  virtual void AfterUpdate() {}
+  virtual void Animate(float /*dt*/) {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+  /// Before the scene's objects are destroyed.
+  virtual void SceneUnloading(Scene& /*scene*/) {}
+  /// After a new scene was activated.
+  virtual void SceneLoaded(Scene& /*scene*/) {}
+  /// Order of the hooks among services; lower runs first.
+  virtual int order() const { return 0; }
+};
+
+class Engine {
+ public:
+  /// assetsDir holds build.yaml and the scenes/, prefabs/, ... folders.
+  explicit Engine(std::string assetsDir);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine; asserts that one exists.
+  static Engine& Get();
+  static Engine* Current();
+
+  const std::string& assetsDir() const { return assetsDir_; }
+  TimeState& time() { return time_; }
+  SceneManager& scenes() { return *scenes_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  /// The service of type T, created on first use.
+  template <class T>
+  T& System();
+  /// The service of type T if it has been created.
+  template <class T>
+  T* FindSystem() const;
+
+  /// Runs one frame of the given unscaled length in seconds.
+  void Frame(float unscaledDeltaTime);
+
+  /// Raises OnApplicationPause(paused) on every live component.
+  void ApplicationPause(bool paused);
+
+  /// Asks the application to stop after this frame with the exit status.
+  void Quit(int status);
+  bool quitRequested() const { return quitRequested_; }
+  int exitStatus() const { return exitStatus_; }
+
+  /// Scene changes, for the services (called by the scene manager).
+  void NotifySceneUnloading(Scene& scene);
+  void NotifySceneLoaded(Scene& scene);
+
+  /// Objects whose world positions go to the trace every frame.
+  void SetWatched(std::vector<std::string> names);
+
+ private:
+  void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  EngineSystem* FindSystem(std::type_index type) const;
+  void ForEachLiveComponent(void (*call)(Component&));
+  void RunStarts();
+  void TraceWatched();
+
+  std::string assetsDir_;
+  TimeState time_;
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<EngineSystem*> ordered_;
+  struct Watch;
+  std::vector<std::unique_ptr<Watch>> watched_;
+  bool quitRequested_ = false;
+  int exitStatus_ = 0;
+};
+
+template <class T>
+T& Engine::System() {
+  if (EngineSystem* s = FindSystem(typeid(T))) return *static_cast<T*>(s);
+  auto created = std::make_unique<T>();
+  T& ref = *created;
+  AddSystem(typeid(T), std::move(created));
+  return ref;
+}
+
+template <class T>
+T* Engine::FindSystem() const {
+  return static_cast<T*>(FindSystem(typeid(T)));
+}
+
+}  // namespace cd

@@ -1,0 +1,162 @@
+#include "platform/core/Fields.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/ComponentType.h"
+
+namespace cd {
+namespace fields {
+namespace {
+
+std::string Shown(const YAML::Node& n) {
+  if (n.IsScalar()) return "'" + n.Scalar() + "'";
+  if (n.IsSequence()) return "a list";
+  if (n.IsMap()) return "a map";
+  return "nothing";
+}
+
+bool Expect(const YAML::Node& n, FieldReader& r, const char* what) {
+  r.Fail(n, std::string("expected ") + what + ", got " + Shown(n));
+  return false;
+}
+
+bool ReadFloats(const YAML::Node& n, float* out, std::size_t count, FieldReader& r, const char* what) {
+  if (!n.IsSequence() || n.size() != count) return Expect(n, r, what);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ReadFloat(n[i], out[i], r)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadBool(const YAML::Node& n, bool& out, FieldReader& r) {
+  bool v;
+  if (!n.IsScalar() || !YAML::convert<bool>::decode(n, v)) return Expect(n, r, "true or false");
+  out = v;
+  return true;
+}
+
+bool ReadInt(const YAML::Node& n, int& out, FieldReader& r) {
+  int v;
+  if (!n.IsScalar() || !YAML::convert<int>::decode(n, v)) return Expect(n, r, "a whole number");
+  out = v;
+  return true;
+}
+
+bool ReadFloat(const YAML::Node& n, float& out, FieldReader& r) {
+  float v;
+  if (!n.IsScalar() || !YAML::convert<float>::decode(n, v) || !std::isfinite(v)) return Expect(n, r, "a number");
+  out = v;
+  return true;
+}
+
+bool ReadString(const YAML::Node& n, std::string& out, FieldReader& r) {
+  if (!n.IsScalar()) return Expect(n, r, "text");
+  out = n.Scalar();
+  return true;
+}
+
+bool ReadVector2(const YAML::Node& n, Vector2& out, FieldReader& r) {
+  float v[2];
+  if (!ReadFloats(n, v, 2, r, "[x, y]")) return false;
+  out = {v[0], v[1]};
+  return true;
+}
+
+bool ReadVector3(const YAML::Node& n, Vector3& out, FieldReader& r) {
+  float v[3];
+  if (!ReadFloats(n, v, 3, r, "[x, y, z]")) return false;
+  out = {v[0], v[1], v[2]};
+  return true;
+}
+
+bool ReadColor(const YAML::Node& n, Color& out, FieldReader& r) {
+  if (n.IsScalar()) {
+    auto c = Color::ParseHtml(n.Scalar());
+    if (!c) return Expect(n, r, "a colour such as \"#41EEFF\" or [r, g, b, a]");
+    out = *c;
+    return true;
+  }
+  if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
+    float v[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      if (!ReadFloat(n[i], v[i], r)) return false;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+  return Expect(n, r, "a colour such as \"#41EEFF\" or [r, g, b, a]");
+}
+
+bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r) {
+  Vector3 e;
+  if (!ReadVector3(n, e, r)) return false;
+  out = Quaternion::Euler(e);
+  return true;
+}
+
+bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(std::size_t, const YAML::Node&)>& element,
+                  std::size_t* size) {
+  if (n.IsNull()) {
+    if (size) *size = 0;
+    return true;
+  }
+  if (!n.IsSequence()) return Expect(n, r, "a list");
+  if (size) *size = n.size();
+  if (element) {
+    for (std::size_t i = 0; i < n.size(); ++i) element(i, n[i]);
+  }
+  return true;
+}
+
+std::string ShowFloat(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+std::string ShowObject(const Object* o) {
+  if (!o) return "none";
+  if (const auto* c = dynamic_cast<const Component*>(o)) return c->describe();
+  return o->name();
+}
+
+}  // namespace fields
+
+namespace detail {
+
+bool ReadEnum(const YAML::Node& n, const std::vector<std::string>& names, int& out, FieldReader& r) {
+  if (n.IsScalar()) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (n.Scalar() == names[i]) {
+        out = static_cast<int>(i);
+        return true;
+      }
+    }
+    int v;
+    if (YAML::convert<int>::decode(n, v)) {
+      out = v;
+      return true;
+    }
+  }
+  r.Fail(n, "expected " + EnumTypeName(names) + ", got " + (n.IsScalar() ? "'" + n.Scalar() + "'" : "no value"));
+  return false;
+}
+
+std::string EnumTypeName(const std::vector<std::string>& names) {
+  std::string out = "one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+  return out;
+}
+
+std::string ShowEnum(const std::vector<std::string>& names, int value) {
+  if (value >= 0 && static_cast<std::size_t>(value) < names.size()) return names[static_cast<std::size_t>(value)];
+  return std::to_string(value);
+}
+
+}  // namespace detail
+}  // namespace cd

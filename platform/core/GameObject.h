@@ -1,0 +1,211 @@
+#pragma once
+// Game objects: a node of the scene tree with a transform, an active flag,
+// a name and tag, and its components. The transform lives on the object.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace cd {
+
+class Component;
+class ComponentType;
+class Scene;
+
+enum class Space { Self, World };
+
+class GameObject : public Object {
+ public:
+  ~GameObject() override;
+
+  Scene* scene() const { return scene_; }
+
+  // --- Tag and activity -------------------------------------------------
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  /// Destroy has been requested; the object goes at the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  /// Active itself and every ancestor active.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Enables or disables the subtree's components as their activity changes.
+  void SetActive(bool active);
+
+  // --- Transform ----------------------------------------------------------
+  Vector3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vector3 p);
+  Quaternion localRotation() const { return localRotation_; }
+  void setLocalRotation(Quaternion q);
+  Vector3 localScale() const { return localScale_; }
+  void setLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  void setPosition(Vector3 world);
+  Quaternion rotation() const;
+  void setRotation(Quaternion world);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+  /// Product of the scales up the tree (exact only without skewing rotations).
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const;
+
+  /// Moves by a displacement given in the object's own axes or in world axes.
+  void Translate(Vector3 delta, Space space = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  /// Turns the object so that +z points at target.
+  void LookAt(Vector3 target, Vector3 worldUp = Vector3::up());
+
+  /// Incremented whenever this object's local placement changes; physics uses
+  /// it to notice scripted moves of bodies.
+  std::uint64_t transformVersion() const { return transformVersion_; }
+
+  // --- Hierarchy ----------------------------------------------------------
+  GameObject* parent() const { return parent_; }
+  /// Re-parents (nullptr: to the scene root). With worldPositionStays the
+  /// world placement is kept, else the local values are kept.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* child(int index) const;
+  const std::vector<GameObject*>& children() const { return children_; }
+  int siblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const GameObject* ancestor) const;
+  /// The descendant at a '/'-separated path of names, or nullptr.
+  GameObject* FindChild(std::string_view path) const;
+
+  /// Keeps this root object (and its subtree) when another scene is loaded.
+  void DontDestroyOnLoad();
+
+  // --- Components ---------------------------------------------------------
+  template <class T>
+  T* AddComponent();
+  /// Adds a component by registered type name; nullptr if the name is unknown.
+  Component* AddComponent(const std::string& typeName);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  /// This object first, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  /// This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+
+  /// Depth-first walk of this object and its descendants in sibling order.
+  template <class F>
+  void ForEachInSubtree(F&& visit, bool includeInactive = true);
+
+ private:
+  friend class Scene;
+  friend class Lifecycle;
+  friend class Instantiator;
+
+  explicit GameObject(Scene* scene);
+  Component* Attach(std::unique_ptr<Component> component);
+  void RefreshActiveInHierarchy(bool parentActive);
+  void Touch();
+
+  Scene* scene_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyRequested_ = false;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  std::uint64_t transformVersion_ = 0;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace cd
+
+#include "platform/core/Component.h"
+
+namespace cd {
+
+template <class T>
+T* GameObject::AddComponent() {
+  return static_cast<T*>(Attach(std::make_unique<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (c->destroyRequested()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (c->destroyRequested()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (GameObject* child : children_) {
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  const_cast<GameObject*>(this)->ForEachInSubtree(
+      [&](GameObject* go) {
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+      },
+      includeInactive);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const GameObject* go = this; go; go = go->parent_) {
+    if (T* t = go->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class F>
+void GameObject::ForEachInSubtree(F&& visit, bool includeInactive) {
+  if (!includeInactive && !activeInHierarchy_) return;
+  visit(this);
+  // Index loop: a visitor may add children (they are visited too).
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInSubtree(visit, includeInactive);
+}
+
+}  // namespace cd

@@ -1,0 +1,39 @@
+#pragma once
+// The engine log: plain lines to standard error and to the trace, and a
+// notification that components can subscribe to (the debug readouts count
+// warnings and errors with it).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace cd {
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+namespace Log {
+
+/// Receives every message after it is written. Called on the main thread.
+using Handler = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+
+void Info(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+void Assert(std::string_view message);
+/// An error caught by the frame loop; `context` says where (object, component, callback).
+void Exception(std::string_view message, std::string_view context);
+void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+
+/// Returns a token for Unsubscribe. Handlers added while a message is being
+/// delivered first hear the next message.
+int Subscribe(Handler handler);
+void Unsubscribe(int token);
+
+/// Standard-error echo; tests and the headless race turn it down.
+void SetEchoToStderr(bool echo);
+bool EchoToStderr();
+
+}  // namespace Log
+}  // namespace cd

@@ -1,0 +1,105 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Lifecycle.h"
+
+namespace cd {
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+  // Free children before parents; nothing is called back here (see Lifecycle::TearDown).
+  while (!objects_.empty()) objects_.pop_back();
+}
+
+GameObject* Scene::CreateObject(std::string name) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(this));
+  go->setName(std::move(name));
+  return Adopt(std::move(go));
+}
+
+GameObject* Scene::Adopt(std::unique_ptr<GameObject> object) {
+  object->scene_ = this;
+  objects_.push_back(std::move(object));
+  return objects_.back().get();
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
+  // Search from the back: recently created objects are destroyed most often.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    if (it->get() == object) {
+      std::unique_ptr<GameObject> owned = std::move(*it);
+      objects_.erase(std::next(it).base());
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+  std::vector<GameObject*> out;
+  for (const auto& go : objects_) {
+    if (!go->parent()) out.push_back(go.get());
+  }
+  return out;
+}
+
+void Scene::Activate() {
+  loading_ = false;
+  // Activity flags were set without callbacks while loading; settle them first.
+  for (const auto& go : objects_) {
+    if (!go->parent()) {
+      go->ForEachInSubtree([](GameObject* o) {
+        o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+      });
+    }
+  }
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    if (!go->activeInHierarchy()) continue;
+    for (std::size_t j = 0; j < go->components().size(); ++j) {
+      Component& c = *go->components()[j];
+      Lifecycle::RunAwake(c);
+      if (c.enabled() && go->activeInHierarchy()) Lifecycle::Enable(c);
+    }
+  }
+}
+
+std::size_t Scene::Sweep() {
+  std::vector<GameObject*> doomed;
+  for (const auto& go : objects_) {
+    if (go->destroyRequested_ && (!go->parent_ || !go->parent_->destroyRequested_)) doomed.push_back(go.get());
+  }
+  for (GameObject* go : doomed) Lifecycle::DestroyNow(*go);
+  std::size_t count = doomed.size();
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    auto& comps = go->components_;
+    bool any = std::any_of(comps.begin(), comps.end(), [](const auto& c) { return c->destroyRequested(); });
+    if (!any) continue;
+    for (std::size_t j = 0; j < comps.size(); ++j) {
+      if (comps[j]->destroyRequested()) Lifecycle::DestroyNow(*comps[j]);
+    }
+    std::erase_if(comps, [](const auto& c) { return c->destroyRequested(); });
+    ++count;
+  }
+  return count;
+}
+
+GameObject* Scene::FindActiveByName(std::string_view name) const {
+  for (const auto& go : objects_) {
+    if (go->activeInHierarchy() && go->name() == name) return go.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindActiveWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& go : objects_) {
+    if (go->activeInHierarchy() && go->CompareTag(tag)) out.push_back(go.get());
+  }
+  return out;
+}
+
+}  // namespace cd

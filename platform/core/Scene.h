@@ -1,0 +1,91 @@
+#pragma once
+// A scene owns its game objects; an object owns its components.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace cd {
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+
+  /// A new root object, active, at the origin. While the scene is being
+  /// loaded its components are not awoken until the load completes.
+  GameObject* CreateObject(std::string name);
+  /// Every object in creation order (roots and children alike).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> roots() const;
+
+  /// True between the loader's first object and Activate().
+  bool loading() const { return loading_; }
+  void BeginLoading() { loading_ = true; }
+  /// Ends loading without the awakening pass (the caller awakens what it built).
+  void EndLoadingQuietly() { loading_ = false; }
+  /// Ends loading: awakens and enables every active object, in creation order.
+  void Activate();
+
+  /// Destroys the objects and components whose destroy was requested (the
+  /// frame loop's end-of-frame step); returns how many went.
+  std::size_t Sweep();
+
+  // Scene queries. Searches walk the whole scene: use them at start-up and
+  // on button presses, not every frame.
+  GameObject* FindActiveByName(std::string_view name) const;
+  std::vector<GameObject*> FindActiveWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const;
+
+ private:
+  friend class GameObject;
+  friend class Lifecycle;
+  friend class SceneManager;
+
+  GameObject* Adopt(std::unique_ptr<GameObject> object);
+  std::unique_ptr<GameObject> Release(GameObject* object);
+
+  std::string name_;
+  int buildIndex_;
+  bool loading_ = false;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+template <class T>
+T* Scene::FindFirst(bool includeInactive) const {
+  for (const auto& go : objects_) {
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (const auto& c : go->components()) {
+      if (c->destroyRequested()) continue;
+      if (!includeInactive && !c->enabled()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindAll(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& go : objects_) {
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (const auto& c : go->components()) {
+      if (c->destroyRequested()) continue;
+      if (!includeInactive && !c->enabled()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+  }
+  return out;
+}
+
+}  // namespace cd

@@ -1,0 +1,575 @@
+#include "platform/core/SceneLoader.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/core/Asset.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Log.h"
+
+namespace cd {
+namespace {
+
+const std::set<std::string> kObjectKeys = {"id", "name", "tag", "active", "position", "rotation", "scale",
+                                           "components", "children", "prefab", "overrides"};
+const std::set<std::string> kOverrideKeys = {"path", "name", "tag", "active", "position", "rotation", "scale", "components"};
+const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
+
+// Paths of the prefabs being built, innermost last, to catch a prefab that
+// contains itself.
+std::vector<std::string>& prefabStack() {
+  static std::vector<std::string> stack;
+  return stack;
+}
+
+std::string ShownFile(const std::string& relativePath) { return "assets/" + relativePath; }
+
+// One file being built into a scene. Prefab instances get a FileBuild of
+// their own (ids are file-local), building into the same scene.
+class FileBuild final : public FieldReader {
+ public:
+  FileBuild(std::string file, Scene& scene, std::vector<DataError>& errors)
+      : file_(std::move(file)), scene_(scene), errors_(errors) {}
+
+  /// Builds every object of the document; returns the roots.
+  std::vector<GameObject*> Build(const YAML::Node& root, bool singleRoot) {
+    std::vector<GameObject*> roots;
+    if (!root.IsMap()) {
+      Error(root, "expected a map with 'objects:'");
+      return roots;
+    }
+    for (const auto& kv : root) {
+      std::string key = kv.first.Scalar();
+      if (key != "objects" && key != "scene") Error(kv.first, "unknown key '" + key + "' (expected 'objects')");
+    }
+    YAML::Node objects = root["objects"];
+    if (!objects || !objects.IsSequence()) {
+      Error(root, "expected 'objects:' with a list of objects");
+      return roots;
+    }
+    if (singleRoot && objects.size() != 1) {
+      Error(objects, "a prefab has exactly one root object, not " + std::to_string(objects.size()));
+      return roots;
+    }
+    for (const YAML::Node& n : objects) {
+      if (GameObject* go = BuildObject(n, nullptr)) roots.push_back(go);
+    }
+    ResolveAll();
+    return roots;
+  }
+
+  const std::map<int, Object*>& ids() const { return ids_; }
+
+  // --- FieldReader --------------------------------------------------------
+
+  void Fail(const YAML::Node& at, const std::string& reason) override { Error(at, reason); }
+
+  void ObjectRef(const YAML::Node& node, std::function<void(GameObject*)> assign) override {
+    Defer(node, [this, node, assign = std::move(assign)] {
+      Object* o = Lookup(node);
+      if (!o) return;
+      if (o == Missing()) {
+        assign(nullptr);
+        return;
+      }
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        assign(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        assign(c->gameObject());
+      }
+    });
+  }
+
+  void ComponentRef(const YAML::Node& node, const std::string& kindName, std::function<Component*(Object*)> pick,
+                    std::function<void(Component*)> assign) override {
+    Defer(node, [this, node, kindName, pick = std::move(pick), assign = std::move(assign)] {
+      Object* o = Lookup(node);
+      if (!o) return;
+      if (o == Missing()) {
+        assign(nullptr);
+        return;
+      }
+      Component* c = pick(o);
+      if (!c) {
+        Error(node, "object '" + o->name() + "' has no " + kindName);
+        return;
+      }
+      assign(c);
+    });
+  }
+
+  std::shared_ptr<Asset> AssetPath(const YAML::Node& node, std::type_index kind) override {
+    if (node.IsNull()) return nullptr;
+    if (!node.IsScalar()) {
+      Error(node, "expected the path of a " + AssetCache::KindName(kind) + " asset");
+      return nullptr;
+    }
+    try {
+      return AssetCache::Load(kind, node.Scalar());
+    } catch (const DataError& e) {
+      if (e.where().line > 0) {
+        errors_.push_back(e);  // the asset's own file is at fault
+      } else {
+        Error(node, "asset '" + node.Scalar() + "': " + e.reason());
+      }
+      return nullptr;
+    }
+  }
+
+ private:
+  struct Context {
+    std::string object;
+    std::string component;
+    std::string field;
+  };
+
+  struct Pending {
+    Context context;
+    std::function<void()> resolve;
+  };
+
+  static Object* Missing() {
+    // A distinct marker for "empty on purpose" (null in the data).
+    static char marker;
+    return reinterpret_cast<Object*>(&marker);
+  }
+
+  void Error(const YAML::Node& at, const std::string& reason) {
+    YAML::Mark m = at.Mark();
+    DataError::Where w{file_, m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0, context_.object,
+                       context_.component, context_.field};
+    errors_.emplace_back(std::move(w), reason);
+  }
+
+  void Defer(const YAML::Node& node, std::function<void()> resolve) {
+    (void)node;
+    pending_.push_back({context_, std::move(resolve)});
+  }
+
+  void ResolveAll() {
+    Context saved = context_;
+    for (Pending& p : pending_) {
+      context_ = p.context;
+      p.resolve();
+    }
+    pending_.clear();
+    context_ = saved;
+  }
+
+  // The object an id names; Missing() for null; nullptr after an error.
+  Object* Lookup(const YAML::Node& node) {
+    if (node.IsNull()) return Missing();
+    if (node.IsMap()) {
+      YAML::Node prefab = node["prefab"];
+      if (node.size() != 1 || !prefab || !prefab.IsScalar()) {
+        Error(node, "expected an id, \"INSTANCE/ID\" or {prefab: PATH}");
+        return nullptr;
+      }
+      try {
+        return SceneLoader::Template(prefab.Scalar());
+      } catch (const DataError& e) {
+        if (e.where().line > 0) {
+          errors_.push_back(e);
+        } else {
+          Error(prefab, e.reason());
+        }
+        return nullptr;
+      }
+    }
+    if (!node.IsScalar()) {
+      Error(node, "expected an id, \"INSTANCE/ID\" or {prefab: PATH}");
+      return nullptr;
+    }
+    const std::string& text = node.Scalar();
+    std::size_t slash = text.find('/');
+    int id;
+    if (slash == std::string::npos) {
+      if (!YAML::convert<int>::decode(node, id)) {
+        Error(node, "expected an id, got '" + text + "'");
+        return nullptr;
+      }
+      auto it = ids_.find(id);
+      if (it == ids_.end()) {
+        Error(node, "reference to missing id " + text);
+        return nullptr;
+      }
+      return it->second;
+    }
+    int instance;
+    try {
+      instance = std::stoi(text.substr(0, slash));
+      id = std::stoi(text.substr(slash + 1));
+    } catch (const std::exception&) {
+      Error(node, "expected \"INSTANCE/ID\", got '" + text + "'");
+      return nullptr;
+    }
+    auto inst = instances_.find(instance);
+    if (inst == instances_.end()) {
+      Error(node, "reference to missing prefab instance " + std::to_string(instance));
+      return nullptr;
+    }
+    auto it = inst->second.find(id);
+    if (it == inst->second.end()) {
+      Error(node, "prefab instance " + std::to_string(instance) + " has no id " + std::to_string(id));
+      return nullptr;
+    }
+    return it->second;
+  }
+
+  void RememberId(const YAML::Node& idNode, Object* object) {
+    int id;
+    if (!idNode.IsScalar() || !YAML::convert<int>::decode(idNode, id)) {
+      Error(idNode, "expected a whole-number id");
+      return;
+    }
+    auto [it, inserted] = ids_.emplace(id, object);
+    if (!inserted) {
+      Error(idNode, "id " + std::to_string(id) + " is used twice (first at line " + std::to_string(idLines_[id]) + ")");
+      return;
+    }
+    idLines_[id] = idNode.Mark().line + 1;
+  }
+
+  void CheckKeys(const YAML::Node& n, const std::set<std::string>& allowed, const char* what) {
+    for (const auto& kv : n) {
+      std::string key = kv.first.Scalar();
+      if (!allowed.count(key)) Error(kv.first, std::string("unknown ") + what + " key '" + key + "'");
+    }
+  }
+
+  void ApplyPlacement(GameObject& go, const YAML::Node& n) {
+    Context saved = context_;
+    if (YAML::Node v = n["name"]) {
+      std::string name;
+      if (fields::ReadString(v, name, *this)) go.setName(name);
+      context_.object = go.name();
+    }
+    if (YAML::Node v = n["tag"]) {
+      std::string tag;
+      if (fields::ReadString(v, tag, *this)) go.setTag(tag);
+    }
+    if (YAML::Node v = n["active"]) {
+      bool active = true;
+      if (fields::ReadBool(v, active, *this)) go.SetActive(active);
+    }
+    if (YAML::Node v = n["position"]) {
+      Vector3 p;
+      context_.field = "position";
+      if (fields::ReadVector3(v, p, *this)) go.setLocalPosition(p);
+    }
+    if (YAML::Node v = n["rotation"]) {
+      Quaternion q;
+      context_.field = "rotation";
+      if (fields::ReadRotation(v, q, *this)) go.setLocalRotation(q);
+    }
+    if (YAML::Node v = n["scale"]) {
+      Vector3 s;
+      context_.field = "scale";
+      if (fields::ReadVector3(v, s, *this)) go.setLocalScale(s);
+    }
+    context_.field.clear();
+    context_.object = go.name();
+    (void)saved;
+  }
+
+  void ApplyComponents(GameObject& go, const YAML::Node& list, bool mergeExisting) {
+    if (!list) return;
+    if (!list.IsSequence()) {
+      Error(list, "expected 'components:' with a list");
+      return;
+    }
+    for (const YAML::Node& cn : list) {
+      context_.component.clear();
+      context_.field.clear();
+      if (!cn.IsMap()) {
+        Error(cn, "expected a component map with 'type:'");
+        continue;
+      }
+      YAML::Node typeNode = cn["type"];
+      if (!typeNode || !typeNode.IsScalar()) {
+        Error(cn, "a component needs 'type:'");
+        continue;
+      }
+      const std::string& typeName = typeNode.Scalar();
+      context_.component = typeName;
+      const ComponentType* type = ComponentRegistry::Find(typeName);
+      if (!type) {
+        Error(typeNode, "unknown component '" + typeName + "'");
+        continue;
+      }
+      Component* c = nullptr;
+      if (mergeExisting) {
+        for (const auto& existing : go.components()) {
+          if (&existing->type() == type) {
+            c = existing.get();
+            break;
+          }
+        }
+      }
+      if (!c) c = go.AddComponent(typeName);
+      if (YAML::Node idNode = cn["id"]) RememberId(idNode, c);
+      if (YAML::Node en = cn["enabled"]) {
+        bool enabled = true;
+        if (fields::ReadBool(en, enabled, *this)) c->setEnabled(enabled);
+      }
+      for (const auto& kv : cn) {
+        std::string key = kv.first.Scalar();
+        if (kComponentKeys.count(key)) continue;
+        const FieldInfo* field = type->FindField(key);
+        context_.field = key;
+        if (!field) {
+          Error(kv.first, "unknown field '" + key + "' of " + typeName);
+          continue;
+        }
+        field->Read(*c, kv.second, *this);
+      }
+      context_.field.clear();
+    }
+    context_.component.clear();
+  }
+
+  GameObject* BuildObject(const YAML::Node& n, GameObject* parent) {
+    context_ = {};
+    if (!n.IsMap()) {
+      Error(n, "expected an object map");
+      return nullptr;
+    }
+    CheckKeys(n, kObjectKeys, "object");
+    GameObject* go = nullptr;
+    std::map<int, Object*> instanceIds;
+    if (YAML::Node prefab = n["prefab"]) {
+      go = BuildPrefabInstance(prefab, instanceIds);
+      if (!go) return nullptr;
+    } else {
+      go = scene_.CreateObject("GameObject");
+    }
+    if (parent) go->SetParent(parent, false);
+    context_.object = go->name();
+    if (YAML::Node idNode = n["id"]) {
+      RememberId(idNode, go);
+      int id;
+      if (n["prefab"] && YAML::convert<int>::decode(idNode, id)) instances_[id] = std::move(instanceIds);
+    }
+    ApplyPlacement(*go, n);
+    ApplyComponents(*go, n["components"], static_cast<bool>(n["prefab"]));
+    if (YAML::Node overrides = n["overrides"]) ApplyOverrides(*go, overrides);
+    if (YAML::Node children = n["children"]) {
+      if (!children.IsSequence()) {
+        Error(children, "expected 'children:' with a list of objects");
+      } else {
+        for (const YAML::Node& child : children) {
+          BuildObject(child, go);
+          context_.object = go->name();
+        }
+      }
+    }
+    return go;
+  }
+
+  void ApplyOverrides(GameObject& root, const YAML::Node& list) {
+    if (!list.IsSequence()) {
+      Error(list, "expected 'overrides:' with a list");
+      return;
+    }
+    for (const YAML::Node& o : list) {
+      context_ = {root.name(), "", ""};
+      if (!o.IsMap() || !o["path"] || !o["path"].IsScalar()) {
+        Error(o, "an override needs 'path:' naming an object inside the prefab");
+        continue;
+      }
+      CheckKeys(o, kOverrideKeys, "override");
+      GameObject* target = root.FindChild(o["path"].Scalar());
+      if (!target) {
+        Error(o["path"], "the prefab has no object at '" + o["path"].Scalar() + "'");
+        continue;
+      }
+      context_.object = target->name();
+      ApplyPlacement(*target, o);
+      ApplyComponents(*target, o["components"], true);
+    }
+  }
+
+  GameObject* BuildPrefabInstance(const YAML::Node& prefab, std::map<int, Object*>& instanceIds) {
+    if (!prefab.IsScalar()) {
+      Error(prefab, "expected the path of a prefab file");
+      return nullptr;
+    }
+    const std::string& path = prefab.Scalar();
+    if (!AssetCache::IsSafeRelativePath(path)) {
+      Error(prefab, "prefab paths are relative to the assets folder and may not contain '..'");
+      return nullptr;
+    }
+    auto& stack = prefabStack();
+    if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
+      std::string chain;
+      for (const auto& p : stack) chain += p + " -> ";
+      Error(prefab, "prefab loop: " + chain + path);
+      return nullptr;
+    }
+    std::string full = (std::filesystem::path(AssetCache::Root()) / path).string();
+    YAML::Node doc;
+    try {
+      doc = YAML::LoadFile(full);
+    } catch (const YAML::BadFile&) {
+      Error(prefab, "no prefab at '" + path + "'");
+      return nullptr;
+    } catch (const YAML::ParserException& e) {
+      errors_.emplace_back(DataError::Where{ShownFile(path), e.mark.line + 1, e.mark.column + 1}, e.msg);
+      return nullptr;
+    }
+    stack.push_back(path);
+    std::size_t before = errors_.size();
+    FileBuild inner(ShownFile(path), scene_, errors_);
+    std::vector<GameObject*> roots = inner.Build(doc, true);
+    stack.pop_back();
+    if (roots.size() != 1 || errors_.size() != before) return nullptr;
+    instanceIds = inner.ids();
+    return roots.front();
+  }
+
+  std::string file_;
+  Scene& scene_;
+  std::vector<DataError>& errors_;
+  Context context_;
+  std::map<int, Object*> ids_;
+  std::map<int, int> idLines_;
+  std::map<int, std::map<int, Object*>> instances_;
+  std::vector<Pending> pending_;
+};
+
+SceneLoadResult BuildFromNode(const YAML::Node& doc, const std::string& shownFile, const std::string& sceneName,
+                              int buildIndex) {
+  SceneLoadResult result;
+  auto scene = std::make_unique<Scene>(sceneName, buildIndex);
+  scene->BeginLoading();
+  FileBuild build(shownFile, *scene, result.errors);
+  build.Build(doc, false);
+  if (result.errors.empty()) result.scene = std::move(scene);
+  return result;
+}
+
+SceneLoadResult ParseError(const std::string& shownFile, const YAML::ParserException& e) {
+  SceneLoadResult result;
+  result.errors.emplace_back(DataError::Where{shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
+  return result;
+}
+
+struct TemplateStore {
+  std::map<std::string, Ref<GameObject>> roots;
+  Ref<GameObject> holder;
+};
+
+TemplateStore& templates() {
+  static TemplateStore store;
+  return store;
+}
+
+}  // namespace
+
+SceneLoadResult SceneLoader::Load(const std::string& relativePath, const std::string& sceneName, int buildIndex) {
+  std::string shown = ShownFile(relativePath);
+  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
+  YAML::Node doc;
+  try {
+    doc = YAML::LoadFile(full);
+  } catch (const YAML::BadFile&) {
+    SceneLoadResult result;
+    result.errors.emplace_back(DataError::Where{shown}, "cannot read the scene file");
+    return result;
+  } catch (const YAML::ParserException& e) {
+    return ParseError(shown, e);
+  }
+  return BuildFromNode(doc, shown, sceneName, buildIndex);
+}
+
+SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
+  YAML::Node doc;
+  try {
+    doc = YAML::Load(text);
+  } catch (const YAML::ParserException& e) {
+    return ParseError(fileName, e);
+  }
+  return BuildFromNode(doc, fileName, sceneName, -1);
+}
+
+std::vector<DataError> SceneLoader::CheckPrefab(const std::string& relativePath) {
+  std::vector<DataError> errors;
+  Scene scratch("check", -1);
+  scratch.BeginLoading();
+  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
+  YAML::Node doc;
+  try {
+    doc = YAML::LoadFile(full);
+  } catch (const YAML::BadFile&) {
+    errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file");
+    return errors;
+  } catch (const YAML::ParserException& e) {
+    errors.emplace_back(DataError::Where{ShownFile(relativePath), e.mark.line + 1, e.mark.column + 1}, e.msg);
+    return errors;
+  }
+  prefabStack().push_back(relativePath);
+  FileBuild build(ShownFile(relativePath), scratch, errors);
+  build.Build(doc, true);
+  prefabStack().pop_back();
+  return errors;
+}
+
+GameObject* SceneLoader::Template(const std::string& relativePath) {
+  TemplateStore& store = templates();
+  auto found = store.roots.find(relativePath);
+  if (found != store.roots.end() && found->second) return found->second.get();
+  if (!AssetCache::IsSafeRelativePath(relativePath)) {
+    throw DataError({relativePath}, "prefab paths are relative to the assets folder and may not contain '..'");
+  }
+  Engine& engine = Engine::Get();
+  Scene& scene = engine.scenes().templates();
+  if (!store.holder) {
+    // Templates sit under one inactive object: they are never awoken or updated.
+    GameObject* holder = scene.CreateObject("Templates");
+    holder->SetActive(false);
+    store.holder = Ref<GameObject>(holder);
+  }
+  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
+  YAML::Node doc;
+  try {
+    doc = YAML::LoadFile(full);
+  } catch (const YAML::BadFile&) {
+    throw DataError({relativePath}, "no prefab at this path");
+  } catch (const YAML::ParserException& e) {
+    throw DataError({ShownFile(relativePath), e.mark.line + 1, e.mark.column + 1}, e.msg);
+  }
+  std::vector<DataError> errors;
+  scene.BeginLoading();
+  prefabStack().push_back(relativePath);
+  FileBuild build(ShownFile(relativePath), scene, errors);
+  std::vector<GameObject*> roots = build.Build(doc, true);
+  prefabStack().pop_back();
+  for (GameObject* r : roots) r->SetParent(store.holder.get(), false);
+  scene.EndLoadingQuietly();
+  if (!errors.empty()) {
+    for (GameObject* r : roots) Destroy(r);
+    throw errors.front();
+  }
+  store.roots[relativePath] = Ref<GameObject>(roots.front());
+  return roots.front();
+}
+
+void SceneLoader::Install() {
+  Engine::Get().scenes().SetLoader([](const std::string& name, int buildIndex) -> std::unique_ptr<Scene> {
+    SceneLoadResult result = Load("scenes/" + name + ".yaml", name, buildIndex);
+    if (!result.errors.empty()) {
+      for (std::size_t i = 1; i < result.errors.size(); ++i) Log::Error(result.errors[i].what());
+      throw result.errors.front();
+    }
+    return std::move(result.scene);
+  });
+}
+
+}  // namespace cd

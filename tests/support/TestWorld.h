@@ -1,0 +1,56 @@
+#pragma once
+// A test world: an engine on the real assets folder (or none), a scene built
+// in code or from a small YAML text, frames stepped with a chosen frame time,
+// and the log and trace captured for assertions.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace cd::test {
+
+class TestWorld {
+ public:
+  /// An engine with an empty active scene named sceneName.
+  explicit TestWorld(std::string sceneName = "Test");
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  Engine& engine() { return *engine_; }
+  Scene& scene() { return *engine_->scenes().active(); }
+
+  GameObject* Create(std::string name, Vector3 position = {});
+  /// Replaces the active scene with one built from YAML text; fails the test
+  /// on data errors.
+  Scene& LoadYaml(const std::string& yaml, const std::string& sceneName = "Test");
+
+  /// Steps n frames of dt seconds (unscaled).
+  void Step(int frames = 1, float dt = 1.0f / 60.0f);
+  /// Steps whole frames until `seconds` of unscaled time have passed.
+  void StepSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+  /// Log messages seen since construction (or the last ClearLog).
+  const std::vector<std::string>& logs() const { return logs_; }
+  std::vector<LogType> logTypes() const { return types_; }
+  int CountLog(const std::string& message) const;
+  /// True when a message contains the text.
+  bool LogContains(const std::string& text) const;
+  void ClearLog();
+
+  /// The assets folder of the source tree.
+  static std::string AssetsDir();
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::vector<std::string> logs_;
+  std::vector<LogType> types_;
+  int token_ = 0;
+};
+
+}  // namespace cd::test
