@@ -17,6 +17,8 @@ endfunction()
 # files nothing refers to by name.
 function(cd_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  # main.cpp belongs to the executable, not the library.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     # A service with no code yet still links as an empty library.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
