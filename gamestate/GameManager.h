@@ -1,0 +1,41 @@
+#pragma once
+// The game state that outlives scene loads: level number, colour theme, camera
+// mode and base steering sensitivity, and the two game-state events.
+
+#include "gamestate/Event.h"
+#include "platform/core/Component.h"
+
+class GameManager : public cd::Component {
+  CD_COMPONENT(GameManager)
+ public:
+  /// The game-state object created last (none until the first creation).
+  static GameManager* Instance;
+
+  int LevelNumber() const { return levelNumber_; }
+  void setLevelNumber(int v) { levelNumber_ = v; }
+  /// Colour theme 1..3; 0 while none has been chosen.
+  int CamNumber() const { return camNumber_; }
+  void setCamNumber(int v) { camNumber_ = v; }
+  /// false: the main camera rig is in use; true: the second one.
+  bool isActiveCam() const { return isActiveCam_; }
+  void setIsActiveCam(bool v) { isActiveCam_ = v; }
+
+  /// Request to move the level number by the argument.
+  Event<int> levelRestart;
+  /// The level number or the level state changed.
+  Event<> levelUpdate;
+
+  /// Base steering sensitivity handed to every runner controller.
+  float mouseSpeed = 0.5f;
+
+  void Awake() override;
+  void OnDestroy() override;
+  /// LevelNumber += value; then levelUpdate, if it has subscribers.
+  void LeverRestart(int value);
+
+ private:
+  int levelNumber_ = 0;
+  int camNumber_ = 0;
+  bool isActiveCam_ = false;
+  Event<int>::Token leverRestartToken_ = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// Materials: an asset file (assets/materials/*.yaml) with a colour, an optional
+// texture and a shader kind. The asset is the shared material: changing it
+// changes it for every renderer that uses it.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Asset.h"
+#include "platform/math/Color.h"
+
+namespace cd {
+
+enum class ShaderKind {
+  Lit,        // plain lit colour (and texture)
+  Fading,     // float "_Opaque": 1 opaque .. 0 gone
+  Stretched,  // float "_ScaleU": the texture's U scale
+};
+
+class Material : public Asset {
+ public:
+  Color color = Color::white();
+  std::string texture;  // path under assets/, or "" for none
+  ShaderKind shader = ShaderKind::Lit;
+
+  float GetFloat(const std::string& name) const;
+  void SetFloat(const std::string& name, float value);
+  bool HasFloat(const std::string& name) const;
+  const std::map<std::string, float>& floats() const { return floats_; }
+
+  /// A per-renderer copy with the same values.
+  std::shared_ptr<Material> Clone() const;
+
+ private:
+  std::map<std::string, float> floats_;
+};
+
+/// Float overrides of one renderer, applied on top of its materials without
+/// copying them.
+class MaterialPropertyBlock {
+ public:
+  void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+  float GetFloat(const std::string& name) const;
+  bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+  bool empty() const { return floats_.empty(); }
+  void Clear() { floats_.clear(); }
+  const std::map<std::string, float>& floats() const { return floats_; }
+
+ private:
+  std::map<std::string, float> floats_;
+};
+
+}  // namespace cd

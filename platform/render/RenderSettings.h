@@ -1,0 +1,36 @@
+#pragma once
+// The scene's environment: fog, ambient and the directional light. A scene holds
+// one RenderSettings component; its values are applied when it wakes, and the
+// game changes the fog through the static setters.
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace cd {
+
+class RenderSettings : public Component {
+  CD_COMPONENT(RenderSettings)
+ public:
+  bool fog = true;
+  Color fogColor = Color(0.8f, 0.9f, 1.0f);
+  float fogStart = 20.0f;
+  float fogEnd = 120.0f;
+  Color ambient = Color(0.45f, 0.45f, 0.5f);
+  Color lightColor = Color(1.0f, 0.97f, 0.9f);
+  Vector3 lightDirection = Vector3(-0.4f, -1.0f, 0.6f);
+
+  void Awake() override;
+
+  // The values in force (the last RenderSettings woken, or changed since).
+  static Color FogColor();
+  static void SetFogColor(Color c);
+  static bool FogEnabled();
+  static float FogStart();
+  static float FogEnd();
+  static Color Ambient();
+  static Color LightColor();
+  static Vector3 LightDirection();
+};
+
+}  // namespace cd

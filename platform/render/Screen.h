@@ -1,0 +1,29 @@
+#pragma once
+// The screen as the game sees it: size in pixels, safe area and orientation.
+// The window keeps it up to date; headless runs use 1280x720 unless told.
+
+#include "platform/math/Vector2.h"
+
+namespace cd {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom-left
+  bool operator==(const Rect&) const = default;
+};
+
+enum class ScreenOrientation { Portrait, Landscape };
+
+namespace Screen {
+int width();
+int height();
+/// The whole screen unless a safe area was given (--safe-area).
+Rect safeArea();
+ScreenOrientation orientation();
+float dpi();
+
+void SetSize(int width, int height);
+/// An empty rectangle means the whole screen.
+void SetSafeArea(Rect area);
+}  // namespace Screen
+
+}  // namespace cd
