@@ -1,12 +1,34 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "app/Checker.h"
+#include "app/CommandLine.h"
+#include "app/Game.h"
 
 namespace cd::app {
 
-int Run(int, char**) {
-  std::puts("citydash");
-  return 0;
+namespace {
+
+std::string DefaultAssetsDir() {
+  if (const char* env = std::getenv("CITYDASH_ASSETS")) return env;
+  return std::string(CITYDASH_SOURCE_DIR) + "/assets";
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  ParseResult parsed = ParseCommandLine(argc, argv);
+  if (!parsed.options) {
+    std::FILE* out = parsed.status == 0 ? stdout : stderr;
+    std::fprintf(out, "%s\n", parsed.message.c_str());
+    return parsed.status;
+  }
+  Options options = *parsed.options;
+  if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
+  if (options.check) return RunCheck(options.assetsDir, options.checkFiles);
+  return RunGame(options);
 }
 
 }  // namespace cd::app

@@ -19,8 +19,8 @@ class Text;
 class GameAssets : public cd::Component {
   CD_COMPONENT(GameAssets)
  public:
-  /// The registry of the scene loaded last.
-  static GameAssets* Instance;
+  /// The registry of the scene loaded last (empty once its scene is gone).
+  static cd::Ref<GameAssets> Instance;
 
   void Awake() override;
 

@@ -8,8 +8,9 @@
 class GameManager : public cd::Component {
   CD_COMPONENT(GameManager)
  public:
-  /// The game-state object created last (none until the first creation).
-  static GameManager* Instance;
+  /// The game-state object created last (empty until the first creation, and
+  /// empty again once that object is destroyed).
+  static cd::Ref<GameManager> Instance;
 
   int LevelNumber() const { return levelNumber_; }
   void setLevelNumber(int v) { levelNumber_ = v; }

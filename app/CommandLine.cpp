@@ -1,0 +1,62 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace cd::app {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+  Options o;
+  CLI::App cli{"citydash: a short-level 3D runner. Drag to steer; the first through the finish wins.", "citydash"};
+  cli.set_version_flag("--version", std::string(CITYDASH_VERSION));
+  cli.add_flag("--headless", o.headless, "Run without a window, with a fixed frame time");
+  cli.add_flag("--offscreen", o.offscreen, "Render without a display (for screenshots)");
+  cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play the hero");
+  cli.add_option("--scene", o.scene, "Scene to start with (default: build index 0)");
+  cli.add_option("--level", o.level, "Level number to race (default 1)")->check(CLI::Range(1, 1000));
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0LL, 100000000LL));
+  auto* dt = cli.add_option("--dt", o.dt, "Frame time in seconds (headless default 1/60)")
+                 ->check(CLI::Range(0.0001f, 1.0f));
+  cli.add_option("--input", o.inputFile, "Read input from a script file")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.recordFile, "Record the input this run receives to a script file");
+  cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
+  cli.add_option("--watch", o.watch, "Objects whose positions go to the trace each frame")->delimiter(',');
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default $XDG_DATA_HOME/citydash)");
+  cli.add_option("--assets", o.assetsDir, "The assets folder (default: the one built in)")->check(CLI::ExistingDirectory);
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame given by --at-frame");
+  cli.add_option("--at-frame", o.atFrame, "Frame for --screenshot")->check(CLI::Range(1LL, 100000000LL));
+  cli.add_option("--bench-frames", o.benchFrames, "Report frame time statistics over N frames")
+      ->check(CLI::Range(1LL, 10000000LL));
+  cli.add_option("--safe-area", o.safeArea, "Safe area x,y,w,h in pixels, to try a phone's cut-outs");
+  cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
+  cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
+  cli.add_flag("--quiet", o.quiet, "Do not echo the game log to standard error");
+
+  CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
+  check->add_option("files", o.checkFiles, "Files under the assets folder");
+
+  ParseResult result;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result.message = cli.help();
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    result.message = std::string("citydash ") + CITYDASH_VERSION;
+    return result;
+  } catch (const CLI::ParseError& e) {
+    result.status = 2;
+    result.message = std::string("citydash: ") + e.what() + " (see --help)";
+    return result;
+  }
+  o.check = check->parsed();
+  o.dtGiven = dt->count() > 0;
+  if (!o.screenshot.empty() && o.atFrame < 0) {
+    result.status = 2;
+    result.message = "citydash: --screenshot needs --at-frame N";
+    return result;
+  }
+  result.options = o;
+  return result;
+}
+
+}  // namespace cd::app

@@ -1,0 +1,47 @@
+#pragma once
+// The command line of citydash: play (windowed, offscreen or headless) or
+// check the game's data.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cd::app {
+
+struct Options {
+  bool headless = false;
+  bool offscreen = false;
+  bool autoplay = false;
+  std::string scene;           // "" = build index 0
+  std::optional<int> level;    // --level N: start the race at this level
+  long long frames = -1;       // -1 = until the game ends (headless: a cap applies)
+  float dt = 1.0f / 60.0f;
+  bool dtGiven = false;
+  std::string inputFile;
+  std::string recordFile;
+  std::string traceFile;
+  std::vector<std::string> watch;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string screenshot;
+  long long atFrame = -1;
+  long long benchFrames = 0;
+  std::string safeArea;        // "x,y,w,h" in pixels
+  int width = 1280;
+  int height = 720;
+  bool quiet = false;
+
+  // `citydash check [FILE...]`
+  bool check = false;
+  std::vector<std::string> checkFiles;
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // empty: exit with `status` after printing `message`
+  int status = 0;
+  std::string message;
+};
+
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace cd::app
