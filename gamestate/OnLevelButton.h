@@ -1,0 +1,37 @@
+#pragma once
+// The settings panel: level, camera-mode and sensitivity labels, and the
+// handlers of its buttons.
+
+#include "gamestate/GameManager.h"
+#include "platform/core/Component.h"
+
+namespace cd {
+class Text;
+}
+
+class OnLevelButton : public cd::Component {
+  CD_COMPONENT(OnLevelButton)
+ public:
+  cd::Ref<cd::Text> textLevel;
+  cd::Ref<cd::Text> Cam;
+  cd::Ref<cd::Text> Sensa;
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  /// Asks the game state to step the level: +1 when isNext, else -1.
+  void OnClick(bool isNext);
+  void OnRestartLevel();
+  void ChangeCam();
+  void MousePlus();
+  void MouseMinus();
+  /// Rewrites the level label (also run by the game state's levelUpdate).
+  void LevelUpdate();
+
+ private:
+  bool _camBool = false;
+  Event<>::Token levelUpdateToken_ = 0;
+  cd::Ref<GameManager> subscribedTo_;
+};
