@@ -18,6 +18,20 @@ Engine* g_current = nullptr;
 // Fixed steps forgive float rounding so that 1/50 s frames give one step each.
 constexpr double kStepSlack = 1e-6;
 
+// Services may be created inside another service's hook (a trigger callback
+// that starts the first timer, say): walk by index and find our place again
+// when the list was re-sorted, so nothing dangles and nothing runs twice.
+template <class F>
+void ForEachSystem(const std::vector<EngineSystem*>& systems, F&& call) {
+  for (std::size_t i = 0; i < systems.size(); ++i) {
+    EngineSystem* s = systems[i];
+    call(*s);
+    if (i >= systems.size() || systems[i] != s) {
+      i = static_cast<std::size_t>(std::find(systems.begin(), systems.end(), s) - systems.begin());
+    }
+  }
+}
+
 }  // namespace
 
 struct Engine::Watch {
@@ -100,7 +114,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
 
-  for (EngineSystem* s : ordered_) s->PollInput();
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.PollInput(); });
 
   RunStarts();
 
@@ -112,7 +126,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     ForEachLiveComponent([](Component& c) {
       if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
     });
-    for (EngineSystem* s : ordered_) s->FixedStep(t.fixedDeltaTime);
+    ForEachSystem(ordered_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
   if (t.accumulator < 0) t.accumulator = 0;
@@ -121,19 +135,19 @@ void Engine::Frame(float unscaledDeltaTime) {
     if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
   });
   routines_.ResumeFrame();
-  for (EngineSystem* s : ordered_) s->AfterUpdate();
-  for (EngineSystem* s : ordered_) s->Animate(t.deltaTime);
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
   ForEachLiveComponent([](Component& c) {
     if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
   });
-  for (EngineSystem* s : ordered_) s->Render();
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
   routines_.ResumeEndOfFrame();
 
   scenes_->persistent().Sweep();
   if (Scene* active = scenes_->active()) active->Sweep();
 
   scenes_->ProcessRequests(t.frameCount);
-  for (EngineSystem* s : ordered_) s->EndFrame();
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.EndFrame(); });
   TraceWatched();
 }
 
@@ -152,11 +166,11 @@ void Engine::ApplicationPause(bool paused) {
 }
 
 void Engine::NotifySceneUnloading(Scene& scene) {
-  for (EngineSystem* s : ordered_) s->SceneUnloading(scene);
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.SceneUnloading(scene); });
 }
 
 void Engine::NotifySceneLoaded(Scene& scene) {
-  for (EngineSystem* s : ordered_) s->SceneLoaded(scene);
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.SceneLoaded(scene); });
 }
 
 void Engine::Quit(int status) {
