@@ -1,0 +1,123 @@
+#include "gamestate/Finish.h"
+
+#include "cameras/MoverCamera.h"
+#include "cameras/Rail.h"
+#include "gamestate/GameAssets.h"
+#include "gamestate/GameManager.h"
+#include "gamestate/MainCamera.h"
+#include "platform/anim/Animator.h"
+#include "platform/camrig/CameraBrain.h"
+#include "platform/core/ComponentType.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+#include "runners/MoveHero.h"
+
+CD_REGISTER_COMPONENT(Finish)
+CD_REGISTER_COMPONENT(StopOnFinish)
+
+void Finish::Describe(cd::TypeBuilder<Finish>& t) {
+  t.Field("Victory", &Finish::Victory)
+      .Field("isComplete", &Finish::isComplete)
+      .Field("isCompleteEnemy", &Finish::isCompleteEnemy);
+}
+
+void StopOnFinish::Describe(cd::TypeBuilder<StopOnFinish>& t) { t.Field("isFinish", &StopOnFinish::isFinish); }
+
+namespace {
+
+// A lost race also moves on; past the last level root it wraps to 1.
+void AdvanceLevel() {
+  GameManager& state = *GameManager::Instance;
+  state.setLevelNumber(state.LevelNumber() + 1);
+  if (state.LevelNumber() > static_cast<int>(GameAssets::Instance->Levels().size())) state.setLevelNumber(1);
+}
+
+void WriteResult(const char* text) {
+  // The panel is still hidden here, so inactive labels count.
+  GameAssets::Instance->WinPannel()->GetComponentInChildren<cd::Text>(true)->setText(text);
+}
+
+void AnnounceLevel() {
+  GameManager& state = *GameManager::Instance;
+  if (state.levelUpdate.hasSubscribers()) state.levelUpdate.Raise();
+}
+
+void StopAndSet(MoveHero& runner, const char* trigger) {
+  runner.forvardSpeed = 0.0f;
+  runner.animator->SetTrigger(trigger);
+}
+
+}  // namespace
+
+void Finish::OnTriggerEnter(cd::Collider* other) {
+  MoveHero* runner = other->gameObject()->GetComponent<MoveHero>();
+  if (!runner) return;  // only runners take part; Victory stays as it was
+  if (!runner->isEnemy && !isComplete) {
+    if (Victory) {
+      Lose(*runner);
+    } else {
+      Win();
+    }
+    isComplete = true;
+  }
+  if (runner->isEnemy && !isCompleteEnemy) {
+    // An opponent that is first gets nothing here and runs on to the stop zone.
+    if (Victory) {
+      runner->setEnabled(false);
+      runner->animator->SetTrigger("Sad");
+    }
+    isCompleteEnemy = true;
+  }
+  Victory = true;
+}
+
+void Finish::Win() {
+  AdvanceLevel();
+  StartRoutine(Wait());
+  StartRoutine(Enemy());
+  WriteResult("YOU WIN");
+  AnnounceLevel();
+  GameAssets::Instance->Confetti()->SetActive(true);
+}
+
+void Finish::Lose(MoveHero& hero) {
+  hero.setEnabled(false);
+  hero.animator->SetTrigger("Sad");
+  AdvanceLevel();
+  StartRoutine(Wait());
+  WriteResult("YOU LOSE");
+  cd::GameObject& camera = MainCameraObject();
+  camera.GetComponent<cd::CameraBrain>()->setEnabled(false);
+  MoverCamera& railCamera = *camera.GetComponent<MoverCamera>();
+  railCamera.rail = railCamera.rail2;
+  railCamera.lookAt = GameAssets::Instance->Enemy();
+  railCamera.rail->gameObject()->SetParent(camera.parent(), true);
+  railCamera.setIsCompleted(false);
+  AnnounceLevel();
+}
+
+cd::Routine Finish::Wait() {
+  co_await cd::WaitForSeconds(2.0f);
+  GameAssets::Instance->WinPannel()->SetActive(true);
+}
+
+cd::Routine Finish::Enemy() {
+  co_await cd::WaitForSeconds(1.0f);
+  // Inside the trigger now, a runner that had not crossed is handled as second.
+  GameAssets::Instance->Enemy()->setPosition(gameObject()->position());
+}
+
+void StopOnFinish::OnTriggerEnter(cd::Collider* other) {
+  if (!other->gameObject()->CompareTag("Player")) return;
+  MoveHero* runner = other->gameObject()->GetComponent<MoveHero>();
+  if (!runner) return;
+  StopAndSet(*runner, "Dancing");
+  if (runner->isEnemy) return;
+  cd::GameObject& camera = MainCameraObject();
+  MoverCamera& railCamera = *camera.GetComponent<MoverCamera>();
+  railCamera.lookAt = GameAssets::Instance->Player();
+  camera.GetComponent<cd::CameraBrain>()->setEnabled(false);
+  if (!isFinish) railCamera.rail->gameObject()->SetParent(camera.parent(), true);
+  railCamera.setIsCompleted(false);
+  isFinish = true;
+}
