@@ -1,12 +1,17 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <cstdio>
+#include <sstream>
 
+#include "app/FrameStats.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Trace.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 
 namespace cd::app {
 namespace {
@@ -14,11 +19,124 @@ namespace {
 // Headless runs without a frame count stop after this much game time at the
 // latest, so a stuck run still ends.
 constexpr long long kHeadlessFrameCap = 60LL * 60 * 10;
+// A windowed frame longer than this (a debugger stop, a dragged window) is
+// counted as this long, so the game does not leap.
+constexpr float kMaxWindowedDt = 0.1f;
 
-int Fail(const std::string& reason) {
+int Fail(const std::string& reason, int status = 2) {
   std::fprintf(stderr, "citydash: %s\n", reason.c_str());
-  return 2;
+  return status;
 }
+
+bool ParseSafeArea(const std::string& text, Rect& out) {
+  std::istringstream in(text);
+  char c1 = 0, c2 = 0, c3 = 0;
+  if (!(in >> out.x >> c1 >> out.y >> c2 >> out.width >> c3 >> out.height)) return false;
+  std::string rest;
+  in >> rest;
+  return c1 == ',' && c2 == ',' && c3 == ',' && rest.empty() && out.width > 0 && out.height > 0 && out.x >= 0 && out.y >= 0;
+}
+
+enum class Mode { Headless, Offscreen, Windowed };
+
+class Session {
+ public:
+  explicit Session(const Options& o) : o_(o) {}
+
+  int Run() {
+    Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);
+    Screen::SetSize(o_.width, o_.height);
+    if (!o_.safeArea.empty()) {
+      Rect area;
+      if (!ParseSafeArea(o_.safeArea, area)) return Fail("--safe-area expects X,Y,W,H in pixels, got '" + o_.safeArea + "'");
+      Screen::SetSafeArea(area);
+    }
+    Engine engine(o_.assetsDir);
+    SceneLoader::Install();
+    engine.SetWatched(o_.watch);
+    try {
+      engine.scenes().LoadBuildList();
+    } catch (const EngineError& e) {
+      return Fail(e.what());
+    }
+    if (int status = OpenDisplay(mode); status != 0) return status;
+    try {
+      std::string first = o_.scene.empty() ? engine.scenes().buildList().front() : o_.scene;
+      engine.scenes().LoadNow(first);
+    } catch (const EngineError& e) {
+      Window::Close();
+      return Fail(e.what());
+    }
+    int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
+    Window::Close();
+    return status;
+  }
+
+ private:
+  int OpenDisplay(Mode mode) {
+    std::string error;
+    if (mode == Mode::Offscreen && !Window::OpenOffscreen(o_.width, o_.height, &error)) {
+      return Fail("cannot render offscreen: " + error, 1);
+    }
+    if (mode == Mode::Windowed) {
+      WindowOptions w;
+      w.width = o_.width;
+      w.height = o_.height;
+      if (!Window::Open(w, &error)) return Fail("cannot open a window: " + error + " (try --headless)", 1);
+    }
+    return 0;
+  }
+
+  // Headless and offscreen: a fixed frame time, so runs repeat exactly.
+  int RunFixed(Engine& engine, Mode mode) {
+    long long frames = o_.frames >= 0 ? o_.frames : kHeadlessFrameCap;
+    if (o_.benchFrames > 0) frames = o_.benchFrames;
+    for (long long i = 1; i <= frames && !engine.quitRequested(); ++i) {
+      auto start = std::chrono::steady_clock::now();
+      Window::PumpEvents();
+      engine.Frame(o_.dt);
+      if (mode == Mode::Offscreen) Window::Present();
+      stats_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (int status = AfterFrame(engine, i); status != 0) return status;
+    }
+    return Finish(engine);
+  }
+
+  int RunWindowed(Engine& engine) {
+    auto last = std::chrono::steady_clock::now();
+    long long frames = o_.benchFrames > 0 ? o_.benchFrames : o_.frames;
+    for (long long i = 1; (frames < 0 || i <= frames) && !engine.quitRequested(); ++i) {
+      auto now = std::chrono::steady_clock::now();
+      float dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowedDt);
+      last = now;
+      Window::PumpEvents();
+      engine.Frame(i == 1 ? o_.dt : dt);
+      Window::Present();
+      stats_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count());
+      if (int status = AfterFrame(engine, i); status != 0) return status;
+    }
+    return Finish(engine);
+  }
+
+  int AfterFrame(Engine&, long long frame) {
+    if (!o_.screenshot.empty() && frame == o_.atFrame) {
+      std::string error;
+      if (!Window::SaveScreenshot(o_.screenshot, &error)) return Fail("cannot write the screenshot: " + error, 1);
+    }
+    return 0;
+  }
+
+  int Finish(Engine& engine) {
+    if (o_.benchFrames > 0) {
+      std::printf("frames: %zu  median: %.3f ms  p99: %.3f ms\n", stats_.millis.size(), stats_.Quantile(0.5),
+                  stats_.Quantile(0.99));
+    }
+    return engine.exitStatus();
+  }
+
+  const Options& o_;
+  FrameStats stats_;
+};
 
 }  // namespace
 
@@ -28,23 +146,7 @@ int RunGame(const Options& o) {
     std::string error;
     if (!Trace::Open(o.traceFile, &error)) return Fail(error);
   }
-  int status = 0;
-  {
-    Engine engine(o.assetsDir);
-    SceneLoader::Install();
-    engine.SetWatched(o.watch);
-    try {
-      engine.scenes().LoadBuildList();
-      std::string first = o.scene.empty() ? engine.scenes().buildList().front() : o.scene;
-      engine.scenes().LoadNow(first);
-    } catch (const EngineError& e) {
-      Trace::Close();
-      return Fail(e.what());
-    }
-    long long frames = o.frames >= 0 ? o.frames : kHeadlessFrameCap;
-    for (long long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(o.dt);
-    status = engine.exitStatus();
-  }
+  int status = Session(o).Run();
   Trace::Close();
   return status;
 }
