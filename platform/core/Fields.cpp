@@ -119,6 +119,15 @@ std::string ShowFloat(float v) {
   return buf;
 }
 
+std::string ShowFloats(std::initializer_list<float> values) {
+  std::string out = "(";
+  for (float v : values) {
+    if (out.size() > 1) out.append(", ");
+    out.append(ShowFloat(v));
+  }
+  return out.append(")");
+}
+
 std::string ShowObject(const Object* o) {
   if (!o) return "none";
   if (const auto* c = dynamic_cast<const Component*>(o)) return c->describe();

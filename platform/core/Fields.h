@@ -4,6 +4,7 @@
 // declares its fields once (ComponentType.h); this is the per-type half.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -63,6 +64,8 @@ bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r);
 bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(std::size_t, const YAML::Node&)>& element,
                   std::size_t* size);
 std::string ShowFloat(float v);
+/// "(a, b, c)". Built by appending: g++ 12 misreports operator+ chains with -Wrestrict.
+std::string ShowFloats(std::initializer_list<float> values);
 std::string ShowObject(const Object* o);
 }  // namespace fields
 
@@ -106,7 +109,7 @@ struct FieldTraits<Vector2> {
   static const char* Name() { return "Vector2"; }
   static void Read(const YAML::Node& n, Vector2& v, FieldReader& r) { fields::ReadVector2(n, v, r); }
   static void Copy(Vector2& d, const Vector2& s, const CloneMap&) { d = s; }
-  static std::string Show(const Vector2& v) { return "(" + fields::ShowFloat(v.x) + ", " + fields::ShowFloat(v.y) + ")"; }
+  static std::string Show(const Vector2& v) { return fields::ShowFloats({v.x, v.y}); }
 };
 
 template <>
@@ -114,9 +117,7 @@ struct FieldTraits<Vector3> {
   static const char* Name() { return "Vector3"; }
   static void Read(const YAML::Node& n, Vector3& v, FieldReader& r) { fields::ReadVector3(n, v, r); }
   static void Copy(Vector3& d, const Vector3& s, const CloneMap&) { d = s; }
-  static std::string Show(const Vector3& v) {
-    return "(" + fields::ShowFloat(v.x) + ", " + fields::ShowFloat(v.y) + ", " + fields::ShowFloat(v.z) + ")";
-  }
+  static std::string Show(const Vector3& v) { return fields::ShowFloats({v.x, v.y, v.z}); }
 };
 
 template <>
@@ -124,10 +125,7 @@ struct FieldTraits<Color> {
   static const char* Name() { return "colour"; }
   static void Read(const YAML::Node& n, Color& v, FieldReader& r) { fields::ReadColor(n, v, r); }
   static void Copy(Color& d, const Color& s, const CloneMap&) { d = s; }
-  static std::string Show(const Color& v) {
-    return "(" + fields::ShowFloat(v.r) + ", " + fields::ShowFloat(v.g) + ", " + fields::ShowFloat(v.b) + ", " +
-           fields::ShowFloat(v.a) + ")";
-  }
+  static std::string Show(const Color& v) { return fields::ShowFloats({v.r, v.g, v.b, v.a}); }
 };
 
 template <>
