@@ -40,5 +40,7 @@ function(cd_test name dir)
   target_link_libraries(${name} PRIVATE cd_testsupport ${ARGN} GTest::gtest GTest::gtest_main)
   cd_target_defaults(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CITYDASH_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CITYDASH_ASSETS=${PROJECT_SOURCE_DIR}/assets"
+    # Tests that save settings write under the build folder, never the user's own data folder.
+    ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-data")
 endfunction()

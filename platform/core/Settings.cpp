@@ -1,0 +1,549 @@
+#include "platform/core/Settings.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+// The file, one entry a line after a header, closed by "end" so that a copy
+// cut short anywhere is recognised:
+//
+//   citydash settings 1
+//   float "DebugWidgetPositionX" 120.5
+//   int "level" 3
+//   string "player name" "Ann \"the runner\""
+//   end
+//
+// Keys and strings are quoted with \" \\ \n \r \t and \xHH escapes for the
+// other control bytes; any other byte is written as is. Floats are written in
+// the shortest form that reads back to the same bits (nan and inf included).
+
+namespace cd::Settings {
+namespace {
+
+constexpr std::string_view kHeader = "citydash settings 1";
+constexpr std::string_view kEnd = "end";
+constexpr const char* kFileName = "settings.txt";
+constexpr const char* kTempMarker = ".tmp-";
+
+using Value = std::variant<float, int, std::string>;
+
+struct State {
+  std::string folderOverride;
+  std::map<std::string, Value, std::less<>> values;
+  bool loaded = false;
+  bool dirty = false;
+  // Set by a change, cleared by the end-of-frame write: a write that fails is
+  // not retried every frame, only after the next change or an explicit Save.
+  bool autosaveDue = false;
+  // The file exists but could not be read or moved aside: writing would
+  // destroy it, so nothing is written this run.
+  bool writeBlocked = false;
+  unsigned tempCounter = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// --- the file format ---------------------------------------------------------
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xf];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string Serialize(const std::map<std::string, Value, std::less<>>& values) {
+  std::string out(kHeader);
+  out += '\n';
+  for (const auto& [key, value] : values) {
+    if (const float* f = std::get_if<float>(&value)) {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, *f);
+      out += "float ";
+      AppendQuoted(out, key);
+      out += ' ';
+      out.append(buf, r.ptr);
+    } else if (const int* i = std::get_if<int>(&value)) {
+      out += "int ";
+      AppendQuoted(out, key);
+      out += ' ';
+      out += std::to_string(*i);
+    } else {
+      out += "string ";
+      AppendQuoted(out, key);
+      out += ' ';
+      AppendQuoted(out, std::get<std::string>(value));
+    }
+    out += '\n';
+  }
+  out += kEnd;
+  out += '\n';
+  return out;
+}
+
+struct ParseError {
+  int line = 0;
+  int column = 0;
+  std::string reason;
+};
+
+// Reads one line of the file; positions are 1-based for the messages.
+class LineReader {
+ public:
+  LineReader(std::string_view text, int line) : text_(text), line_(line) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  ParseError Error(std::string reason) const { return {line_, static_cast<int>(pos_) + 1, std::move(reason)}; }
+
+  std::string_view Word() {
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ' ') ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  bool Space() {
+    if (pos_ < text_.size() && text_[pos_] == ' ') {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  std::optional<std::string> Quoted(ParseError& error) {
+    if (pos_ >= text_.size() || text_[pos_] != '"') {
+      error = Error("expected a quoted text");
+      return std::nullopt;
+    }
+    ++pos_;
+    std::string out;
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return out;
+      }
+      if (c != '\\') {
+        out += c;
+        ++pos_;
+        continue;
+      }
+      if (pos_ + 1 >= text_.size()) break;
+      char e = text_[pos_ + 1];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+          unsigned byte = 0;
+          auto hex = text_.substr(pos_ + 2, 2);
+          auto r = std::from_chars(hex.data(), hex.data() + hex.size(), byte, 16);
+          if (hex.size() != 2 || r.ptr != hex.data() + 2) {
+            error = Error("bad \\x escape");
+            return std::nullopt;
+          }
+          out += static_cast<char>(byte);
+          pos_ += 2;
+          break;
+        }
+        default:
+          error = Error(std::string("unknown escape \\") + e);
+          return std::nullopt;
+      }
+      pos_ += 2;
+    }
+    error = Error("unterminated quoted text");
+    return std::nullopt;
+  }
+
+  template <class T>
+  std::optional<T> Number(ParseError& error) {
+    std::string_view word = text_.substr(pos_);
+    T value{};
+    auto r = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (r.ec != std::errc() || r.ptr != word.data() + word.size()) {
+      error = Error("bad number '" + std::string(word) + "'");
+      return std::nullopt;
+    }
+    pos_ = text_.size();
+    return value;
+  }
+
+ private:
+  std::string_view text_;
+  int line_;
+  std::size_t pos_ = 0;
+};
+
+std::optional<ParseError> ParseEntry(LineReader& in, std::map<std::string, Value, std::less<>>& out) {
+  ParseError error;
+  ParseError typeError = in.Error("");
+  std::string_view type = in.Word();
+  if (type != "float" && type != "int" && type != "string") {
+    typeError.reason = "unknown entry type '" + std::string(type) + "'";
+    return typeError;
+  }
+  if (!in.Space()) return in.Error("expected a space");
+  std::optional<std::string> key = in.Quoted(error);
+  if (!key) return error;
+  if (!in.Space()) return in.Error("expected a space");
+  Value value;
+  if (type == "float") {
+    auto f = in.Number<float>(error);
+    if (!f) return error;
+    value = *f;
+  } else if (type == "int") {
+    auto i = in.Number<int>(error);
+    if (!i) return error;
+    value = *i;
+  } else {
+    auto s = in.Quoted(error);
+    if (!s) return error;
+    if (!in.AtEnd()) return in.Error("unexpected text after the value");
+    value = std::move(*s);
+  }
+  out.insert_or_assign(std::move(*key), std::move(value));
+  return std::nullopt;
+}
+
+std::optional<ParseError> Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out) {
+  int line = 0;
+  bool sawHeader = false;
+  bool sawEnd = false;
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) return ParseError{line + 1, 1, "the last line is cut short"};
+    std::string_view content = text.substr(0, nl);
+    text.remove_prefix(nl + 1);
+    ++line;
+    if (!sawHeader) {
+      if (content != kHeader) return ParseError{line, 1, "expected the line '" + std::string(kHeader) + "'"};
+      sawHeader = true;
+      continue;
+    }
+    if (sawEnd) return ParseError{line, 1, "text after 'end'"};
+    if (content == kEnd) {
+      sawEnd = true;
+      continue;
+    }
+    LineReader in(content, line);
+    if (auto error = ParseEntry(in, out)) return error;
+  }
+  if (!sawHeader) return ParseError{1, 1, "the file is empty"};
+  if (!sawEnd) return ParseError{line + 1, 1, "the file ends before 'end'"};
+  return std::nullopt;
+}
+
+// --- files -------------------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::string& out, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Moves a file that does not parse out of the way under a name no other file
+// has, so that it is never overwritten and can be looked at later.
+std::optional<std::string> SetAside(const std::string& path) {
+  for (int n = 0; n < 1000; ++n) {
+    // Appends rather than operator+ chains: g++ 12 misreports those with -Wrestrict.
+    std::string target = path;
+    target.append(".corrupt");
+    if (n > 0) target.append(".").append(std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without no-replace renames: check first, then rename.
+      struct stat st;
+      if (::stat(target.c_str(), &st) == 0) continue;
+      if (::rename(path.c_str(), target.c_str()) == 0) return target;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Temporary files of writers that were killed before their rename.
+void RemoveStaleTempFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = std::string(kFileName) + kTempMarker;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = name.substr(prefix.size());
+    long pid = 0;
+    auto r = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (r.ec != std::errc() || pid <= 0) continue;
+    // A writer still alive may be about to rename its file.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink((folder + "/" + std::string(name)).c_str());
+  }
+  ::closedir(dir);
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+void Load() {
+  State& s = state();
+  s.loaded = true;
+  s.values.clear();
+  s.dirty = false;
+  s.writeBlocked = false;
+  const std::string path = FilePath();
+  RemoveStaleTempFiles(Folder());
+
+  std::string text;
+  int error = 0;
+  if (!ReadWholeFile(path, text, error)) {
+    if (error == ENOENT) return;
+    s.writeBlocked = true;
+    Log::Warning("settings file '" + path + "' cannot be read (" + ErrnoText(error) +
+                 "); starting with defaults, and the file is left as it is");
+    return;
+  }
+  std::map<std::string, Value, std::less<>> values;
+  if (auto bad = Parse(text, values)) {
+    std::string where = path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason;
+    std::optional<std::string> aside = SetAside(path);
+    const int asideError = errno;
+    if (aside) {
+      Log::Warning("settings file " + where + "; moved aside to '" + *aside + "', starting with defaults");
+    } else {
+      s.writeBlocked = true;
+      Log::Warning("settings file " + where + "; it could not be moved aside (" + ErrnoText(asideError) +
+                   "), so it is left as it is and nothing is saved this run; starting with defaults");
+    }
+    return;
+  }
+  s.values = std::move(values);
+}
+
+State& Loaded() {
+  State& s = state();
+  if (!s.loaded) Load();
+  return s;
+}
+
+// Writes the end-of-frame autosave while an engine runs, and whatever is
+// still unsaved when the engine goes.
+class SettingsSaver final : public EngineSystem {
+ public:
+  ~SettingsSaver() override {
+    if (state().dirty) Save();
+  }
+  void EndFrame() override {
+    State& s = state();
+    if (!s.autosaveDue) return;
+    s.autosaveDue = false;
+    Save();
+  }
+};
+
+void Changed() {
+  State& s = state();
+  s.dirty = true;
+  s.autosaveDue = true;
+  if (Engine* engine = Engine::Current()) engine->System<SettingsSaver>();
+}
+
+template <class T>
+const T* Find(std::string_view key) {
+  State& s = Loaded();
+  auto it = s.values.find(key);
+  return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+template <class T>
+void Store(std::string_view key, T value) {
+  State& s = Loaded();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) {
+    s.values.emplace(std::string(key), Value(std::move(value)));
+  } else {
+    it->second = std::move(value);
+  }
+  Changed();
+}
+
+}  // namespace
+
+void SetFolder(std::string folder) {
+  State& s = state();
+  s.folderOverride = std::move(folder);
+  s.loaded = false;
+  s.values.clear();
+  s.dirty = false;
+  s.autosaveDue = false;
+}
+
+std::string Folder() {
+  State& s = state();
+  if (!s.folderOverride.empty()) return s.folderOverride;
+  // The base directory spec asks for an absolute path; a relative one is ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/citydash";
+  std::string home = HomeFolder();
+  if (home.empty()) return "citydash-data";
+  return home + "/.local/share/citydash";
+}
+
+std::string FilePath() { return Folder() + "/" + kFileName; }
+
+void SetFloat(std::string_view key, float value) { Store(key, value); }
+float GetFloat(std::string_view key, float defaultValue) {
+  const float* f = Find<float>(key);
+  return f ? *f : defaultValue;
+}
+
+void SetInt(std::string_view key, int value) { Store(key, value); }
+int GetInt(std::string_view key, int defaultValue) {
+  const int* i = Find<int>(key);
+  return i ? *i : defaultValue;
+}
+
+void SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
+std::string GetString(std::string_view key, std::string_view defaultValue) {
+  const std::string* str = Find<std::string>(key);
+  return str ? *str : std::string(defaultValue);
+}
+
+bool HasKey(std::string_view key) {
+  State& s = Loaded();
+  return s.values.find(key) != s.values.end();
+}
+
+void DeleteKey(std::string_view key) {
+  State& s = Loaded();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return;
+  s.values.erase(it);
+  Changed();
+}
+
+void DeleteAll() {
+  State& s = Loaded();
+  if (s.values.empty()) return;
+  s.values.clear();
+  Changed();
+}
+
+bool Save() {
+  State& s = Loaded();
+  if (!s.dirty) return true;
+  const std::string folder = Folder();
+  const std::string path = FilePath();
+  if (s.writeBlocked) {
+    Log::Error("settings not saved: '" + path + "' could not be read or moved aside at start");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    Log::Error("settings not saved: cannot create the folder '" + folder + "' (" + ec.message() + ")");
+    return false;
+  }
+
+  // Write a complete new file beside the old one, make it durable, then swap
+  // it in with one rename and make the rename durable.
+  const std::string temp = path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(s.tempCounter++);
+  const std::string data = Serialize(s.values);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Log::Error("settings not saved: cannot create '" + temp + "' (" + ErrnoText(errno) + ")");
+    return false;
+  }
+  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  int writeError = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok) writeError = errno;
+    ::unlink(temp.c_str());
+    Log::Error("settings not saved: writing '" + path + "' failed (" + ErrnoText(writeError) + ")");
+    return false;
+  }
+  if (!SyncFolder(folder)) {
+    // The new file is in place; only its survival of a power cut is in doubt.
+    Log::Warning("settings: could not flush the folder '" + folder + "' (" + ErrnoText(errno) + ")");
+  }
+  s.dirty = false;
+  return true;
+}
+
+}  // namespace cd::Settings

@@ -1,0 +1,71 @@
+#include "platform/core/SystemInfo.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#define CD_SANITIZER_ALLOCATOR 1
+#endif
+
+#ifndef CITYDASH_VERSION
+#error "the build defines CITYDASH_VERSION from the project version"
+#endif
+
+namespace cd::SystemInfo {
+
+std::uint64_t AllocatedBytes() {
+#ifdef CD_SANITIZER_ALLOCATOR
+  // The sanitizer replaces malloc; the C library's counters would read ~0.
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  // mallinfo2 sums every arena; the old mallinfo wraps past 2 GiB.
+  struct mallinfo2 info = ::mallinfo2();
+  return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
+}
+
+std::uint64_t ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long sizePages = 0;
+  unsigned long long residentPages = 0;
+  int read = std::fscanf(f, "%llu %llu", &sizePages, &residentPages);
+  std::fclose(f);
+  if (read != 2) return 0;
+  long page = ::sysconf(_SC_PAGESIZE);
+  return residentPages * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+}
+
+const char* Version() { return CITYDASH_VERSION; }
+
+ReleaseResult ReleaseUnusedMemory() {
+  ReleaseResult result;
+  result.allocatedBefore = AllocatedBytes();
+  result.assetsUnloaded = AssetCache::UnloadUnused();
+#ifndef CD_SANITIZER_ALLOCATOR
+  ::malloc_trim(0);
+#endif
+  result.allocatedAfter = AllocatedBytes();
+  return result;
+}
+
+void ForceCrash(std::string_view reason) {
+  std::string line = "forced crash: ";
+  line.append(reason);
+  Log::Error(line);
+  // The log may not echo to standard error (quiet runs): say it there too, so
+  // that a crash report always shows that the crash was asked for.
+  if (!Log::EchoToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(nullptr);
+  std::abort();
+}
+
+}  // namespace cd::SystemInfo

@@ -1,0 +1,37 @@
+#pragma once
+// Facts about the running process for the debug readouts and actions: memory
+// in use, the version, a release of cached memory and a deliberate crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace cd::SystemInfo {
+
+/// Bytes the process holds through the allocator right now: blocks handed
+/// out and not yet freed, including large blocks served by mmap (mallinfo2's
+/// uordblks + hblkhd; the sanitizer allocator's own count in sanitized builds).
+/// Memory that is freed but cached by the allocator is not counted.
+std::uint64_t AllocatedBytes();
+/// Resident set size from /proc/self/statm: the pages actually in memory,
+/// code and libraries included. 0 when it cannot be read.
+std::uint64_t ResidentBytes();
+
+/// The application's version ("0.1.0"), from the build's project version.
+const char* Version();
+
+struct ReleaseResult {
+  std::size_t assetsUnloaded = 0;
+  std::uint64_t allocatedBefore = 0;
+  std::uint64_t allocatedAfter = 0;
+};
+/// Drops cached assets that nothing references any more, then hands the
+/// allocator's free pages back to the system. Finished when it returns.
+ReleaseResult ReleaseUnusedMemory();
+
+/// Ends the process at once with an abnormal exit (SIGABRT), after writing
+/// "forced crash: <reason>" to the log and to standard error. For the debug
+/// panel's crash button: it exercises the crash path on purpose.
+[[noreturn]] void ForceCrash(std::string_view reason);
+
+}  // namespace cd::SystemInfo
