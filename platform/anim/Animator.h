@@ -1,6 +1,20 @@
 #pragma once
 // The animator of an object: trigger and bool parameters driving the states of
 // an animator controller asset. Set triggers and bools go to the trace.
+//
+// Once per frame, in the engine's animation phase (after the timers, before
+// LateUpdate), every enabled animator on an active object:
+//   1. tells the behaviours of a freshly entered default state,
+//   2. advances its state's clip by frame time x speed x the state's speed and
+//      fires the clip's events that the playhead passed (each exactly once
+//      per pass, also when one long frame jumps over several passes),
+//   3. takes at most one transition (any-state transitions first, then the
+//      state's own, in file order), consuming the triggers it used,
+//   4. poses the bones: the child objects, found by name, that the
+//      controller's clips animate.
+// Triggers stay set until a transition uses them or ResetTrigger clears them.
+// The state changes as soon as a transition starts; a cross-fade only blends
+// the pose, and only the current state's clip fires events.
 
 #include <memory>
 #include <string>
@@ -15,21 +29,42 @@ class AnimatorController;
 class Animator : public Component {
   CD_COMPONENT(Animator)
  public:
+  Animator();
   ~Animator() override;
 
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
+  /// A trigger that is set and not yet used by a transition.
+  bool IsTriggerSet(const std::string& name) const;
   /// The state the animator is in ("" without a controller).
   const std::string& currentState() const;
+  /// Seconds since the current state was entered, scaled by the speeds.
+  float stateTime() const;
+  /// stateTime over the clip's length: 1 is one pass of the clip.
+  float normalizedTime() const;
+  /// A cross-fade from the previous state is still blending.
+  bool IsInTransition() const;
+  /// Enters a state at once (no fade), as a transition would. Unknown names
+  /// are reported in the log.
+  void Play(const std::string& state);
 
   AssetRef<AnimatorController> controller;
   float speed = 1.0f;
 
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// One animation step of dt seconds of game time; the engine's animator
+  /// service calls it once per frame.
+  void Advance(float dt);
+
   struct Internal;
 
  private:
+  Internal& EnsureBound() const;
+
   std::unique_ptr<Internal> internal_;
 };
 

@@ -1,0 +1,64 @@
+#pragma once
+// A clip poses a rig: keyframed local rotations, position offsets and scale
+// factors per bone, relative to the pose the bones had when the animator
+// bound them, plus events at set times that call public operations of the
+// animated object's components. Clips live inside animator controller files.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ComponentType.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace cd {
+
+struct BoneKey {
+  float time = 0.0f;  // seconds from the start of the clip
+  Vector3 value;
+};
+
+/// The keys of one bone. Rotation keys are Euler degrees and are blended per
+/// component, so that keys 0, 360, 720 make two whole turns.
+struct BoneCurve {
+  int bone = -1;  // index into the controller's bone names
+  std::vector<BoneKey> rotation;
+  std::vector<BoneKey> position;  // offset from the bind position, parent space
+  std::vector<BoneKey> scale;     // factor on the bind scale
+};
+
+/// A bone's pose relative to its bind pose.
+struct BonePose {
+  Vector3 offset;
+  Quaternion rotation;
+  Vector3 scale = Vector3::one();
+
+  /// Normalised linear blend, factor clamped to 0..1.
+  static BonePose Blend(const BonePose& a, const BonePose& b, float t);
+};
+
+struct AnimationEvent {
+  float time = 0.0f;
+  std::string function;
+  MethodArg argument;  // none, bool, int, float or text
+};
+
+class AnimationClip {
+ public:
+  std::string name;
+  float length = 0.0f;  // seconds, > 0
+  bool loop = false;
+  std::vector<BoneCurve> curves;
+  /// Curve index for each bone of the controller, -1 where this clip has none.
+  std::vector<int> curveOfBone;
+  std::vector<AnimationEvent> events;  // sorted by time
+
+  /// The pose of a bone `time` seconds after the clip started: wrapped for a
+  /// looping clip, held at the last frame otherwise. A bone the clip does not
+  /// animate is at its bind pose.
+  BonePose Sample(int bone, double time) const;
+  /// Time within one pass of the clip.
+  float LocalTime(double time) const;
+};
+
+}  // namespace cd

@@ -1,0 +1,488 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+
+namespace cd {
+namespace {
+
+// A long frame over a short looping clip passes its events once per loop,
+// but never more often than this in one frame (a stalled game resuming).
+constexpr int kMaxPassesPerFrame = 64;
+
+// The animation phase of the frame: every enabled animator, in the order
+// they were enabled.
+class AnimatorSystem final : public EngineSystem {
+ public:
+  void Add(Animator* animator) { animators_.push_back(Ref<Animator>(animator)); }
+  void Remove(Animator* animator) {
+    for (Ref<Animator>& r : animators_) {
+      if (r.get() == animator) r.reset();
+    }
+  }
+
+  void Animate(float dt) override {
+    // Index loop: an event may enable another animator.
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+      Animator* a = animators_[i].get();
+      if (a && a->isActiveAndEnabled()) SafeCall(*a, "Animate", [&] { a->Advance(dt); });
+    }
+    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  }
+
+ private:
+  std::vector<Ref<Animator>> animators_;
+};
+
+GameObject* FindDescendant(const GameObject& root, const std::string& name) {
+  for (GameObject* child : root.children()) {
+    if (child->name() == name) return child;
+  }
+  for (GameObject* child : root.children()) {
+    if (GameObject* found = FindDescendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+const std::string& EmptyName() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+struct Animator::Internal {
+  struct Param {
+    std::string name;
+    ParameterKind kind;
+    bool value;
+  };
+  struct Binding {
+    Ref<GameObject> bone;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+
+  bool bound = false;
+  std::shared_ptr<AnimatorController> controller;  // what the state below belongs to
+  std::vector<Param> params;                       // the controller's, in its order, then any undeclared ones
+  std::vector<Binding> bindings;                   // parallel to the controller's bones
+  std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // per state
+
+  int state = -1;
+  double time = 0.0;
+  bool pendingEnter = false;  // the default state's behaviours are told on the first step
+  bool freshState = true;     // the first step of a state includes time 0
+
+  int previous = -1;  // the state fading out
+  double previousTime = 0.0;
+  float fadeElapsed = 0.0f;
+  float fadeDuration = 0.0f;
+
+  std::vector<std::string> warnedParams;
+  std::vector<std::string> warnedEvents;
+
+  Param* Find(const std::string& name, ParameterKind kind) {
+    for (Param& p : params) {
+      if (p.kind == kind && p.name == name) return &p;
+    }
+    return nullptr;
+  }
+};
+
+CD_REGISTER_COMPONENT(Animator)
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+  t.Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed)
+      .Method("SetTrigger", &Animator::SetTrigger)
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("Play", &Animator::Play);
+}
+
+Animator::Animator() : internal_(std::make_unique<Internal>()) {}
+Animator::~Animator() = default;
+
+void Animator::OnEnable() { Engine::Get().System<AnimatorSystem>().Add(this); }
+
+void Animator::OnDisable() {
+  if (Engine* e = Engine::Current()) {
+    if (AnimatorSystem* s = e->FindSystem<AnimatorSystem>()) s->Remove(this);
+  }
+}
+
+// Binds lazily, so that a controller assigned in code after the component was
+// created (or swapped later) takes effect on next use.
+Animator::Internal& Animator::EnsureBound() const {
+  Internal& in = *internal_;
+  if (in.bound && in.controller == controller) return in;
+  in.bound = true;
+  in.controller = controller;
+  in.state = -1;
+  in.previous = -1;
+  in.time = 0.0;
+  in.bindings.clear();
+  in.behaviours.clear();
+  if (!controller) return in;
+  const AnimatorController& c = *controller;
+
+  // Values set before binding (a trigger set in Start, say) carry over.
+  std::vector<Internal::Param> params;
+  for (const AnimatorParameter& p : c.parameters()) {
+    bool value = p.kind == ParameterKind::Bool ? p.defaultValue : false;
+    if (Internal::Param* old = in.Find(p.name, p.kind)) value = old->value;
+    params.push_back({p.name, p.kind, value});
+  }
+  for (const Internal::Param& old : in.params) {
+    if (c.FindParameter(old.name, old.kind) < 0) params.push_back(old);
+  }
+  in.params = std::move(params);
+
+  for (const std::string& bone : c.bones()) {
+    Internal::Binding b;
+    if (GameObject* go = FindDescendant(*gameObject(), bone)) {
+      b.bone = Ref<GameObject>(go);
+      b.position = go->localPosition();
+      b.rotation = go->localRotation();
+      b.scale = go->localScale();
+    }
+    in.bindings.push_back(b);
+  }
+  for (const AnimatorState& s : c.states()) {
+    std::vector<std::unique_ptr<StateMachineBehaviour>> copies;
+    for (const auto& prototype : s.behaviours) copies.push_back(prototype->type().Clone(*prototype));
+    in.behaviours.push_back(std::move(copies));
+  }
+  if (!c.states().empty()) {
+    in.state = c.defaultState();
+    in.pendingEnter = true;
+    in.freshState = true;
+  }
+  return in;
+}
+
+// --- Parameters ---------------------------------------------------------------
+
+namespace {
+
+void WarnUnknownParameter(const Animator& a, std::vector<std::string>& warned, const std::string& name,
+                          const char* kind) {
+  if (!a.controller || std::find(warned.begin(), warned.end(), name) != warned.end()) return;
+  warned.push_back(name);
+  Log::Warning("Animator on '" + a.gameObject()->name() + "': controller '" + a.controller->path() + "' has no " +
+               kind + " '" + name + "'");
+}
+
+}  // namespace
+
+void Animator::SetTrigger(const std::string& name) {
+  Trace::AnimatorTrigger(gameObject()->name(), name);
+  Internal& in = EnsureBound();
+  Internal::Param* p = in.Find(name, ParameterKind::Trigger);
+  if (!p) {
+    WarnUnknownParameter(*this, in.warnedParams, name, "trigger");
+    in.params.push_back({name, ParameterKind::Trigger, false});
+    p = &in.params.back();
+  }
+  p->value = true;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  Internal& in = EnsureBound();
+  if (Internal::Param* p = in.Find(name, ParameterKind::Trigger)) p->value = false;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+  Trace::AnimatorBool(gameObject()->name(), name, value);
+  Internal& in = EnsureBound();
+  Internal::Param* p = in.Find(name, ParameterKind::Bool);
+  if (!p) {
+    WarnUnknownParameter(*this, in.warnedParams, name, "bool");
+    in.params.push_back({name, ParameterKind::Bool, false});
+    p = &in.params.back();
+  }
+  p->value = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  Internal::Param* p = EnsureBound().Find(name, ParameterKind::Bool);
+  return p && p->value;
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const {
+  Internal::Param* p = EnsureBound().Find(name, ParameterKind::Trigger);
+  return p && p->value;
+}
+
+// --- State ----------------------------------------------------------------------
+
+const std::string& Animator::currentState() const {
+  Internal& in = EnsureBound();
+  if (!in.controller || in.state < 0) return EmptyName();
+  return in.controller->states()[static_cast<std::size_t>(in.state)].name;
+}
+
+float Animator::stateTime() const { return static_cast<float>(EnsureBound().time); }
+
+namespace {
+
+float ClipLength(const AnimatorController& c, int state) {
+  int clip = c.states()[static_cast<std::size_t>(state)].clip;
+  return clip < 0 ? 0.0f : c.clips()[static_cast<std::size_t>(clip)].length;
+}
+
+// A state without a clip counts its time as if its clip were 1 s long.
+float Normalized(const AnimatorController& c, int state, double time) {
+  float length = ClipLength(c, state);
+  return static_cast<float>(length > 0.0f ? time / length : time);
+}
+
+AnimatorStateInfo InfoOf(const AnimatorController& c, int state, double time) {
+  AnimatorStateInfo info;
+  info.name = c.states()[static_cast<std::size_t>(state)].name;
+  info.time = static_cast<float>(time);
+  info.normalizedTime = Normalized(c, state, time);
+  info.length = ClipLength(c, state);
+  return info;
+}
+
+}  // namespace
+
+float Animator::normalizedTime() const {
+  Internal& in = EnsureBound();
+  if (!in.controller || in.state < 0) return 0.0f;
+  return Normalized(*in.controller, in.state, in.time);
+}
+
+bool Animator::IsInTransition() const { return EnsureBound().previous >= 0; }
+
+namespace {
+
+enum class Phase { Enter, Update, Exit };
+
+void TellBehaviours(Animator& a, Animator::Internal& in, int state, Phase phase) {
+  if (state < 0 || static_cast<std::size_t>(state) >= in.behaviours.size()) return;
+  std::shared_ptr<AnimatorController> keep = in.controller;
+  AnimatorStateInfo info = InfoOf(*keep, state, in.time);
+  auto& list = in.behaviours[static_cast<std::size_t>(state)];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    StateMachineBehaviour* b = list[i].get();
+    switch (phase) {
+      case Phase::Enter:
+        SafeCall(a, "OnStateEnter", [&] { b->OnStateEnter(a, info); });
+        break;
+      case Phase::Update:
+        SafeCall(a, "OnStateUpdate", [&] { b->OnStateUpdate(a, info); });
+        break;
+      case Phase::Exit:
+        SafeCall(a, "OnStateExit", [&] { b->OnStateExit(a, info); });
+        break;
+    }
+    // A behaviour that swapped the controller ends the walk over the old one.
+    if (in.controller != keep) return;
+  }
+}
+
+// Leaves the current state (told to its behaviours) and enters `to` at time 0;
+// with a fade the old state's pose keeps blending out.
+void EnterState(Animator& a, Animator::Internal& in, int to, float fade) {
+  std::shared_ptr<AnimatorController> keep = in.controller;
+  if (in.state >= 0) {
+    TellBehaviours(a, in, in.state, Phase::Exit);
+    if (in.controller != keep) return;
+  }
+  if (fade > 0.0f && in.state >= 0) {
+    in.previous = in.state;
+    in.previousTime = in.time;
+    in.fadeElapsed = 0.0f;
+    in.fadeDuration = fade;
+  } else {
+    in.previous = -1;
+  }
+  in.state = to;
+  in.time = 0.0;
+  in.freshState = true;
+  in.pendingEnter = false;
+  TellBehaviours(a, in, to, Phase::Enter);
+}
+
+}  // namespace
+
+void Animator::Play(const std::string& state) {
+  Internal& in = EnsureBound();
+  int index = in.controller ? in.controller->FindState(state) : -1;
+  if (index < 0) {
+    Log::Warning("Animator on '" + gameObject()->name() + "': no state '" + state + "' to play");
+    return;
+  }
+  EnterState(*this, in, index, 0.0f);
+}
+
+// --- The frame step -------------------------------------------------------------
+
+namespace {
+
+void FireEvent(Animator& a, Animator::Internal& in, const AnimationClip& clip, const AnimationEvent& e) {
+  GameObject* go = a.gameObject();
+  bool received = false;
+  // Index loop: an operation may add components.
+  for (std::size_t i = 0; i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    if (c->destroyRequested() || !c->enabled() || !c->type().FindMethod(e.function)) continue;
+    received = true;
+    SafeCall(*c, e.function.c_str(), [&] {
+      if (!c->type().Invoke(*c, e.function, e.argument)) {
+        Log::Warning("Animation event '" + e.function + "' of clip '" + clip.name + "': " + c->describe() +
+                     " does not take the event's argument");
+      }
+    });
+  }
+  if (!received && std::find(in.warnedEvents.begin(), in.warnedEvents.end(), e.function) == in.warnedEvents.end()) {
+    in.warnedEvents.push_back(e.function);
+    Log::Warning("Animation event '" + e.function + "' of clip '" + clip.name + "' on '" + go->name() +
+                 "': no component of this object has that operation");
+  }
+}
+
+// Fires the events whose times lie in (from, to], or [from, to] on a state's
+// first step, pass by pass in time order.
+void FireEvents(Animator& a, Animator::Internal& in, const AnimationClip& clip, double from, double to,
+                bool inclusive) {
+  if (clip.events.empty() || to < from || clip.length <= 0.0f) return;
+  const double length = clip.length;
+  long long firstPass = 0;
+  long long lastPass = 0;
+  if (clip.loop) {
+    firstPass = static_cast<long long>(std::floor(from / length));
+    lastPass = static_cast<long long>(std::floor(to / length));
+    lastPass = std::min(lastPass, firstPass + kMaxPassesPerFrame);
+  } else {
+    to = std::min(to, length);
+    if (from > length || (from == length && !inclusive)) return;
+  }
+  std::shared_ptr<AnimatorController> keep = in.controller;
+  for (long long pass = firstPass; pass <= lastPass; ++pass) {
+    for (const AnimationEvent& e : clip.events) {
+      double t = e.time + static_cast<double>(pass) * length;
+      bool after = inclusive ? t >= from : t > from;
+      if (after && t <= to) {
+        FireEvent(a, in, clip, e);
+        if (in.controller != keep) return;
+      }
+    }
+  }
+}
+
+BonePose PoseOf(const AnimatorController& c, int state, double time, int bone) {
+  int clip = c.states()[static_cast<std::size_t>(state)].clip;
+  if (clip < 0) return {};
+  return c.clips()[static_cast<std::size_t>(clip)].Sample(bone, time);
+}
+
+bool Holds(const AnimatorTransition& t, const AnimatorController& c, const Animator::Internal& in) {
+  if (t.exitTime >= 0.0f && Normalized(c, in.state, in.time) < t.exitTime) return false;
+  for (const AnimatorCondition& cond : t.conditions) {
+    const Animator::Internal::Param& p = in.params[static_cast<std::size_t>(cond.parameter)];
+    if (p.value != cond.value) return false;
+  }
+  return true;
+}
+
+void Consume(const AnimatorTransition& t, const AnimatorController& c, Animator::Internal& in) {
+  for (const AnimatorCondition& cond : t.conditions) {
+    if (c.parameters()[static_cast<std::size_t>(cond.parameter)].kind == ParameterKind::Trigger) {
+      in.params[static_cast<std::size_t>(cond.parameter)].value = false;
+    }
+  }
+}
+
+void SetIfChanged(GameObject& go, Vector3 position, Quaternion rotation, Vector3 scale) {
+  if (go.localPosition() != position) go.setLocalPosition(position);
+  if (go.localRotation() != rotation) go.setLocalRotation(rotation);
+  if (go.localScale() != scale) go.setLocalScale(scale);
+}
+
+bool TakeTransition(Animator& a, Animator::Internal& in) {
+  const AnimatorController& c = *in.controller;
+  auto attempt = [&](int index) {
+    const AnimatorTransition& t = c.transitions()[static_cast<std::size_t>(index)];
+    if (!Holds(t, c, in)) return false;
+    Consume(t, c, in);
+    // Into the state it is already in: the triggers are used up, nothing restarts.
+    if (t.to == in.state && !t.restart) return false;
+    EnterState(a, in, t.to, t.duration);
+    return true;
+  };
+  for (int index : c.anyStateTransitions()) {
+    if (attempt(index)) return true;
+  }
+  const auto& own = c.states()[static_cast<std::size_t>(in.state)].transitions;
+  for (int index : own) {
+    if (attempt(index)) return true;
+  }
+  return false;
+}
+
+void Pose(Animator::Internal& in) {
+  const AnimatorController& c = *in.controller;
+  bool fading = in.previous >= 0 && in.fadeDuration > 0.0f;
+  for (std::size_t i = 0; i < in.bindings.size(); ++i) {
+    const Animator::Internal::Binding& b = in.bindings[i];
+    GameObject* go = b.bone.get();
+    if (!go) continue;
+    int bone = static_cast<int>(i);
+    BonePose pose = PoseOf(c, in.state, in.time, bone);
+    if (fading)
+      pose = BonePose::Blend(PoseOf(c, in.previous, in.previousTime, bone), pose, in.fadeElapsed / in.fadeDuration);
+    SetIfChanged(*go, b.position + pose.offset, (b.rotation * pose.rotation).normalized(),
+                 Vector3::Scale(b.scale, pose.scale));
+  }
+}
+
+}  // namespace
+
+void Animator::Advance(float dt) {
+  Internal& in = EnsureBound();
+  if (!in.controller || in.state < 0) return;
+  // Held for the whole step: an event or behaviour may swap the controller.
+  std::shared_ptr<AnimatorController> keep = in.controller;
+  const AnimatorController& c = *keep;
+  if (in.pendingEnter) {
+    in.pendingEnter = false;
+    TellBehaviours(*this, in, in.state, Phase::Enter);
+    if (in.controller != keep) return;
+  }
+
+  const float step = std::max(0.0f, dt * speed);
+  const AnimatorState& state = c.states()[static_cast<std::size_t>(in.state)];
+  double from = in.time;
+  in.time += static_cast<double>(step * state.speed);
+  bool inclusive = in.freshState;
+  in.freshState = false;
+  if (state.clip >= 0) {
+    FireEvents(*this, in, c.clips()[static_cast<std::size_t>(state.clip)], from, in.time, inclusive);
+    if (in.controller != keep) return;
+  }
+  TellBehaviours(*this, in, in.state, Phase::Update);
+  if (in.controller != keep) return;
+
+  if (in.previous >= 0) {
+    in.previousTime += static_cast<double>(step * c.states()[static_cast<std::size_t>(in.previous)].speed);
+    in.fadeElapsed += step;
+    if (in.fadeElapsed >= in.fadeDuration) in.previous = -1;
+  }
+  TakeTransition(*this, in);
+  if (in.controller != keep) return;
+  Pose(in);
+}
+
+}  // namespace cd
