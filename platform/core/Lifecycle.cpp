@@ -69,6 +69,9 @@ void Lifecycle::ActivityChanged(GameObject& go, bool active) {
       if (c.enabled_ && go.activeInHierarchy_) Enable(c);
     } else {
       Disable(c);
+      // Switching the object off ends its routines at once, so switching it
+      // back on before the next frame does not revive them.
+      if (Engine* e = Engine::Current()) e->routines().StopAll(c);
     }
   }
 }

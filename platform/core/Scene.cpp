@@ -67,9 +67,17 @@ void Scene::Activate() {
 }
 
 std::size_t Scene::Sweep() {
+  // Only the topmost of each doomed subtree: destroying it frees everything
+  // below, including descendants that were asked to go on their own.
+  auto ancestorDoomed = [](const GameObject* go) {
+    for (const GameObject* p = go->parent_; p; p = p->parent_) {
+      if (p->destroyRequested_) return true;
+    }
+    return false;
+  };
   std::vector<GameObject*> doomed;
   for (const auto& go : objects_) {
-    if (go->destroyRequested_ && (!go->parent_ || !go->parent_->destroyRequested_)) doomed.push_back(go.get());
+    if (go->destroyRequested_ && !ancestorDoomed(go.get())) doomed.push_back(go.get());
   }
   for (GameObject* go : doomed) Lifecycle::DestroyNow(*go);
   std::size_t count = doomed.size();

@@ -29,6 +29,12 @@ std::vector<std::string>& prefabStack() {
   return stack;
 }
 
+// Prefab templates being built, innermost last (see SceneLoader::Template).
+std::vector<std::string>& templatesInProgress() {
+  static std::vector<std::string> stack;
+  return stack;
+}
+
 std::string ShownFile(const std::string& relativePath) { return "assets/" + relativePath; }
 
 // One file being built into a scene. Prefab instances get a FileBuild of
@@ -341,6 +347,8 @@ class FileBuild final : public FieldReader {
       Error(n, "expected an object map");
       return nullptr;
     }
+    // Name the object in messages as its data does, even before it exists.
+    if (YAML::Node name = n["name"]; name && name.IsScalar()) context_.object = name.Scalar();
     CheckKeys(n, kObjectKeys, "object");
     GameObject* go = nullptr;
     std::map<int, Object*> instanceIds;
@@ -351,7 +359,7 @@ class FileBuild final : public FieldReader {
       go = scene_.CreateObject("GameObject");
     }
     if (parent) go->SetParent(parent, false);
-    context_.object = go->name();
+    if (context_.object.empty()) context_.object = go->name();
     if (YAML::Node idNode = n["id"]) {
       RememberId(idNode, go);
       int id;
@@ -545,14 +553,28 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
   } catch (const YAML::ParserException& e) {
     throw DataError({ShownFile(relativePath), e.mark.line + 1, e.mark.column + 1}, e.msg);
   }
+  // A template whose own data refers to its template (directly or through
+  // others) would be built again and again while it is being built.
+  auto& building = templatesInProgress();
+  if (std::find(building.begin(), building.end(), relativePath) != building.end()) {
+    std::string chain;
+    for (const auto& p : building) chain += p + " -> ";
+    throw DataError({relativePath}, "prefab loop: " + chain + relativePath);
+  }
   std::vector<DataError> errors;
+  // Templates may be built while another is half built (a reference inside
+  // it): only the outermost build ends the loading state, or the rest of the
+  // outer template would wake as it is created.
+  bool wasLoading = scene.loading();
   scene.BeginLoading();
+  building.push_back(relativePath);
   prefabStack().push_back(relativePath);
   FileBuild build(ShownFile(relativePath), scene, errors);
   std::vector<GameObject*> roots = build.Build(doc, true);
   prefabStack().pop_back();
+  building.pop_back();
   for (GameObject* r : roots) r->SetParent(store.holder.get(), false);
-  scene.EndLoadingQuietly();
+  if (!wasLoading) scene.EndLoadingQuietly();
   if (!errors.empty()) {
     for (GameObject* r : roots) Destroy(r);
     throw errors.front();

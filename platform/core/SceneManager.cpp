@@ -30,7 +30,8 @@ void SceneManager::LoadBuildList() {
   } catch (const YAML::ParserException& e) {
     throw DataError({file, e.mark.line + 1, e.mark.column + 1}, e.msg);
   }
-  YAML::Node scenes = root["scenes"];
+  // Indexing anything but a map throws yaml-cpp's own error: check first.
+  YAML::Node scenes = root.IsMap() ? root["scenes"] : YAML::Node();
   if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
     throw DataError({file, root.Mark().line + 1, root.Mark().column + 1}, "expected 'scenes:' with a list of scene names");
   }

@@ -14,9 +14,11 @@ std::string TestWorld::AssetsDir() {
   return std::string(CITYDASH_SOURCE_DIR) + "/assets";
 }
 
-TestWorld::TestWorld(std::string sceneName) {
+TestWorld::TestWorld(std::string sceneName) : TestWorld(std::move(sceneName), AssetsDir()) {}
+
+TestWorld::TestWorld(std::string sceneName, std::string assetsDir) {
   Log::SetEchoToStderr(false);
-  engine_ = std::make_unique<Engine>(AssetsDir());
+  engine_ = std::make_unique<Engine>(std::move(assetsDir));
   SceneLoader::Install();
   token_ = Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) {
     logs_.push_back(msg);

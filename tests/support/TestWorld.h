@@ -18,6 +18,8 @@ class TestWorld {
  public:
   /// An engine with an empty active scene named sceneName.
   explicit TestWorld(std::string sceneName = "Test");
+  /// The same on another assets folder (a TempAssets directory, say).
+  TestWorld(std::string sceneName, std::string assetsDir);
   ~TestWorld();
   TestWorld(const TestWorld&) = delete;
   TestWorld& operator=(const TestWorld&) = delete;

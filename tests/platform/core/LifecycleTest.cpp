@@ -1,0 +1,303 @@
+// Callback order within a frame, Start, enable and disable, deferred destroy,
+// errors inside callbacks, and spawning copies.
+
+#include "platform/core/Lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Time.h"
+#include "tests/platform/core/Recorder.h"
+#include "tests/support/TestWorld.h"
+
+namespace cd::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+
+  // The journal of one object, keeping only the named callbacks.
+  static Lines Calls(const std::string& object, const std::set<std::string>& callbacks) {
+    Lines out;
+    for (const auto& line : JournalOf(object + ".")) {
+      if (callbacks.count(line.substr(object.size() + 1))) out.push_back(line);
+    }
+    return out;
+  }
+
+  GameObject* WithRecorder(const std::string& name, GameObject* parent = nullptr) {
+    GameObject* go = world.Create(name);
+    if (parent) go->SetParent(parent, false);
+    go->AddComponent<Recorder>();
+    return go;
+  }
+
+  TestWorld world;
+};
+
+TEST_F(LifecycleTest, FrameRunsCallbacksInTheEngineOrder) {
+  world.LoadYaml(R"(
+objects:
+  - name: A
+    components:
+      - type: Recorder
+        routineFromStart: true
+  - name: B
+    components:
+      - type: Recorder
+)");
+  GameObject* a = world.scene().FindActiveByName("A");
+  Recorder* b = world.scene().FindActiveByName("B")->GetComponent<Recorder>();
+  ASSERT_TRUE(a && b);
+  // A fixed step of 0.02 s per frame: exactly one FixedUpdate each frame.
+  world.Step(2, 0.02f);
+  b->onUpdate = [a](Recorder&) { Destroy(a); };
+  world.Step(1, 0.02f);
+
+  const Lines golden = {
+      // Loading wakes the file's objects in order.
+      "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+      // Frame 1: starts (A's routine runs to its first wait at once), fixed step, update, late update.
+      "A.Start", "A.RoutineStarted", "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
+      "A.LateUpdate", "B.LateUpdate",
+      // Frame 2: the routine resumes after Update and again at the end of the frame.
+      "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.RoutineNextFrame", "A.LateUpdate",
+      "B.LateUpdate", "A.RoutineEndOfFrame",
+      // Frame 3: B destroys A in its Update; A gets no LateUpdate and goes at the end of the frame.
+      "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "B.LateUpdate", "A.OnDisable", "A.OnDestroy"};
+  EXPECT_EQ(Journal(), golden);
+}
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateAfterTheFirstEnable) {
+  GameObject* go = WithRecorder("R");
+  auto* r = go->GetComponent<Recorder>();
+  r->setEnabled(false);
+  world.Step(3);
+  EXPECT_EQ(Calls("R", {"Start", "Update"}), Lines{});
+
+  r->setEnabled(true);
+  world.Step(2);
+  r->setEnabled(false);
+  r->setEnabled(true);
+  world.Step(1);
+  EXPECT_EQ(Calls("R", {"Start", "Update"}), (Lines{"R.Start", "R.Update", "R.Update", "R.Update"}));
+  EXPECT_TRUE(r->started());
+}
+
+TEST_F(LifecycleTest, ComponentEnabledDuringAFrameStartsInTheNextFrame) {
+  GameObject* spawner = WithRecorder("Spawner");
+  world.Step(1);
+  spawner->GetComponent<Recorder>()->onUpdate = [this](Recorder& self) {
+    if (!world.scene().FindActiveByName("Late")) WithRecorder("Late");
+    self.onUpdate = nullptr;
+  };
+  world.Step(1);
+  EXPECT_EQ(Calls("Late", {"Awake", "OnEnable", "Start", "Update"}), (Lines{"Late.Awake", "Late.OnEnable"}));
+  world.Step(1);
+  EXPECT_EQ(Calls("Late", {"Awake", "OnEnable", "Start", "Update"}),
+            (Lines{"Late.Awake", "Late.OnEnable", "Late.Start", "Late.Update"}));
+}
+
+TEST_F(LifecycleTest, AwakeRunsOnceWhenTheObjectIsFirstActive) {
+  GameObject* go = world.Create("R");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(JournalOf("R."), Lines{});  // nothing wakes on an inactive object
+
+  go->SetActive(true);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(JournalOf("R."), (Lines{"R.Awake", "R.OnEnable", "R.OnDisable", "R.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ADisabledComponentWakesButIsNotEnabled) {
+  GameObject* go = world.Create("R");
+  go->SetActive(false);
+  auto* r = go->AddComponent<Recorder>();
+  r->setEnabled(false);
+  go->SetActive(true);
+  world.Step(2);
+  EXPECT_EQ(JournalOf("R."), Lines{"R.Awake"});
+  EXPECT_FALSE(r->isActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, ParentActivityDisablesAndReenablesTheSubtree) {
+  GameObject* parent = WithRecorder("P");
+  GameObject* child = WithRecorder("C", parent);
+  GameObject* grandchild = WithRecorder("G", child);
+  Journal().clear();
+
+  parent->SetActive(false);
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+  EXPECT_TRUE(grandchild->activeSelf());
+  EXPECT_EQ(Journal(), (Lines{"P.OnDisable", "C.OnDisable", "G.OnDisable"}));
+
+  // Enabling a component on an inactive object changes the flag only.
+  auto* c = child->GetComponent<Recorder>();
+  c->setEnabled(false);
+  c->setEnabled(true);
+  child->GetComponent<Recorder>()->setEnabled(false);
+  EXPECT_EQ(Journal().size(), 3u);
+
+  Journal().clear();
+  parent->SetActive(true);
+  EXPECT_EQ(Journal(), (Lines{"P.OnEnable", "G.OnEnable"}));  // C stays disabled
+  c->setEnabled(true);
+  EXPECT_EQ(Journal().back(), "C.OnEnable");
+
+  // A child switched off by itself stays off when the parent comes back.
+  Journal().clear();
+  child->SetActive(false);
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(Journal(), (Lines{"C.OnDisable", "G.OnDisable", "P.OnDisable", "P.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+  GameObject* parent = WithRecorder("P");
+  GameObject* child = WithRecorder("C", parent);
+  Ref<GameObject> parentRef(parent);
+  Ref<GameObject> childRef(child);
+  Ref<Recorder> childRecorder(child->GetComponent<Recorder>());
+  std::size_t liveBefore = Object::LiveCount();
+
+  Destroy(parent);
+  Destroy(parent);  // twice is harmless
+  ASSERT_TRUE(parentRef);
+  EXPECT_EQ(parentRef->name(), "P");
+  EXPECT_TRUE(parentRef->destroyRequested());
+  EXPECT_TRUE(childRecorder);
+
+  Journal().clear();
+  world.Step(1);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(childRecorder);
+  EXPECT_EQ(parentRef.get(), nullptr);
+  EXPECT_THROW((void)parentRef->name(), MissingReferenceError);
+  EXPECT_THROW((void)childRecorder->speed, MissingReferenceError);
+  EXPECT_EQ(Object::LiveCount(), liveBefore - 4);  // two objects and their components
+  // Every OnDisable of the subtree comes before any OnDestroy.
+  EXPECT_EQ(Journal(), (Lines{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+  EXPECT_TRUE(world.scene().objects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyingNestedObjectsInOneFrameFreesEachOnce) {
+  // Grandparent and grandchild both asked to go, with a live object between them.
+  GameObject* top = WithRecorder("Top");
+  GameObject* middle = WithRecorder("Middle", top);
+  GameObject* bottom = WithRecorder("Bottom", middle);
+  Destroy(bottom);
+  Destroy(top);
+  world.Step(1);
+  EXPECT_TRUE(world.scene().objects().empty());
+  EXPECT_EQ(JournalOf("Bottom.OnDestroy").size(), 1u);
+  EXPECT_EQ(JournalOf("Middle.OnDestroy").size(), 1u);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+  GameObject* go = WithRecorder("R");
+  Ref<Recorder> r(go->GetComponent<Recorder>());
+  Destroy(r.get());
+  EXPECT_TRUE(r);  // still there until the end of the frame
+  world.Step(1);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(go->components().empty());
+  EXPECT_EQ(JournalOf("R.On"), (Lines{"R.OnEnable", "R.OnDisable", "R.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, AnErrorInACallbackIsLoggedAndTheLoopGoesOn) {
+  world.LoadYaml(R"(
+objects:
+  - name: Faulty
+    components:
+      - type: Thrower
+        failIn: Awake,Update
+      - type: Recorder
+  - name: Next
+    components:
+      - type: Recorder
+)");
+  auto* next = world.scene().FindActiveByName("Next")->GetComponent<Recorder>();
+  next->onUpdate = [](Recorder& self) { (void)self.target->name(); };  // an empty reference
+  world.Step(1);
+
+  EXPECT_TRUE(world.LogContains("Faulty/Thrower.Awake: boom in Awake"));
+  EXPECT_TRUE(world.LogContains("Faulty/Thrower.Update: boom in Update"));
+  EXPECT_TRUE(world.LogContains("Next/Recorder.Update: "));
+  auto types = world.logTypes();
+  EXPECT_EQ(std::count(types.begin(), types.end(), LogType::Exception), 3);
+  // The callbacks after each failure still ran.
+  EXPECT_EQ(Calls("Faulty", {"Awake", "Update", "LateUpdate"}), (Lines{"Faulty.Awake", "Faulty.Update", "Faulty.LateUpdate"}));
+  EXPECT_EQ(Calls("Next", {"Update", "LateUpdate"}), (Lines{"Next.Update", "Next.LateUpdate"}));
+  // The failure repeats every frame without piling up anything else.
+  world.ClearLog();
+  world.Step(1);
+  EXPECT_EQ(world.logs().size(), 2u);
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
+  GameObject* outside = world.Create("Outside");
+  GameObject* original = world.Create("Runner");
+  original->setTag("Player");
+  GameObject* model = world.Create("Model");
+  model->SetParent(original, false);
+  model->setLocalPosition({0, 1, 0});
+  auto* top = original->AddComponent<Recorder>();
+  auto* inner = model->AddComponent<Recorder>();
+  top->speed = 3;
+  top->target = Ref<GameObject>(model);
+  top->peer = Ref<Recorder>(inner);
+  inner->target = Ref<GameObject>(outside);
+  inner->peer = Ref<Recorder>(top);
+  Journal().clear();
+
+  GameObject* copy = Instantiate(*original, {5, 0, 0}, Quaternion::Euler(0, 90, 0));
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->name(), "Runner");
+  EXPECT_EQ(copy->tag(), "Player");
+  ASSERT_EQ(copy->childCount(), 1);
+  GameObject* copyModel = copy->child(0);
+  EXPECT_EQ(copyModel->name(), "Model");
+  EXPECT_EQ(copyModel->localPosition(), Vector3(0, 1, 0));
+  EXPECT_NEAR(copy->position().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(copy->eulerAngles().y, 90.0f, 1e-3f);
+
+  auto* copyTop = copy->GetComponent<Recorder>();
+  auto* copyInner = copyModel->GetComponent<Recorder>();
+  ASSERT_TRUE(copyTop && copyInner);
+  EXPECT_EQ(copyTop->speed, 3.0f);
+  EXPECT_EQ(copyTop->target.get(), copyModel);      // inside the copy: remapped
+  EXPECT_EQ(copyTop->peer.get(), copyInner);
+  EXPECT_EQ(copyInner->peer.get(), copyTop);
+  EXPECT_EQ(copyInner->target.get(), outside);      // outside the copy: kept
+  EXPECT_EQ(top->target.get(), model);              // the original is untouched
+  // The copy wakes at once, every field in place.
+  EXPECT_EQ(Journal(), (Lines{"Runner.Awake", "Runner.OnEnable", "Model.Awake", "Model.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InstantiateKeepsActivityAndParent) {
+  GameObject* original = WithRecorder("Hidden");
+  original->SetActive(false);
+  GameObject* holder = world.Create("Holder", {0, 10, 0});
+  Journal().clear();
+
+  GameObject* copy = Instantiate(*original, {1, 0, 0}, Quaternion::identity(), holder);
+  EXPECT_EQ(copy->parent(), holder);
+  EXPECT_FALSE(copy->activeSelf());
+  EXPECT_EQ(Journal(), Lines{});  // an inactive copy does not wake
+  EXPECT_NEAR(copy->position().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(copy->position().y, 0.0f, 1e-5f);  // world placement
+  copy->SetActive(true);
+  EXPECT_EQ(Journal(), (Lines{"Hidden.Awake", "Hidden.OnEnable"}));
+}
+
+}  // namespace
+}  // namespace cd::test
