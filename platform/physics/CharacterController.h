@@ -1,13 +1,15 @@
 #pragma once
 // A capsule character controller on convex sweeps: Move() slides along what it
-// hits. Switched off (component disabled), moves do nothing.
+// hits. Switched off (component disabled), moves do nothing. It is a collider
+// itself: ray casts hit it, and it enters triggers and touches colliders like a
+// kinematic body (trigger and collision callbacks on both sides).
 
-#include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
 
 namespace cd {
 
-class CharacterController : public Component {
+class CharacterController : public Collider {
   CD_COMPONENT(CharacterController)
  public:
   ~CharacterController() override;

@@ -3,6 +3,8 @@
 // without a rigid body (on it or an ancestor) is static. The collider's object
 // gives the tag that callbacks and ray casts report.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
 
@@ -38,6 +40,9 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   Internal* internal_ = nullptr;
+  // Given on the first enable and kept for the component's life: contact
+  // pairs are ordered by it, so callbacks run in creation order.
+  std::uint32_t serial_ = 0;
 };
 
 class BoxCollider : public Collider {
@@ -70,6 +75,8 @@ class CapsuleCollider : public Collider {
   void setHeight(float h);
   /// Axis of the capsule: 0 = x, 1 = y, 2 = z.
   int direction() const { return direction_; }
+  /// 0, 1 or 2; other values are ignored with a warning.
+  void setDirection(int axis);
 
  private:
   float radius_ = 0.5f;

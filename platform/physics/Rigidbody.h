@@ -30,7 +30,9 @@ class Rigidbody : public Component {
   /// Rotation frozen on all three axes (runners must not tip over).
   bool freezeRotation() const { return freezeRotation_; }
   void setFreezeRotation(bool freeze);
+  /// Linear drag: the velocity loses about drag x 100 % per second.
   float drag() const { return drag_; }
+  void setDrag(float drag);
 
   Vector3 velocity() const;
   void setVelocity(Vector3 v);
@@ -39,6 +41,9 @@ class Rigidbody : public Component {
 
   /// Moves a kinematic body to a world position over the next step.
   void MovePosition(Vector3 position);
+  /// Wakes a sleeping body (forces and scripted moves do so by themselves).
+  void WakeUp();
+  bool IsSleeping() const;
 
   void OnEnable() override;
   void OnDisable() override;

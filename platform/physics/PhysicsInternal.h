@@ -1,0 +1,53 @@
+#pragma once
+// Physics-internal state of the components, shared by the sources of this
+// folder only. Game code never includes it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace cd {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct Collider::Internal {
+  Collider* owner = nullptr;
+  ObjectId id;
+  std::uint32_t serial = 0;
+  std::unique_ptr<btConvexShape> shape;       // world-sized: the object's scale is baked in
+  std::unique_ptr<btConvexShape> sweepShape;  // controllers: the capsule they sweep with
+  Vector3 builtScale;
+  // Own collision object; empty while the collider is a part of a body's compound.
+  std::unique_ptr<btCollisionObject> object;
+  Rigidbody* body = nullptr;  // the body it moves with (compound part or follower)
+  int childIndex = -1;        // index in the body's compound
+  bool controller = false;
+  bool trigger = false;
+  std::uint64_t seen = 0;
+};
+
+struct Rigidbody::Internal {
+  Rigidbody* owner = nullptr;
+  ObjectId id;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Collider*> parts;      // compound child i is parts[i]
+  std::vector<Collider*> followers;  // triggers carried by this body
+  std::uint64_t seen = 0;
+  btVector3 preStepVelocity{0, 0, 0};
+  bool hasMoveTarget = false;
+  Vector3 moveTarget;
+};
+
+}  // namespace cd
