@@ -3,6 +3,9 @@
 // the opponent (isEnemy, no input): forward run, sideways steering within the
 // face's limits, lean, look target, wall climbing and hop, surface yaw,
 // contacts with ropes and turbo pads, landing check and the leader's crown.
+//
+// The runner object is expected to be a top-level object that is also `hero`:
+// its local position is used as a world point by the rays.
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -14,7 +17,11 @@
 namespace cd {
 class Animator;
 class Rigidbody;
+class Text;
+class FieldInfo;
 }  // namespace cd
+
+class GravityCastom;
 
 class MoveHero : public cd::Component {
   CD_COMPONENT(MoveHero)
@@ -85,8 +92,8 @@ class MoveHero : public cd::Component {
   void setOffsetPlayer(cd::Vector3 v) { _offsetPlayer = v; }
   float MouseSensivity() const { return _mouseSensivity; }
   void setMouseSensivity(float v) { _mouseSensivity = v; }
-  cd::Animator* Animator() const { return animator.get(); }
-  void setAnimator(cd::Animator* a) { animator = cd::Ref<cd::Animator>(a); }
+  cd::Animator* Animator() const;
+  void setAnimator(cd::Animator* a);
 
   void Start() override;
   void Update() override;
@@ -99,4 +106,38 @@ class MoveHero : public cd::Component {
   void OnCheckGround();
   /// Waits 0.1 s, then clears the animator bool "Climbing".
   cd::Routine Climbing();
+
+ private:
+  // Steps of the frame routine, in the order Update runs them.
+  void ReadPointer();
+  void DragStep();
+  void IdleStep();
+  void ClampAcross();
+  void Lean();
+  void EaseLookTarget();
+  void WallContactAndRun();
+  void ClimbStep();
+  void RunStep();
+  void WallAheadCheck();
+  void EaseSurfaceYaw();
+  void EaseFixedRotation();
+  void UpdateJumpLabel();
+
+  // The wall-top hop: a one-shot start, an "upWall" updater, a one-shot end.
+  void ScheduleHop();
+  void StartHop();
+  cd::Vector3 CameraForward();
+
+  /// The runner's world forward (its facing), for both wall rays.
+  cd::Vector3 Facing() const;
+  static float BaseSensitivity();
+  /// The custom gravity on `hero`, which the runner switches on and off.
+  GravityCastom& Gravity() const;
+
+  // Cached at start so that the frame never searches the scene.
+  cd::Ref<cd::GameObject> mainCamera_;
+  cd::Ref<cd::Text> jumpLabel_;
+  cd::Ref<cd::GameObject> jumpLabelHolder_;
+  cd::Ref<cd::Component> jumping_;
+  const cd::FieldInfo* jumpFactorField_ = nullptr;
 };
