@@ -42,6 +42,9 @@ struct Engine::Watch {
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   assert(!g_current && "one engine at a time");
   g_current = this;
+  // The trace's frame stamp is global: a new engine starts again at frame 0,
+  // so that two runs in one process trace alike.
+  Trace::SetFrame(0);
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
 }
