@@ -1,0 +1,290 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <iterator>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputEvents.h"
+
+namespace cd {
+namespace {
+
+// In the order of the Key enum.
+constexpr const char* kKeyNames[] = {
+    "None", "Space", "Escape", "Enter", "Tab", "Backspace", "F1", "F11", "Left", "Right", "Up", "Down",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
+    "W", "X", "Y", "Z", "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9", "Plus", "Minus",
+};
+constexpr std::size_t kKeyCount = std::size(kKeyNames);
+static_assert(kKeyCount == static_cast<std::size_t>(Key::Minus) + 1, "kKeyNames must list every Key");
+
+// Mouse buttons the service keeps state for (0 left, 1 right, 2 middle, ...).
+constexpr int kMouseButtons = 8;
+
+struct NamedButton {
+  std::string_view name;
+  Key key;
+};
+constexpr NamedButton kNamedButtons[] = {
+    {"Jump", Key::Space},
+    {"Submit", Key::Enter},
+    {"Cancel", Key::Escape},
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+struct ButtonState {
+  bool held = false;
+  bool down = false;  // went down this frame
+  bool up = false;    // went up this frame
+};
+
+bool Press(ButtonState& b) {
+  if (b.held) return false;  // key repeat and doubled events change nothing
+  b.held = true;
+  b.down = true;
+  return true;
+}
+
+void Release(ButtonState& b) {
+  if (!b.held) return;
+  b.held = false;
+  b.up = true;
+}
+
+bool Finished(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
+struct TouchSlot {
+  Touch touch;
+  // A finger that lifts in the frame it went down still shows Began for that
+  // frame; its end shows in the next one.
+  bool endPending = false;
+  TouchPhase pendingPhase = TouchPhase::Ended;
+};
+
+// Gathers the events of a frame and turns them into the state Input.h reads.
+// Runs late among the services' input polls so that a window that pushes its
+// events from its own PollInput has them read in the same frame.
+class InputSystem final : public EngineSystem {
+ public:
+  InputSystem() {
+    touches_.reserve(10);
+    pushed_.reserve(64);
+    frameEvents_.reserve(64);
+  }
+
+  int order() const override { return 100; }
+
+  void PollInput() override {
+    BeginFrame();
+    const TimeState& t = Engine::Get().time();
+    frameEvents_.clear();
+    frameEvents_.insert(frameEvents_.end(), pushed_.begin(), pushed_.end());
+    pushed_.clear();
+    for (auto& source : sources_) source->Poll(t.frameCount, t.unscaledTime, frameEvents_);
+    for (const InputEvent& e : frameEvents_) {
+      if (recorder_) recorder_(t.frameCount, e);
+      Apply(e);
+    }
+  }
+
+  // --- service ---------------------------------------------------------------
+  void AddSource(std::unique_ptr<InputSource> source) {
+    if (source) sources_.push_back(std::move(source));
+  }
+  void ClearSources() { sources_.clear(); }
+  void Push(const InputEvent& e) { pushed_.push_back(e); }
+  void SetRecorder(std::function<void(long long, const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
+
+  // --- state -------------------------------------------------------------------
+  const ButtonState& mouse(int button) const {
+    static const ButtonState none;
+    return button >= 0 && button < kMouseButtons ? mouse_[static_cast<std::size_t>(button)] : none;
+  }
+  const ButtonState& key(Key k) const {
+    static const ButtonState none;
+    auto i = static_cast<std::size_t>(k);
+    return k != Key::None && i < kKeyCount ? keys_[i] : none;
+  }
+  Vector2 mousePosition() const { return mousePosition_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  Touch touch(int index) const {
+    if (index < 0 || index >= touchCount()) return Touch{};
+    return touches_[static_cast<std::size_t>(index)].touch;
+  }
+
+  Key NamedButtonKey(std::string_view name) {
+    for (const NamedButton& b : kNamedButtons) {
+      if (b.name == name) return b.key;
+    }
+    // Said once per name: a typo in a component would otherwise fill the log every frame.
+    if (std::find(warnedNames_.begin(), warnedNames_.end(), name) == warnedNames_.end()) {
+      warnedNames_.emplace_back(name);
+      Log::Warning("input button '" + std::string(name) + "' is not defined (known: Jump, Submit, Cancel)");
+    }
+    return Key::None;
+  }
+
+ private:
+  void BeginFrame() {
+    for (ButtonState& b : mouse_) b.down = b.up = false;
+    for (ButtonState& b : keys_) b.down = b.up = false;
+    // Touches that ended last frame are gone; the others stand still until moved.
+    std::erase_if(touches_, [](const TouchSlot& s) { return Finished(s.touch.phase); });
+    for (TouchSlot& s : touches_) {
+      if (s.endPending) {
+        s.touch.phase = s.pendingPhase;
+        s.endPending = false;
+      } else {
+        s.touch.phase = TouchPhase::Stationary;
+      }
+    }
+  }
+
+  TouchSlot* ActiveTouch(int finger) {
+    for (TouchSlot& s : touches_) {
+      if (s.touch.fingerId == finger && !Finished(s.touch.phase) && !s.endPending) return &s;
+    }
+    return nullptr;
+  }
+
+  void Apply(const InputEvent& e) {
+    switch (e.kind) {
+      case InputEventKind::PointerDown:
+        mousePosition_ = e.position;
+        if (e.button >= 0 && e.button < kMouseButtons) Press(mouse_[static_cast<std::size_t>(e.button)]);
+        break;
+      case InputEventKind::PointerUp:
+        mousePosition_ = e.position;
+        if (e.button >= 0 && e.button < kMouseButtons) Release(mouse_[static_cast<std::size_t>(e.button)]);
+        break;
+      case InputEventKind::PointerMove:
+        mousePosition_ = e.position;
+        break;
+      case InputEventKind::TouchBegin:
+        if (TouchSlot* s = ActiveTouch(e.finger)) {
+          MoveTouch(*s, e.position);  // a finger already down: its begin is news of where it is
+        } else {
+          touches_.push_back({Touch{e.finger, e.position, TouchPhase::Began}});
+        }
+        break;
+      case InputEventKind::TouchMove:
+        if (TouchSlot* s = ActiveTouch(e.finger)) MoveTouch(*s, e.position);
+        break;
+      case InputEventKind::TouchEnd:
+      case InputEventKind::TouchCancel:
+        if (TouchSlot* s = ActiveTouch(e.finger)) {
+          TouchPhase phase = e.kind == InputEventKind::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
+          s->touch.position = e.position;
+          if (s->touch.phase == TouchPhase::Began) {
+            s->endPending = true;
+            s->pendingPhase = phase;
+          } else {
+            s->touch.phase = phase;
+          }
+        }
+        break;
+      case InputEventKind::KeyDown:
+        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount) Press(keys_[static_cast<std::size_t>(e.key)]);
+        break;
+      case InputEventKind::KeyUp:
+        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount) Release(keys_[static_cast<std::size_t>(e.key)]);
+        break;
+    }
+  }
+
+  static void MoveTouch(TouchSlot& s, Vector2 position) {
+    if (s.touch.phase != TouchPhase::Began && !(s.touch.position == position)) s.touch.phase = TouchPhase::Moved;
+    s.touch.position = position;
+  }
+
+  std::array<ButtonState, kMouseButtons> mouse_{};
+  std::array<ButtonState, kKeyCount> keys_{};
+  Vector2 mousePosition_;
+  std::vector<TouchSlot> touches_;  // in the order the fingers went down
+  std::vector<InputEvent> pushed_;
+  std::vector<InputEvent> frameEvents_;
+  std::vector<std::unique_ptr<InputSource>> sources_;
+  std::function<void(long long, const InputEvent&)> recorder_;
+  std::vector<std::string> warnedNames_;
+};
+
+InputSystem& system() { return Engine::Get().System<InputSystem>(); }
+
+}  // namespace
+
+Key KeyFromName(std::string_view name) {
+  for (std::size_t i = 1; i < kKeyCount; ++i) {
+    if (EqualsIgnoringCase(name, kKeyNames[i])) return static_cast<Key>(i);
+  }
+  return Key::None;
+}
+
+const char* KeyName(Key key) {
+  auto i = static_cast<std::size_t>(key);
+  return i < kKeyCount ? kKeyNames[i] : "None";
+}
+
+namespace Input {
+
+bool GetMouseButtonDown(int button) { return system().mouse(button).down; }
+bool GetMouseButton(int button) { return system().mouse(button).held; }
+bool GetMouseButtonUp(int button) { return system().mouse(button).up; }
+Vector2 mousePosition() { return system().mousePosition(); }
+
+int touchCount() { return system().touchCount(); }
+Touch GetTouch(int index) { return system().touch(index); }
+
+bool GetKeyDown(Key key) { return system().key(key).down; }
+bool GetKey(Key key) { return system().key(key).held; }
+bool GetKeyUp(Key key) { return system().key(key).up; }
+
+bool GetButtonDown(std::string_view name) {
+  InputSystem& s = system();
+  return s.key(s.NamedButtonKey(name)).down;
+}
+bool GetButton(std::string_view name) {
+  InputSystem& s = system();
+  return s.key(s.NamedButtonKey(name)).held;
+}
+
+bool PointerDown() {
+  InputSystem& s = system();
+  return s.touchCount() > 0 ? s.touch(0).phase == TouchPhase::Began : s.mouse(0).down;
+}
+
+bool PointerHeld() {
+  InputSystem& s = system();
+  return s.touchCount() > 0 ? !Finished(s.touch(0).phase) : s.mouse(0).held;
+}
+
+bool PointerUp() {
+  InputSystem& s = system();
+  return s.touchCount() > 0 ? Finished(s.touch(0).phase) : s.mouse(0).up;
+}
+
+Vector2 PointerPosition() {
+  InputSystem& s = system();
+  return s.touchCount() > 0 ? s.touch(0).position : s.mousePosition();
+}
+
+}  // namespace Input
+
+namespace InputService {
+void AddSource(std::unique_ptr<InputSource> source) { system().AddSource(std::move(source)); }
+void ClearSources() { system().ClearSources(); }
+void Push(const InputEvent& event) { system().Push(event); }
+void SetRecorder(std::function<void(long long frame, const InputEvent&)> recorder) {
+  system().SetRecorder(std::move(recorder));
+}
+}  // namespace InputService
+
+}  // namespace cd
