@@ -296,7 +296,8 @@ void TellBehaviours(Animator& a, Animator::Internal& in, int state, Phase phase)
 // with a fade the old state's pose keeps blending out.
 void EnterState(Animator& a, Animator::Internal& in, int to, float fade) {
   std::shared_ptr<AnimatorController> keep = in.controller;
-  if (in.state >= 0) {
+  // A default state left before its first step was never entered.
+  if (in.state >= 0 && !in.pendingEnter) {
     TellBehaviours(a, in, in.state, Phase::Exit);
     if (in.controller != keep) return;
   }

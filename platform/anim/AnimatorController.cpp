@@ -20,7 +20,7 @@ class ControllerParser final : public FieldReader {
   std::shared_ptr<AnimatorController> Run(const YAML::Node& root) {
     auto c = std::make_shared<AnimatorController>();
     c_ = c.get();
-    here_ = root;
+    here_.reset(root);
     if (!root.IsMap()) {
       Error(root, "expected a map with 'parameters:', 'states:', 'transitions:' and 'clips:'");
       Finish();
@@ -80,15 +80,12 @@ class ControllerParser final : public FieldReader {
 
   bool Name(const YAML::Node& n, std::string& out, const char* what) {
     if (!n || !n.IsScalar() || n.Scalar().empty()) {
-      Error(n ? n : Here(), context_ + "expected " + what);
+      Error(n ? n : here_, context_ + "expected " + what);
       return false;
     }
     out = n.Scalar();
     return true;
   }
-
-  // A node to point at when the wanted one is absent.
-  const YAML::Node& Here() const { return here_; }
 
   // --- parameters ---------------------------------------------------------
 
@@ -252,7 +249,7 @@ class ControllerParser final : public FieldReader {
             Error(e["time"], context_ + "event time " + fields::ShowFloat(ev.time) + " lies outside the clip");
             continue;
           }
-          here_ = e;
+          here_.reset(e);
           if (!Name(e["function"], ev.function, "'function:' naming a public operation")) continue;
           ev.argument = EventArgument(e["argument"]);
           clip.events.push_back(std::move(ev));
@@ -324,7 +321,7 @@ class ControllerParser final : public FieldReader {
       }
       CheckKeys(s, {"name", "clip", "speed", "behaviours"}, "state");
       AnimatorState state;
-      here_ = s;
+      here_.reset(s);
       if (!Name(s["name"], state.name, "'name:' for the state")) continue;
       context_ = "state '" + state.name + "': ";
       if (c_->FindState(state.name) >= 0) Error(s["name"], context_ + "declared twice");
@@ -358,7 +355,7 @@ class ControllerParser final : public FieldReader {
       return;
     }
     std::string name;
-    here_ = root;
+    here_.reset(root);
     if (!Name(n, name, "the name of the default state")) return;
     int index = c_->FindState(name);
     if (index < 0 && !c_->states_.empty()) {
@@ -422,7 +419,7 @@ class ControllerParser final : public FieldReader {
       }
       CheckKeys(tn, {"from", "to", "trigger", "bool", "value", "conditions", "exitTime", "duration", "restart"},
                 "transition");
-      here_ = tn;
+      here_.reset(tn);
       AnimatorTransition t;
       t.line = tn.Mark().line + 1;
       int from = StateRef(tn["from"], "'from:' naming a state or any", true);
@@ -441,7 +438,7 @@ class ControllerParser final : public FieldReader {
               continue;
             }
             CheckKeys(cn, {"trigger", "bool", "value"}, "condition");
-            here_ = cn;
+            here_.reset(cn);
             AddCondition(cn, cn["trigger"], cn["bool"], cn["value"], t);
           }
         }
@@ -475,6 +472,8 @@ class ControllerParser final : public FieldReader {
   AnimatorController* c_ = nullptr;
   std::vector<DataError> errors_;
   std::string context_;
+  // Where to point when the wanted node is absent. Moved with reset(): a
+  // node's operator= would overwrite the node it refers to.
   YAML::Node here_;
 };
 
