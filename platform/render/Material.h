@@ -24,6 +24,7 @@ class Material : public Asset {
   std::string texture;  // path under assets/, or "" for none
   ShaderKind shader = ShaderKind::Lit;
 
+  /// 0 when the material has no such float.
   float GetFloat(const std::string& name) const;
   void SetFloat(const std::string& name, float value);
   bool HasFloat(const std::string& name) const;
@@ -31,6 +32,13 @@ class Material : public Asset {
 
   /// A per-renderer copy with the same values.
   std::shared_ptr<Material> Clone() const;
+
+  /// Builds a material from the text of a material file. `file` is used in
+  /// messages. Throws DataError (FILE:LINE:COLUMN: field 'x': reason).
+  static std::shared_ptr<Material> Parse(const std::string& text, const std::string& file);
+  /// The texture name that is drawn with a generated checker pattern instead
+  /// of a file.
+  static constexpr const char* kCheckerTexture = "checker";
 
  private:
   std::map<std::string, float> floats_;
@@ -41,6 +49,7 @@ class Material : public Asset {
 class MaterialPropertyBlock {
  public:
   void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+  /// 0 when the block has no such float.
   float GetFloat(const std::string& name) const;
   bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
   bool empty() const { return floats_.empty(); }

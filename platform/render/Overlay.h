@@ -18,8 +18,14 @@ void Remove(int token);
 /// The HUD font (DejaVu Sans, or ImGui's own when it is missing); nullptr
 /// before the window has made its first frame.
 ImFont* HudFont();
-/// Runs every overlay (the renderer calls this; tests may too).
+/// Runs every overlay (the renderer calls this; tests may too). Overlays
+/// added or removed while it runs take effect from the next call; an error
+/// thrown by one is logged and the others still draw.
 void DrawAll(ImDrawList* list);
+/// The window sets the font once its ImGui atlas is built (nullptr on close).
+void SetHudFont(ImFont* font);
+/// Number of overlays registered (tests).
+int Count();
 }  // namespace Overlay
 
 }  // namespace cd

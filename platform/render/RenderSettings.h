@@ -1,7 +1,10 @@
 #pragma once
 // The scene's environment: fog, ambient and the directional light. A scene holds
 // one RenderSettings component; its values are applied when it wakes, and the
-// game changes the fog through the static setters.
+// game changes the fog through the static setters. The values in force stay
+// until another RenderSettings wakes or a setter changes them: a scene without
+// one keeps the look of the scene before it. Fog is linear in the distance
+// from the camera, from fogStart (none) to fogEnd (only fog).
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
@@ -31,6 +34,11 @@ class RenderSettings : public Component {
   static Color Ambient();
   static Color LightColor();
   static Vector3 LightDirection();
+  static void SetFog(bool enabled, float start, float end);
+  static void SetAmbient(Color c);
+  static void SetLight(Color color, Vector3 direction);
+  /// Back to the built-in values (a new engine, tests).
+  static void ResetToDefaults();
 };
 
 }  // namespace cd

@@ -1,0 +1,581 @@
+#include "platform/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#define GLM_FORCE_LEFT_HANDED
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+
+namespace cd {
+namespace {
+
+void (*g_overlayHook)() = nullptr;
+
+// Names looked up in every material and property block; made once so that the
+// lookups build no strings.
+const std::string& OpaqueName() {
+  static const std::string s = "_Opaque";
+  return s;
+}
+const std::string& ScaleUName() {
+  static const std::string s = "_ScaleU";
+  return s;
+}
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uUvScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvScale;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Shared by meshes and particles: linear fog by distance from the camera.
+const char* kFogFunction = R"(
+uniform vec3 uCameraPosition;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+vec3 ApplyFog(vec3 colour, vec3 world) {
+  if (uFogOn == 0) return colour;
+  float d = distance(world, uCameraPosition);
+  float visible = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
+  return mix(uFogColor, colour, visible);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform float uAlpha;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uTextured != 0) base *= texture(uTexture, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+  fragColor = vec4(ApplyFog(lit, vWorld), base.a * uAlpha);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec3 vWorld;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCentreSize.w;
+  vWorld = world;
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec2 vCorner;
+in vec4 vColor;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  if (uRound != 0 && dot(vCorner, vCorner) > 0.25) discard;
+  fragColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a);
+}
+)";
+
+GLuint Compile(GLenum kind, std::initializer_list<const char*> sources) {
+  GLuint shader = glCreateShader(kind);
+  std::vector<const char*> parts(sources);
+  glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Log::Error(std::string("renderer: shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+GLuint Link(std::initializer_list<const char*> vertex, std::initializer_list<const char*> fragment) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    Log::Error(std::string("renderer: shader does not link: ") + log);
+  }
+  return program;
+}
+
+struct FogUniforms {
+  GLint cameraPosition, fogOn, fogColor, fogStart, fogEnd;
+  void Find(GLuint p) {
+    cameraPosition = glGetUniformLocation(p, "uCameraPosition");
+    fogOn = glGetUniformLocation(p, "uFogOn");
+    fogColor = glGetUniformLocation(p, "uFogColor");
+    fogStart = glGetUniformLocation(p, "uFogStart");
+    fogEnd = glGetUniformLocation(p, "uFogEnd");
+  }
+  void Set(const glm::vec3& camera) const {
+    glUniform3fv(cameraPosition, 1, glm::value_ptr(camera));
+    Color c = RenderSettings::FogColor();
+    glUniform1i(fogOn, RenderSettings::FogEnabled() ? 1 : 0);
+    glUniform3f(fogColor, c.r, c.g, c.b);
+    glUniform1f(fogStart, RenderSettings::FogStart());
+    glUniform1f(fogEnd, RenderSettings::FogEnd());
+  }
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  const MeshData* data = nullptr;
+};
+
+glm::mat4 LocalMatrix(const GameObject& go) {
+  Vector3 p = go.localPosition();
+  Quaternion q = go.localRotation();
+  Vector3 s = go.localScale();
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, p.y, p.z));
+  m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+  return glm::scale(m, glm::vec3(s.x, s.y, s.z));
+}
+
+glm::mat4 WorldMatrix(const GameObject& go) {
+  glm::mat4 m = LocalMatrix(go);
+  for (const GameObject* p = go.parent(); p; p = p->parent()) m = LocalMatrix(*p) * m;
+  return m;
+}
+
+glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+struct RenderSystem::Gpu {
+  GLuint meshProgram = 0;
+  struct {
+    GLint model, normalMatrix, viewProjection, uvScale, color, alpha, textured, texture, lightDirection, lightColor,
+        ambient;
+  } mesh{};
+  FogUniforms meshFog{};
+
+  GLuint particleProgram = 0;
+  struct {
+    GLint viewProjection, cameraRight, cameraUp, round;
+  } particle{};
+  FogUniforms particleFog{};
+  GLuint particleVao = 0, quadVbo = 0, instanceVbo = 0;
+  std::size_t instanceCapacity = 0;  // in particles
+
+  GpuMesh meshes[5];
+  GLuint checker = 0;
+  std::unordered_map<std::string, GLuint> textures;  // path -> texture (0: could not be read)
+
+  struct Item {
+    const MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    const Material* material;
+    std::uint32_t firstIndex, indexCount;
+    glm::mat4 model;
+    float alpha;
+    float scaleU;
+    float depth;
+  };
+  std::vector<Item> opaque, transparent;
+  std::vector<float> instances;  // 8 floats a particle
+
+  const GpuMesh* MeshFor(const std::string& name) const {
+    for (const GpuMesh& m : meshes) {
+      if (m.data && m.data == Meshes::Primitive(name)) return &m;
+    }
+    return nullptr;
+  }
+};
+
+namespace {
+
+void BuildMesh(GpuMesh& out, const MeshData* data) {
+  out.data = data;
+  glGenVertexArrays(1, &out.vao);
+  glBindVertexArray(out.vao);
+  glGenBuffers(1, &out.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, out.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)),
+               data->vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &out.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+               data->indices.data(), GL_STATIC_DRAW);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+}
+
+GLuint UploadTexture(const unsigned char* rgba, int w, int h) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return tex;
+}
+
+// Two cells across the texture in each direction: on a unit face it shows a
+// 2 x 2 board, so a stretch along U is easy to see.
+GLuint MakeChecker() {
+  constexpr int kSize = 64, kCell = 32;
+  std::vector<unsigned char> px(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      bool light = ((x / kCell) + (y / kCell)) % 2 == 0;
+      unsigned char v = light ? 255 : 150;
+      unsigned char* p = &px[(y * kSize + x) * 4];
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  return UploadTexture(px.data(), kSize, kSize);
+}
+
+GLuint LoadTextureFile(const std::string& path) {
+  std::string full = AssetCache::Root() + "/" + path;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Warning("renderer: cannot read the texture 'assets/" + path + "': " + stbi_failure_reason() +
+                 "; drawing without it");
+    return 0;
+  }
+  // Image files store the top row first; GL wants the bottom row first.
+  std::vector<unsigned char> flipped(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(data + static_cast<std::size_t>(h - 1 - y) * w * 4, static_cast<std::size_t>(w) * 4,
+                flipped.data() + static_cast<std::size_t>(y) * w * 4);
+  }
+  stbi_image_free(data);
+  return UploadTexture(flipped.data(), w, h);
+}
+
+std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
+  auto gpu = std::make_unique<RenderSystem::Gpu>();
+  RenderSystem::Gpu& g = *gpu;
+  g.meshProgram = Link({kMeshVertex}, {"#version 330 core\n", kFogFunction, kMeshFragment});
+  GLuint mp = g.meshProgram;
+  g.mesh.model = glGetUniformLocation(mp, "uModel");
+  g.mesh.normalMatrix = glGetUniformLocation(mp, "uNormalMatrix");
+  g.mesh.viewProjection = glGetUniformLocation(mp, "uViewProjection");
+  g.mesh.uvScale = glGetUniformLocation(mp, "uUvScale");
+  g.mesh.color = glGetUniformLocation(mp, "uColor");
+  g.mesh.alpha = glGetUniformLocation(mp, "uAlpha");
+  g.mesh.textured = glGetUniformLocation(mp, "uTextured");
+  g.mesh.texture = glGetUniformLocation(mp, "uTexture");
+  g.mesh.lightDirection = glGetUniformLocation(mp, "uLightDirection");
+  g.mesh.lightColor = glGetUniformLocation(mp, "uLightColor");
+  g.mesh.ambient = glGetUniformLocation(mp, "uAmbient");
+  g.meshFog.Find(mp);
+
+  g.particleProgram = Link({kParticleVertex}, {"#version 330 core\n", kFogFunction, kParticleFragment});
+  GLuint pp = g.particleProgram;
+  g.particle.viewProjection = glGetUniformLocation(pp, "uViewProjection");
+  g.particle.cameraRight = glGetUniformLocation(pp, "uCameraRight");
+  g.particle.cameraUp = glGetUniformLocation(pp, "uCameraUp");
+  g.particle.round = glGetUniformLocation(pp, "uRound");
+  g.particleFog.Find(pp);
+
+  const char* names[5] = {"box", "plane", "sphere", "capsule", "cylinder"};
+  for (int i = 0; i < 5; ++i) BuildMesh(g.meshes[i], Meshes::Primitive(names[i]));
+
+  // One unit quad, instanced once per particle.
+  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &g.particleVao);
+  glBindVertexArray(g.particleVao);
+  glGenBuffers(1, &g.quadVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &g.instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+
+  g.checker = MakeChecker();
+  g.opaque.reserve(1024);
+  g.transparent.reserve(256);
+  g.instances.reserve(8 * 1024);
+  return gpu;
+}
+
+void DestroyGpu(RenderSystem::Gpu& g) {
+  glDeleteProgram(g.meshProgram);
+  glDeleteProgram(g.particleProgram);
+  for (GpuMesh& m : g.meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  glDeleteVertexArrays(1, &g.particleVao);
+  glDeleteBuffers(1, &g.quadVbo);
+  glDeleteBuffers(1, &g.instanceVbo);
+  glDeleteTextures(1, &g.checker);
+  for (auto& [path, tex] : g.textures) {
+    if (tex) glDeleteTextures(1, &tex);
+  }
+}
+
+GLuint TextureFor(RenderSystem::Gpu& g, const std::string& name) {
+  if (name.empty()) return 0;
+  if (name == Material::kCheckerTexture) return g.checker;
+  auto it = g.textures.find(name);
+  if (it != g.textures.end()) return it->second;
+  GLuint tex = LoadTextureFile(name);  // once per path; a failure is remembered too
+  g.textures.emplace(name, tex);
+  return tex;
+}
+
+// A float of a renderer: its property block first, then the material.
+float FloatOf(const MeshRenderer& r, const Material& m, const std::string& name, float fallback) {
+  const auto& block = r.propertyBlock().floats();
+  if (auto it = block.find(name); it != block.end()) return it->second;
+  const auto& own = m.floats();
+  if (auto it = own.find(name); it != own.end()) return it->second;
+  return fallback;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() { ReleaseGpu(); }
+
+void RenderSystem::SetOverlayHook(void (*hook)()) { g_overlayHook = hook; }
+
+void RenderSystem::ReleaseGpu() {
+  if (!gpu_) return;
+  // Without a context the objects went with it; only the handles remain.
+  if (Window::IsOpen()) DestroyGpu(*gpu_);
+  gpu_.reset();
+}
+
+void RenderSystem::Render() {
+  stats_ = {};
+  if (!Window::IsOpen()) return;
+  if (!gpu_) gpu_ = CreateGpu();
+  Gpu& g = *gpu_;
+
+  const int width = Screen::width(), height = Screen::height();
+  glBindFramebuffer(GL_FRAMEBUFFER, Window::Framebuffer());
+  glViewport(0, 0, width, height);
+
+  Camera* camera = Camera::main();
+  Color clear = camera ? camera->background : Color(0.05f, 0.05f, 0.05f);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera) {
+    stats_.drewScene = true;
+    const GameObject& eye = *camera->gameObject();
+    const glm::vec3 eyePos = ToGlm(eye.position());
+    const Quaternion eyeRot = eye.rotation();
+    const glm::vec3 forward = ToGlm(eyeRot * Vector3::forward());
+    const glm::vec3 up = ToGlm(eyeRot * Vector3::up());
+    const glm::vec3 right = ToGlm(eyeRot * Vector3::right());
+    const float nearClip = std::max(1e-3f, camera->nearClip);
+    const float farClip = std::max(nearClip * 1.001f, camera->farClip);
+    const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
+    const glm::mat4 view = glm::lookAtLH(eyePos, eyePos + forward, up);
+    const glm::mat4 projection = glm::perspectiveLH_NO(fov, camera->aspect(), nearClip, farClip);
+    const glm::mat4 viewProjection = projection * view;
+
+    // Gather: every visible renderer part, opaque and fading apart.
+    g.opaque.clear();
+    g.transparent.clear();
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+      if (!r->visible || !r->isActiveAndEnabled() || r->destroyRequested()) continue;
+      const auto& slots = r->sharedMaterials();
+      if (slots.empty()) continue;
+      const GpuMesh* mesh = g.MeshFor(r->mesh);
+      if (!mesh) continue;
+      const glm::mat4 model = WorldMatrix(*r->gameObject());
+      const glm::vec3 centre(model[3]);
+      const float depth = glm::dot(centre - eyePos, forward);
+      const auto& parts = mesh->data->parts;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Material* m = slots[std::min(i, slots.size() - 1)].get();
+        if (!m) continue;
+        Gpu::Item item{r, mesh, m, parts[i].firstIndex, parts[i].indexCount, model, 1.0f, 1.0f, depth};
+        if (m->shader == ShaderKind::Stretched) item.scaleU = FloatOf(*r, *m, ScaleUName(), 1.0f);
+        if (m->shader == ShaderKind::Fading) {
+          item.alpha = std::clamp(FloatOf(*r, *m, OpaqueName(), 1.0f), 0.0f, 1.0f) * m->color.a;
+          if (item.alpha > 0.0f) g.transparent.push_back(item);
+        } else {
+          g.opaque.push_back(item);
+        }
+      }
+    }
+    // Farthest first, so nearer fading walls blend over farther ones.
+    std::sort(g.transparent.begin(), g.transparent.end(),
+              [](const Gpu::Item& a, const Gpu::Item& b) { return a.depth > b.depth; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(g.meshProgram);
+    glUniformMatrix4fv(g.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    Vector3 light = RenderSettings::LightDirection();
+    Color lightColor = RenderSettings::LightColor(), ambient = RenderSettings::Ambient();
+    glUniform3f(g.mesh.lightDirection, light.x, light.y, light.z);
+    glUniform3f(g.mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(g.mesh.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform1i(g.mesh.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    g.meshFog.Set(eyePos);
+
+    auto draw = [&](const Gpu::Item& item) {
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      // A mirrored object (negative scale) turns its triangles round.
+      glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+      glUniformMatrix4fv(g.mesh.model, 1, GL_FALSE, glm::value_ptr(item.model));
+      glUniformMatrix3fv(g.mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      const Color& c = item.material->color;
+      glUniform4f(g.mesh.color, c.r, c.g, c.b, item.material->shader == ShaderKind::Fading ? 1.0f : c.a);
+      glUniform1f(g.mesh.alpha, item.alpha);
+      glUniform2f(g.mesh.uvScale, item.scaleU, 1.0f);
+      GLuint tex = TextureFor(g, item.material->texture);
+      glUniform1i(g.mesh.textured, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glBindVertexArray(item.mesh->vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)));
+      ++stats_.drawCalls;
+      stats_.triangles += static_cast<int>(item.indexCount / 3);
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Gpu::Item& item : g.opaque) draw(item);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Gpu::Item& item : g.transparent) draw(item);
+    stats_.transparent = static_cast<int>(g.transparent.size());
+
+    // Particles: camera-facing quads, blended, after every mesh.
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.particleProgram);
+    glUniformMatrix4fv(g.particle.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(g.particle.cameraRight, 1, glm::value_ptr(right));
+    glUniform3fv(g.particle.cameraUp, 1, glm::value_ptr(up));
+    g.particleFog.Set(eyePos);
+    glBindVertexArray(g.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+      if (!ps->isActiveAndEnabled() || ps->destroyRequested() || ps->particles().empty()) continue;
+      g.instances.clear();
+      for (const auto& p : ps->particles()) {
+        Color c = ps->ColorOf(p);
+        g.instances.insert(g.instances.end(), {p.position.x, p.position.y, p.position.z, ps->size, c.r, c.g, c.b, c.a});
+      }
+      const std::size_t count = ps->particles().size();
+      if (count > g.instanceCapacity) {
+        g.instanceCapacity = std::max(count, g.instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * 8 * sizeof(float)), nullptr,
+                     GL_STREAM_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * 8 * sizeof(float)), g.instances.data());
+      glUniform1i(g.particle.round, ps->round ? 1 : 0);
+      glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
+      ++stats_.drawCalls;
+      stats_.particles += static_cast<int>(count);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  if (g_overlayHook) g_overlayHook();
+}
+
+}  // namespace cd
