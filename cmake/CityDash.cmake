@@ -2,8 +2,10 @@
 # and include root, so no folder drifts from the others.
 function(cd_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
+  # -Wno-restrict: g++ 12 reports "literal" + std::string as overlapping memcpy
+  # (a known false positive of its inliner), which -Werror would turn into failures.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wnon-virtual-dtor -Wno-missing-field-initializers)
+    -Wnon-virtual-dtor -Wno-missing-field-initializers -Wno-restrict)
   if(CITYDASH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
