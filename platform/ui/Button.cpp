@@ -1,0 +1,49 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+
+#include "platform/core/ComponentType.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/ui/Binding.h"
+
+namespace cd {
+
+CD_REGISTER_COMPONENT(Button)
+
+void Button::Describe(TypeBuilder<Button>& t) {
+  t.Field("interactable", &Button::interactable)
+      .Field("target", &Button::target)
+      .Field("component", &Button::component)
+      .Field("method", &Button::method)
+      .Field("argument", &Button::argument)
+      .Method("Click", &Button::Click);
+}
+
+void Button::Click() {
+  if (!interactable) return;
+  // Index loop: a listener may add or remove listeners.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    std::function<void()> call = listeners_[i].call;
+    SafeCall(*this, "onClick", [&] { call(); });
+  }
+  ui::CallBound(*this, {target, component, method}, argument);
+}
+
+int Button::AddListener(std::function<void()> listener) {
+  listeners_.push_back({nextToken_, std::move(listener)});
+  return nextToken_++;
+}
+
+void Button::RemoveListener(int token) {
+  std::erase_if(listeners_, [token](const Listener& l) { return l.token == token; });
+}
+
+void Button::OnPointerDown(const PointerEventData&) { pressed_ = interactable; }
+
+void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+void Button::OnDisable() { pressed_ = false; }
+
+}  // namespace cd

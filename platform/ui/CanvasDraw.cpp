@@ -1,0 +1,95 @@
+// Drawing the laid-out canvases with ImGui draw lists: panels and button
+// faces as filled rectangles, labels as runs of coloured text.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "platform/render/Overlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cd::ui {
+namespace {
+
+ImU32 Pack(Color c) {
+  auto byte = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
+}
+
+// A pressed button's face darkens; a control that cannot be used fades.
+Color Tinted(const GameObject& go, Color c) {
+  if (auto* button = go.GetComponent<Button>()) {
+    if (!button->interactable) c.a *= 0.5f;
+    if (button->pressed()) c = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
+  } else if (auto* toggle = go.GetComponent<Toggle>(); toggle && !toggle->interactable) {
+    c.a *= 0.5f;
+  }
+  return c;
+}
+
+// Top-left corner in ImGui's coordinates (origin top-left, y down).
+ImVec2 TopLeft(const Rect& r, float screenHeight) { return {r.x, screenHeight - (r.y + r.height)}; }
+
+float RunWidth(ImFont* font, float size, const char* begin, const char* end) {
+  return font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
+}
+
+void DrawText(ImDrawList* list, ImFont* font, const Text& label, const Rect& r, float screenHeight) {
+  const MarkedUpText& shown = label.shown();
+  if (shown.plain.empty()) return;
+  const float size = label.fontSize;
+  const char* text = shown.plain.data();
+  const std::size_t length = shown.plain.size();
+
+  int lines = 1 + static_cast<int>(std::count(shown.plain.begin(), shown.plain.end(), '\n'));
+  ImVec2 corner = TopLeft(r, screenHeight);
+  float y = corner.y + (r.height - size * static_cast<float>(lines)) * 0.5f;
+
+  std::size_t lineStart = 0;
+  std::size_t run = 0;
+  while (lineStart <= length) {
+    std::size_t lineEnd = shown.plain.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = length;
+    float width = RunWidth(font, size, text + lineStart, text + lineEnd);
+    float x = corner.x;
+    if (label.alignment == TextAlign::Center) x += (r.width - width) * 0.5f;
+    if (label.alignment == TextAlign::Right) x += r.width - width;
+    // The runs that overlap this line, each cut to it.
+    while (run < shown.runs.size() && shown.runs[run].end <= lineStart) ++run;
+    for (std::size_t k = run; k < shown.runs.size() && shown.runs[k].begin < lineEnd; ++k) {
+      std::size_t b = std::max(shown.runs[k].begin, lineStart);
+      std::size_t e = std::min(shown.runs[k].end, lineEnd);
+      if (b >= e) continue;
+      list->AddText(font, size, {x, y}, Pack(Tinted(*label.gameObject(), shown.runs[k].color)), text + b, text + e);
+      x += RunWidth(font, size, text + b, text + e);
+    }
+    y += size;
+    lineStart = lineEnd + 1;
+  }
+}
+
+}  // namespace
+
+void Draw(ImDrawList* list, const std::vector<Element>& elements) {
+  if (!list) return;
+  const float screenHeight = static_cast<float>(Screen::height());
+  ImFont* font = Overlay::HudFont();
+  for (const Element& e : elements) {
+    const GameObject& go = *e.object;
+    if (auto* image = go.GetComponent<Image>(); image && image->enabled() && image->color.a > 0.0f) {
+      ImVec2 a = TopLeft(e.area, screenHeight);
+      ImVec2 b{a.x + e.area.width, a.y + e.area.height};
+      list->AddRectFilled(a, b, Pack(Tinted(go, image->color)), image->cornerRadius);
+    }
+    if (auto* label = go.GetComponent<Text>(); label && label->enabled() && font) {
+      DrawText(list, font, *label, e.area, screenHeight);
+    }
+  }
+}
+
+}  // namespace cd::ui

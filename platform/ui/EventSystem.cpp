@@ -1,0 +1,238 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Lifecycle.h"
+#include "platform/input/Input.h"
+#include "platform/render/Overlay.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cd {
+namespace ui {
+namespace {
+
+bool Live(const Component& c) { return c.enabled() && !c.destroyRequested(); }
+
+template <class Handler>
+bool Handles(const GameObject& go) {
+  for (const auto& c : go.components()) {
+    if (Live(*c) && dynamic_cast<Handler*>(c.get())) return true;
+  }
+  return false;
+}
+
+bool HandlesAnything(const GameObject& go) {
+  for (const auto& c : go.components()) {
+    Component* p = c.get();
+    if (!Live(*p)) continue;
+    if (dynamic_cast<IPointerDownHandler*>(p) || dynamic_cast<IPointerUpHandler*>(p) ||
+        dynamic_cast<IPointerClickHandler*>(p) || dynamic_cast<IBeginDragHandler*>(p) ||
+        dynamic_cast<IDragHandler*>(p) || dynamic_cast<IEndDragHandler*>(p)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the pointer stops at this object.
+bool TakesPointer(const GameObject& go) {
+  if (auto* image = go.GetComponent<Image>(); image && image->enabled() && image->raycastTarget) return true;
+  if (auto* text = go.GetComponent<Text>(); text && text->enabled() && text->raycastTarget) return true;
+  return HandlesAnything(go);
+}
+
+float Squared(float v) { return v * v; }
+
+bool Inside(const Rect& r, Vector2 p) {
+  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+// The object itself or the nearest parent that handles the event.
+template <class Handler>
+GameObject* HandlerOf(GameObject* hit) {
+  for (GameObject* go = hit; go; go = go->parent()) {
+    if (Handles<Handler>(*go)) return go;
+  }
+  return nullptr;
+}
+
+GameObject* DragHandlerOf(GameObject* hit) {
+  for (GameObject* go = hit; go; go = go->parent()) {
+    if (Handles<IBeginDragHandler>(*go) || Handles<IDragHandler>(*go) || Handles<IEndDragHandler>(*go)) return go;
+  }
+  return nullptr;
+}
+
+template <class Handler, class Call>
+void Send(GameObject* go, const char* name, Call call) {
+  if (!go || !go->activeInHierarchy()) return;
+  // Index loop: a handler may add components.
+  for (std::size_t i = 0; i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    if (!Live(*c)) continue;
+    if (auto* h = dynamic_cast<Handler*>(c)) SafeCall(*c, name, [&] { call(*h); });
+  }
+}
+
+void LayOut(GameObject& go, const Rect& parent, bool isRoot, std::vector<Element>& out) {
+  if (!go.activeInHierarchy()) return;
+  Rect area = parent;
+  if (!isRoot) {
+    if (auto* rt = go.GetComponent<RectTransform>()) area = rt->ComputeRect(parent);
+  }
+  out.push_back({&go, area});
+  for (GameObject* child : go.children()) LayOut(*child, area, false, out);
+}
+
+}  // namespace
+
+UiSystem::UiSystem() {
+  overlay_ = Overlay::Add([this](ImDrawList* list) { Draw(list, Layout()); });
+}
+
+UiSystem::~UiSystem() { Overlay::Remove(overlay_); }
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  for (const Ref<Canvas>& c : canvases_) {
+    if (c.get() == &canvas) return;
+  }
+  canvases_.push_back(Ref<Canvas>(&canvas));
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return c.get() == &canvas || !c; });
+}
+
+const std::vector<Element>& UiSystem::Layout() {
+  elements_.clear();
+  // Stable: canvases of equal order draw in the order they were enabled.
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+    return (a ? a->sortingOrder : 0) < (b ? b->sortingOrder : 0);
+  });
+  Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* canvas = ref.get();
+    if (!canvas || !canvas->isActiveAndEnabled()) continue;
+    GameObject* root = canvas->gameObject();
+    // A canvas inside another canvas is laid out as part of the outer one.
+    if (root->parent() && root->parent()->GetComponentInParent<Canvas>()) continue;
+    LayOut(*root, screen, true, elements_);
+  }
+  return elements_;
+}
+
+GameObject* UiSystem::Raycast(Vector2 p) {
+  const std::vector<Element>& elements = Layout();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (Inside(it->area, p) && TakesPointer(*it->object)) return it->object;
+  }
+  return nullptr;
+}
+
+void UiSystem::PollInput() {
+  const Vector2 position = Input::PointerPosition();
+  const bool down = Input::PointerDown();
+  const bool up = Input::PointerUp();
+  const bool moved = position != lastPosition_;
+  if (!down && !up && !moved && !pressing_) return;  // nothing new: overUI_ stands
+
+  GameObject* hit = canvases_.empty() ? nullptr : Raycast(position);
+  overUI_ = hit != nullptr;
+  PointerEventData ev{position, position - lastPosition_, pressPosition_, dragging_};
+  if (down) {
+    ev.delta = Vector2::zero();
+    Press(hit, ev);
+    ev.pressPosition = pressPosition_;
+  } else if (pressing_ && Input::PointerHeld()) {
+    Move(ev);
+  }
+  if (up && pressing_) {
+    ev.dragging = dragging_;
+    Release(hit, ev);
+  }
+  lastPosition_ = position;
+}
+
+void UiSystem::Press(GameObject* hit, const PointerEventData& event) {
+  PointerEventData ev = event;
+  ev.pressPosition = ev.position;
+  pressing_ = true;
+  dragging_ = false;
+  eligibleForClick_ = true;
+  pressPosition_ = ev.position;
+  GameObject* downTarget = HandlerOf<IPointerDownHandler>(hit);
+  GameObject* clickTarget = HandlerOf<IPointerClickHandler>(hit);
+  pressed_ = Ref<GameObject>(downTarget ? downTarget : clickTarget);
+  clickTarget_ = Ref<GameObject>(clickTarget);
+  dragTarget_ = Ref<GameObject>(DragHandlerOf(hit));
+  Send<IPointerDownHandler>(downTarget, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(ev); });
+}
+
+void UiSystem::Move(const PointerEventData& event) {
+  PointerEventData ev = event;
+  GameObject* drag = dragTarget_.get();
+  if (!dragging_ && drag && (ev.position - pressPosition_).sqrMagnitude() >= Squared(EventSystem::dragThreshold())) {
+    dragging_ = true;
+    ev.dragging = true;
+    Send<IBeginDragHandler>(drag, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(ev); });
+    // Dragging something else than what was pressed lets go of the press.
+    if (pressed_.get() != drag) {
+      Send<IPointerUpHandler>(pressed_.get(), "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(ev); });
+      pressed_.reset();
+      eligibleForClick_ = false;
+    }
+  }
+  if (dragging_ && ev.delta != Vector2::zero()) {
+    Send<IDragHandler>(dragTarget_.get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(ev); });
+  }
+}
+
+void UiSystem::Release(GameObject* hit, const PointerEventData& ev) {
+  GameObject* clickTarget = clickTarget_.get();
+  Send<IPointerUpHandler>(pressed_.get(), "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(ev); });
+  if (eligibleForClick_ && clickTarget && HandlerOf<IPointerClickHandler>(hit) == clickTarget) {
+    Send<IPointerClickHandler>(clickTarget, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(ev); });
+  }
+  if (dragging_) Send<IEndDragHandler>(dragTarget_.get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(ev); });
+  pressing_ = false;
+  dragging_ = false;
+  eligibleForClick_ = false;
+  pressed_.reset();
+  clickTarget_.reset();
+  dragTarget_.reset();
+}
+
+}  // namespace ui
+
+namespace EventSystem {
+namespace {
+
+float g_threshold = 10.0f;
+
+ui::UiSystem* Current() {
+  Engine* e = Engine::Current();
+  return e ? e->FindSystem<ui::UiSystem>() : nullptr;
+}
+
+}  // namespace
+
+bool IsPointerOverUI() {
+  ui::UiSystem* s = Current();
+  return s && s->pointerOverUI();
+}
+
+GameObject* Raycast(Vector2 screenPoint) {
+  ui::UiSystem* s = Current();
+  return s ? s->Raycast(screenPoint) : nullptr;
+}
+
+float dragThreshold() { return g_threshold; }
+
+void setDragThreshold(float pixels) { g_threshold = std::max(0.0f, pixels); }
+
+}  // namespace EventSystem
+}  // namespace cd

@@ -1,0 +1,70 @@
+#pragma once
+// Internal to the UI: the engine service that keeps the canvases, lays out
+// their trees, sends pointer events and draws through the overlay.
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
+
+struct ImDrawList;
+
+namespace cd {
+class Canvas;
+class RectTransform;
+}  // namespace cd
+
+namespace cd::ui {
+
+/// One object of a canvas tree as laid out this frame, in draw order.
+struct Element {
+  GameObject* object;
+  Rect area;  // screen pixels
+};
+
+class UiSystem final : public EngineSystem {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  /// After the input service has read this frame's input.
+  int order() const override { return 200; }
+  void PollInput() override;
+
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+
+  /// Lays out every active canvas tree; valid until the next call.
+  const std::vector<Element>& Layout();
+  /// The topmost object at p that takes the pointer, from a fresh layout.
+  GameObject* Raycast(Vector2 p);
+
+  bool pointerOverUI() const { return overUI_; }
+
+ private:
+  void Press(GameObject* hit, const PointerEventData& ev);
+  void Move(const PointerEventData& ev);
+  void Release(GameObject* hit, const PointerEventData& ev);
+
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Element> elements_;
+  int overlay_ = 0;
+
+  bool pressing_ = false;
+  bool dragging_ = false;
+  bool eligibleForClick_ = false;
+  Ref<GameObject> pressed_;
+  Ref<GameObject> clickTarget_;
+  Ref<GameObject> dragTarget_;
+  Vector2 pressPosition_;
+  Vector2 lastPosition_;
+  bool overUI_ = false;
+};
+
+/// Draws laid-out elements (CanvasDraw.cpp).
+void Draw(ImDrawList* list, const std::vector<Element>& elements);
+
+}  // namespace cd::ui
