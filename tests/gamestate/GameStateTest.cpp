@@ -5,6 +5,7 @@
 
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
