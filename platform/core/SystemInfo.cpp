@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +12,8 @@
 #include "platform/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; declared here since g++ does not install its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define CD_SANITIZER_ALLOCATOR 1
 #endif
 
