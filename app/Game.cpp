@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/Autopilot.h"
 #include "app/FrameStats.h"
+#include "app/RaceReport.h"
+#include "gamestate/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
@@ -59,6 +64,8 @@ class Session {
     } catch (const EngineError& e) {
       return Fail(e.what());
     }
+    if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
+    if (int status = ConnectInput(); status != 0) return status;
     if (int status = OpenDisplay(mode); status != 0) return status;
     try {
       std::string first = o_.scene.empty() ? engine.scenes().buildList().front() : o_.scene;
@@ -67,12 +74,32 @@ class Session {
       Window::Close();
       return Fail(e.what());
     }
+    // The boot scene made the game state; the race starts at the chosen level.
+    if (o_.level && GameManager::Instance) GameManager::Instance->setLevelNumber(*o_.level);
     int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
     Window::Close();
     return status;
   }
 
  private:
+  int ConnectInput() {
+    if (!o_.inputFile.empty()) {
+      std::vector<std::string> errors;
+      auto script = ScriptedInput::Load(o_.inputFile, errors);
+      if (!script) {
+        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+      }
+      InputService::AddSource(std::move(script));
+    }
+    if (o_.autoplay) InputService::AddSource(std::make_unique<Autopilot>());
+    if (!o_.recordFile.empty()) {
+      std::string error;
+      if (!RecordToFile(o_.recordFile, &error)) return Fail(error, 1);
+    }
+    return 0;
+  }
+
   int OpenDisplay(Mode mode) {
     std::string error;
     if (mode == Mode::Offscreen && !Window::OpenOffscreen(o_.width, o_.height, &error)) {
@@ -118,7 +145,13 @@ class Session {
     return Finish(engine);
   }
 
-  int AfterFrame(Engine&, long long frame) {
+  int AfterFrame(Engine& engine, long long frame) {
+    if (auto outcome = report_.Update()) {
+      std::printf("%s\n", RaceReport::Format(*outcome).c_str());
+      std::fflush(stdout);
+      // A headless race ends with its result unless a frame count was asked for.
+      if (o_.headless && o_.frames < 0 && o_.benchFrames == 0) engine.Quit(0);
+    }
     if (!o_.screenshot.empty() && frame == o_.atFrame) {
       std::string error;
       if (!Window::SaveScreenshot(o_.screenshot, &error)) return Fail("cannot write the screenshot: " + error, 1);
@@ -136,6 +169,7 @@ class Session {
 
   const Options& o_;
   FrameStats stats_;
+  RaceReport report_;
 };
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gamestate/GameAssets.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/render/Screen.h"
+#include "runners/MoveHero.h"
+
+namespace cd::app {
+namespace {
+
+// How far ahead (scene units) the autopilot reads ropes, and the margin it
+// keeps from a rope's edge.
+constexpr float kLookAhead = 9.0f;
+constexpr float kRopeMargin = 0.45f;
+// The most a person drags in one frame, in pixels, and the share of the
+// remaining gap it closes per frame.
+constexpr float kMaxDragPerFrame = 45.0f;
+constexpr float kGain = 0.35f;
+// A runner's half width, so that "outside the rope" means not touching it.
+constexpr float kRunnerRadius = 0.35f;
+
+// The face's axes: `along` is the heading, `right` where a rightward drag moves.
+struct FaceAxes {
+  Vector3 along;
+  Vector3 right;
+};
+
+FaceAxes AxesOf(StateRotation face) {
+  switch (face) {
+    case StateRotation::Right: return {{1, 0, 0}, {0, 0, -1}};
+    case StateRotation::Left: return {{-1, 0, 0}, {0, 0, 1}};
+    case StateRotation::Bottom: return {{0, 0, -1}, {-1, 0, 0}};
+    default: return {{0, 0, 1}, {1, 0, 0}};
+  }
+}
+
+Vector2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
+
+InputEvent Pointer(InputEventKind kind, Vector2 at) {
+  InputEvent e;
+  e.kind = kind;
+  e.position = at;
+  return e;
+}
+
+}  // namespace
+
+void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
+  GameAssets* registry = GameAssets::Instance.get();
+  if (!registry || !registry->Player()) {
+    phase_ = Phase::WaitForLevel;
+    return;
+  }
+  if (level_.get() != registry->gameObject()) {
+    // A new level scene: read its ropes once, then start over.
+    level_ = Ref<GameObject>(registry->gameObject());
+    FindRopes();
+    phase_ = Phase::WaitForLevel;
+    pointerDown_ = false;
+    waitFrames_ = 0;
+  }
+  MoveHero* hero = registry->Player()->GetComponent<MoveHero>();
+  if (!hero) return;
+  switch (phase_) {
+    case Phase::WaitForLevel:
+      // A person looks at the screen for a moment before tapping.
+      if (++waitFrames_ >= 20 && registry->TapToPlay() && registry->TapToPlay()->activeInHierarchy()) phase_ = Phase::Tapping;
+      if (Time::timeScale() > 0 && registry->TapToPlay() && !registry->TapToPlay()->activeInHierarchy()) phase_ = Phase::Racing;
+      break;
+    case Phase::Tapping: Tap(out); break;
+    case Phase::Racing:
+      if (!hero->enabled() || (registry->WinPannel() && registry->WinPannel()->activeInHierarchy())) {
+        if (pointerDown_) out.push_back(Pointer(InputEventKind::PointerUp, pointer_));
+        pointerDown_ = false;
+        phase_ = Phase::Done;
+        break;
+      }
+      Steer(*hero, out);
+      break;
+    case Phase::Done: break;
+  }
+}
+
+void Autopilot::Tap(std::vector<InputEvent>& out) {
+  if (!pointerDown_) {
+    pointer_ = ScreenCentre();
+    out.push_back(Pointer(InputEventKind::PointerDown, pointer_));
+    pointerDown_ = true;
+    return;
+  }
+  out.push_back(Pointer(InputEventKind::PointerUp, pointer_));
+  pointerDown_ = false;
+  phase_ = Phase::Racing;
+}
+
+void Autopilot::Steer(MoveHero& hero, std::vector<InputEvent>& out) {
+  if (!pointerDown_) {
+    // The press frame moves nothing; the drag starts with the next frame.
+    pointer_ = ScreenCentre();
+    out.push_back(Pointer(InputEventKind::PointerDown, pointer_));
+    pointerDown_ = true;
+    return;
+  }
+  FaceAxes axes = AxesOf(hero.stateRotation);
+  Vector3 p = hero.gameObject()->localPosition();
+  float lateral = Vector3::Dot(p, axes.right);
+  // The limits are along x or z; in drag-right units the sign may flip.
+  float a = Vector3::Dot(axes.right, axes.right.x != 0 ? Vector3(hero.XMin(), 0, 0) : Vector3(0, 0, hero.XMin()));
+  float b = Vector3::Dot(axes.right, axes.right.x != 0 ? Vector3(hero.XMax(), 0, 0) : Vector3(0, 0, hero.XMax()));
+  float lo = std::min(a, b);
+  float hi = std::max(a, b);
+  float target = TargetLateral(hero, lateral, lo, hi);
+  float dt = Time::deltaTime();
+  float perPixel = dt * hero.MouseSensivity() * 0.5f;
+  if (perPixel <= 0.0f) return;
+  float dx = std::clamp((target - lateral) * kGain / perPixel, -kMaxDragPerFrame, kMaxDragPerFrame);
+  Vector2 next = pointer_ + Vector2(dx, 0);
+  if (next.x < 40.0f || next.x > Screen::width() - 40.0f) {
+    // Out of room on the screen: lift the finger and put it down again.
+    out.push_back(Pointer(InputEventKind::PointerUp, pointer_));
+    pointerDown_ = false;
+    return;
+  }
+  pointer_ = next;
+  out.push_back(Pointer(InputEventKind::PointerMove, pointer_));
+}
+
+float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, float hi) const {
+  FaceAxes axes = AxesOf(hero.stateRotation);
+  Vector3 p = hero.gameObject()->position();
+  float here = Vector3::Dot(p, axes.along);
+  float target = (lo + hi) * 0.5f;
+  float nearest = kLookAhead;
+  for (const Ref<GameObject>& ref : ropes_) {
+    GameObject* rope = ref.get();
+    if (!rope || !rope->activeInHierarchy()) continue;
+    Vector3 r = rope->position();
+    float ahead = Vector3::Dot(r, axes.along) - here;
+    if (ahead < -0.5f || ahead > nearest) continue;
+    Vector3 size = rope->lossyScale();
+    float half = std::fabs(Vector3::Dot(Vector3(size.x, 0, size.z), axes.right)) * 0.5f + kRunnerRadius + kRopeMargin;
+    float centre = Vector3::Dot(r, axes.right);
+    float left = centre - half;
+    float right = centre + half;
+    if (hi < left || lo > right) continue;  // not across this lane
+    // Pass on whichever side has room, the nearer one first.
+    bool leftFits = left >= lo + 0.05f;
+    bool rightFits = right <= hi - 0.05f;
+    if (leftFits && (!rightFits || std::fabs(current - left) <= std::fabs(current - right))) {
+      target = left;
+    } else if (rightFits) {
+      target = right;
+    } else {
+      continue;
+    }
+    nearest = ahead;
+  }
+  return std::clamp(target, lo, hi);
+}
+
+void Autopilot::FindRopes() {
+  ropes_.clear();
+  if (Scene* scene = Scenes::Active()) {
+    for (GameObject* rope : scene->FindActiveWithTag("Rope")) ropes_.emplace_back(rope);
+  }
+}
+
+}  // namespace cd::app

@@ -1,0 +1,30 @@
+#pragma once
+// Watches a race from outside and reports its outcome: the result panel's text,
+// the race time (game time from the tap to the finish) and the new level number.
+
+#include <optional>
+#include <string>
+
+namespace cd::app {
+
+struct RaceOutcome {
+  std::string result;  // "YOU WIN" or "YOU LOSE"
+  double raceSeconds = 0;
+  int nextLevel = 0;
+};
+
+class RaceReport {
+ public:
+  /// Call once per frame. Returns the outcome in the frame the result panel
+  /// appears, and nothing before or after.
+  std::optional<RaceOutcome> Update();
+
+  static std::string Format(const RaceOutcome& outcome);
+
+ private:
+  double startTime_ = -1;
+  double finishTime_ = -1;
+  bool reported_ = false;
+};
+
+}  // namespace cd::app
