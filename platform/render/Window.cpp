@@ -470,7 +470,9 @@ void Present() {
   State& s = state();
   if (!s.open) return;
   if (s.offscreen) {
-    glFlush();
+    // Nothing shows the frame; finishing it keeps frame times honest and the
+    // driver's queue short.
+    glFinish();
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);

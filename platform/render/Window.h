@@ -49,7 +49,7 @@ bool IsOffscreen();
 /// closing the window asks the engine to quit with status 0. Does nothing
 /// offscreen.
 void PumpEvents();
-/// Shows the frame (windowed); offscreen it only finishes the GL work.
+/// Shows the frame (windowed); offscreen it waits for the GL work to finish.
 void Present();
 
 void SetFullscreen(bool fullscreen);
