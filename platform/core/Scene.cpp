@@ -55,9 +55,14 @@ void Scene::Activate() {
       });
     }
   }
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
-    if (!go->activeInHierarchy()) continue;
+  // A snapshot: an Awake that keeps its object across loads moves it out of
+  // objects_, which would make an index walk skip the next object.
+  std::vector<Ref<GameObject>> built;
+  built.reserve(objects_.size());
+  for (const auto& go : objects_) built.emplace_back(go.get());
+  for (const Ref<GameObject>& ref : built) {
+    GameObject* go = ref.get();
+    if (!go || !go->activeInHierarchy()) continue;
     for (std::size_t j = 0; j < go->components().size(); ++j) {
       Component& c = *go->components()[j];
       Lifecycle::RunAwake(c);
