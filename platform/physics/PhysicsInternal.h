@@ -34,7 +34,7 @@ struct Collider::Internal {
   int childIndex = -1;        // index in the body's compound
   bool controller = false;
   bool trigger = false;
-  std::uint64_t seen = 0;
+  int listIndex = -1;  // place in the world's list of static or of moving colliders
 };
 
 struct Rigidbody::Internal {

@@ -121,6 +121,16 @@ struct PhysicsWorld::Impl {
   // Creation order throughout: it fixes the order of syncing and of callbacks.
   std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
   std::vector<std::unique_ptr<Collider::Internal>> colliders;
+  // Colliders with an own collision object: static ones, and those that move
+  // (triggers carried by bodies, controllers). Queries between steps only look
+  // at the moving ones.
+  struct Tracked {
+    GameObject* go;
+    std::uint64_t seen;  // chain version last synced
+    Collider::Internal* collider;
+  };
+  std::vector<Tracked> statics;
+  std::vector<Tracked> movers;
   // Pairs of serials (lower first) whose collisions are ignored, sorted.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ignored;
 
@@ -281,6 +291,7 @@ struct PhysicsWorld::Impl {
     Collider::Internal* ci = c.internal();
     if (ci->object) return ci->object->getWorldTransform();
     Rigidbody::Internal* bi = ci->body->internal();
+    if (bi->body->getCollisionShape() != bi->compound.get()) return bi->body->getWorldTransform();
     return bi->body->getWorldTransform() * bi->compound->getChildTransform(ci->childIndex);
   }
 
@@ -357,13 +368,27 @@ struct PhysicsWorld::Impl {
       object->forceActivationState(ISLAND_SLEEPING);
     }
     ci.object = std::move(object);
-    ci.seen = ChainVersion(c.gameObject());
+    std::vector<Tracked>& list = moving ? movers : statics;
+    ci.listIndex = static_cast<int>(list.size());
+    list.push_back({c.gameObject(), ChainVersion(c.gameObject()), &ci});
+  }
+
+  static bool IsMoving(const Collider::Internal& ci) { return ci.body || ci.controller; }
+
+  void Unlist(Collider::Internal& ci) {
+    if (ci.listIndex < 0) return;
+    std::vector<Tracked>& list = IsMoving(ci) ? movers : statics;
+    list[ci.listIndex] = list.back();
+    list[ci.listIndex].collider->listIndex = ci.listIndex;
+    list.pop_back();
+    ci.listIndex = -1;
   }
 
   /// Takes a collider out of the world (its body's compound or its own object).
   void Unplace(Collider& c) {
     Collider::Internal& ci = *c.internal();
     if (ci.object) {
+      Unlist(ci);
       world->removeCollisionObject(ci.object.get());
       ci.object.reset();
     }
@@ -408,6 +433,14 @@ struct PhysicsWorld::Impl {
       compound.addChildShape(toBody * ColliderFrame(part), part.internal()->shape.get());
     }
     compound.recalculateLocalAabb();
+    // One collider at the body's own origin: Bullet gets its shape itself, as
+    // compound shapes cost noticeably more in contacts and ray casts.
+    btCollisionShape* use = &compound;
+    if (bi.parts.size() == 1) {
+      const btTransform& t = compound.getChildTransform(0);
+      if (t.getOrigin().length2() < 1e-12f && t.getRotation().getAngle() < 1e-6f) use = bi.parts[0]->internal()->shape.get();
+    }
+    bi.body->setCollisionShape(use);
     UpdateMass(bi);
     if (btBroadphaseProxy* proxy = bi.body->getBroadphaseHandle()) {
       broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
@@ -424,7 +457,7 @@ struct PhysicsWorld::Impl {
     } else {
       float mass = std::max(rb.mass(), 1e-6f);
       btVector3 inertia(0, 0, 0);
-      if (bi.compound->getNumChildShapes() > 0) bi.compound->calculateLocalInertia(mass, inertia);
+      if (!bi.parts.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
       body.setMassProps(mass, inertia);
     }
     body.updateInertiaTensor();
@@ -510,26 +543,27 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void SyncColliders(bool includeStatic) {
-    for (auto& c : colliders) {
-      if (!c->object) continue;
-      bool isStatic = !c->body && !c->controller;
-      if (isStatic && !includeStatic) continue;
-      GameObject* go = c->owner->gameObject();
+  /// Colliders with own objects follow their objects. Index loops: a collider
+  /// re-parented under a body leaves its list while the loop runs.
+  void SyncColliders(std::vector<Tracked>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      GameObject* go = list[i].go;
       std::uint64_t v = ChainVersion(go);
-      if (v == c->seen) continue;
-      c->seen = v;
+      if (v == list[i].seen) continue;
+      list[i].seen = v;
+      Collider::Internal* c = list[i].collider;
       if (!c->controller && FindBody(go) != c->body) {
         // Re-parented under (or away from) a body.
         Collider& moved = *c->owner;
         Unplace(moved);
         Place(moved);
+        if (i < list.size() && list[i].collider != c) --i;  // another one took its place
         continue;
       }
       if (!(go->lossyScale() == c->builtScale)) ReplaceShape(*c->owner);
       btTransform t = ColliderFrame(*c->owner);
       c->object->setWorldTransform(t);
-      if (isStatic) c->object->setInterpolationWorldTransform(t);
+      if (!IsMoving(*c)) c->object->setInterpolationWorldTransform(t);
       world->updateSingleAabb(c->object.get());
     }
   }
@@ -537,7 +571,7 @@ struct PhysicsWorld::Impl {
   /// Before a query between steps: what moves is placed where scripts put it.
   void SyncMoving() {
     SyncBodies();
-    SyncColliders(false);
+    SyncColliders(movers);
   }
 
   // --- After a step ---------------------------------------------------------------------
@@ -787,7 +821,8 @@ struct PhysicsWorld::Impl {
 
   void Step(float dt) {
     SyncBodies();
-    SyncColliders(true);
+    SyncColliders(movers);
+    SyncColliders(statics);
     for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
     // One step of exactly dt: no sub-stepping, no interpolation.
     world->stepSimulation(dt, 0, dt);
@@ -926,7 +961,7 @@ struct PhysicsWorld::Impl {
     btTransform t = ColliderFrame(cc);
     ci.object->setWorldTransform(t);
     world->updateSingleAabb(ci.object.get());
-    ci.seen = ChainVersion(go);
+    movers[ci.listIndex].seen = ChainVersion(go);
     return flags;
   }
 };
