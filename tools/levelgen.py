@@ -1,0 +1,584 @@
+#!/usr/bin/env python3
+"""Generates the level scenes (assets/scenes/SimpleSceneGD.yaml, 2..5) and the
+theme materials from the track layouts below.
+
+A track is a polyline of road segments on the four headings (+z Top, +x Right,
+-x Left, -z Bottom). Every layout starts at the origin heading +z and ends at
+(0, 0, FINISH_Z) heading +z, where the shared finish plaza (finish line, stop
+zone, camera rails, confetti) waits, so one closing shot serves every level.
+Features are placed by distance along a segment and by lateral offset from its
+centre line (positive: the runner's right-hand side).
+
+Run it after changing a layout:  python3 tools/levelgen.py
+Then check the result:           build/release/citydash check
+"""
+
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ROAD_W = 4.0          # road width; the runners' lateral range is +-1.5
+FINISH_Z = 200.0
+HERO_X = -0.6         # where the hero starts across the road
+ENEMY_X = 0.6
+
+# heading name -> (direction x, direction z, StateRotation name)
+HEADINGS = {
+    "Top": (0.0, 1.0),
+    "Right": (1.0, 0.0),
+    "Left": (-1.0, 0.0),
+    "Bottom": (0.0, -1.0),
+}
+
+
+def right_of(h):
+    # The runner's right-hand side for a heading (+z -> +x, +x -> -z).
+    dx, dz = HEADINGS[h]
+    return (dz, -dx)
+
+
+# Level layouts: (vertices from the origin to the plaza, features).
+# A feature: (segment index, distance from the segment start, kind, lateral).
+#   wall:   a climbable wall across the road ("Vertical")
+#   rope:   a rope over the lateral span lateral +- 0.9 (slows to 0.5)
+#   pad:    an "Accelerate" pad
+#   thresh: a decorative threshold arch
+LEVELS = [
+    {
+        "name": "Level1",
+        "vertices": [(0, 0), (0, 50), (16, 50), (16, 120), (0, 120), (0, FINISH_Z)],
+        "features": [
+            (0, 18, "rope", None), (0, 34, "wall", 0), (1, 8, "pad", 0),
+            (2, 20, "rope", None), (2, 44, "thresh", 0), (2, 52, "rope", None),
+            (4, 30, "wall", 0), (4, 55, "rope", None),
+        ],
+    },
+    {
+        "name": "Level2",
+        "vertices": [(0, 0), (0, 40), (-16, 40), (-16, 100), (16, 100), (16, 150), (0, 150), (0, FINISH_Z)],
+        "features": [
+            (0, 22, "rope", None), (1, 8, "rope", None), (2, 15, "wall", 0), (2, 35, "rope", None),
+            (3, 16, "pad", 0), (4, 12, "rope", None), (4, 30, "wall", 0), (6, 20, "rope", None),
+            (6, 36, "thresh", 0),
+        ],
+    },
+    {
+        "name": "Level3",
+        "vertices": [(0, 0), (0, 60), (20, 60), (20, 35), (40, 35), (40, 120), (0, 120), (0, FINISH_Z)],
+        "features": [
+            (0, 20, "rope", None), (0, 40, "wall", 0), (2, 12, "rope", None), (4, 15, "rope", None),
+            (4, 40, "wall", 0), (4, 60, "pad", 0), (5, 16, "rope", None), (6, 30, "rope", None),
+            (6, 50, "thresh", 0),
+        ],
+    },
+]
+
+
+def heading_of(a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    if dx == 0 and dz > 0:
+        return "Top"
+    if dx == 0 and dz < 0:
+        return "Bottom"
+    if dz == 0 and dx > 0:
+        return "Right"
+    if dz == 0 and dx < 0:
+        return "Left"
+    raise ValueError(f"segment {a} -> {b} is not on one of the four headings")
+
+
+class Ids:
+    def __init__(self):
+        self.next = 1
+
+    def __call__(self):
+        i = self.next
+        self.next += 1
+        return i
+
+
+def vec(*v):
+    return [round(float(x), 3) for x in v]
+
+
+def box(obj_id, name, pos, scale, material, tag=None, collider=True, trigger=False, extra=None, children=None,
+        ids=None, rotation=None):
+    o = {"id": obj_id, "name": name, "position": vec(*pos), "scale": vec(*scale)}
+    if rotation:
+        o["rotation"] = vec(*rotation)
+    if tag:
+        o["tag"] = tag
+    comps = [{"type": "MeshRenderer", "mesh": "box", "materials": [material]}] if material else []
+    if collider:
+        c = {"type": "BoxCollider"}
+        if trigger:
+            c["isTrigger"] = True
+        comps.append(c)
+    comps += extra or []
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+class Track:
+    """The geometry of one level: segments, the hero's line without steering,
+    the opponent's rail and the features."""
+
+    def __init__(self, layout):
+        self.layout = layout
+        v = layout["vertices"]
+        self.segments = []
+        for a, b in zip(v, v[1:]):
+            self.segments.append({"a": a, "b": b, "h": heading_of(a, b), "len": abs(b[0] - a[0]) + abs(b[1] - a[1])})
+
+    def point(self, seg, dist, lateral):
+        s = self.segments[seg]
+        dx, dz = HEADINGS[s["h"]]
+        rx, rz = right_of(s["h"])
+        return (s["a"][0] + dx * dist + rx * lateral, s["a"][1] + dz * dist + rz * lateral)
+
+    def idle_laterals(self):
+        # Where a runner that never steers runs on each segment: its start
+        # lateral, then after each turn the clamp puts it at the near edge.
+        lats = [HERO_X]
+        for i in range(1, len(self.segments)):
+            prev, cur = self.segments[i - 1], self.segments[i]
+            # The runner enters the turn trigger on the old heading's near side:
+            # along the new lateral axis it sits at -1.5 x (old heading . new right).
+            pdx, pdz = HEADINGS[prev["h"]]
+            rx, rz = right_of(cur["h"])
+            lats.append(-1.5 * (pdx * rx + pdz * rz))
+        return lats
+
+
+def rope_span(track, seg):
+    # A rope covers the idle line of its segment; the gap is on the other side.
+    lat = track.idle_laterals()[seg]
+    centre = max(-0.9, min(0.9, lat))
+    return centre
+
+
+def build_level(track, ids, mats, rng, active):
+    layout = track.layout
+    children = []
+    # Roads, with a stripe as the detail child, and the turn pieces.
+    for i, s in enumerate(track.segments):
+        (ax, az), (bx, bz) = s["a"], s["b"]
+        cx, cz = (ax + bx) / 2, (az + bz) / 2
+        along = s["len"] - ROAD_W  # corners are pieces of their own
+        start_cut = ROAD_W / 2 if i > 0 else 0.0
+        dx, dz = HEADINGS[s["h"]]
+        length = s["len"] - start_cut - ROAD_W / 2
+        mid = start_cut + length / 2
+        px, pz = ax + dx * mid, az + dz * mid
+        sx, sz = (ROAD_W, length) if s["h"] in ("Top", "Bottom") else (length, ROAD_W)
+        stripe = box(ids(), "Stripe", (0, 0.51, 0), (0.08 if dz else 0.98, 0.02, 0.98 if dz else 0.08),
+                     mats["road_detail"], collider=False)
+        children.append(box(ids(), f"Road{i}", (px, -0.5, pz), (sx, 1, sz), mats["road"], tag="Ground",
+                            children=[stripe]))
+        del cx, cz, along
+    for i in range(1, len(track.segments)):
+        vx, vz = track.segments[i]["a"]
+        new = track.segments[i]["h"]
+        corner = box(ids(), f"Bend{i}", (vx, -0.5, vz), (ROAD_W, 1, ROAD_W), None, tag="Ground",
+                     extra=[{"type": "MeshRenderer", "mesh": "box", "materials": [mats["road_detail"], mats["road"]]},
+                            {"type": "Bend"}])
+        children.append(corner)
+        children.append(box(ids(), f"Turn{i}{new}", (vx, 1.0, vz), (ROAD_W, 2.5, ROAD_W), None, trigger=True,
+                            extra=[{"type": "OnTrigger", "stateRotation": new}]))
+    # Features.
+    for seg, dist, kind, lateral in layout["features"]:
+        s = track.segments[seg]
+        horizontal = s["h"] in ("Right", "Left")
+        if kind == "wall":
+            x, z = track.point(seg, dist, 0)
+            scale = (0.6, 1.4, ROAD_W) if horizontal else (ROAD_W, 1.4, 0.6)
+            children.append(box(ids(), f"Wall{seg}_{dist}", (x, 0.7, z), scale, mats["wall"], tag="Vertical"))
+        elif kind == "rope":
+            lat = rope_span(track, seg)
+            x, z = track.point(seg, dist, lat)
+            scale = (0.3, 1.6, 1.8) if horizontal else (1.8, 1.6, 0.3)
+            anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
+            children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, mats["rope"], tag="Rope",
+                                trigger=True, extra=[anim]))
+        elif kind == "pad":
+            x, z = track.point(seg, dist, lateral)
+            scale = (1.2, 0.1, 1.2)
+            anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
+            children.append(box(ids(), f"Pad{seg}_{dist}", (x, 0.05, z), scale, mats["pad"], tag="Accelerate",
+                                trigger=True, extra=[anim]))
+        elif kind == "thresh":
+            x, z = track.point(seg, dist, 0)
+            yaw = 90 if horizontal else 0
+            arch = {"id": ids(), "name": f"Threshold{seg}_{dist}", "position": vec(x, 0, z), "rotation": vec(0, yaw, 0),
+                    "components": [{"type": "Threshold"}],
+                    "children": [
+                        {"id": ids(), "name": "Arch", "position": vec(0, 3.2, 0), "scale": vec(ROAD_W + 1, 0.4, 0.4),
+                         "components": [{"type": "SkinnedMeshRenderer", "mesh": "box",
+                                         "materials": [mats["road"], mats["road_detail"]]}]},
+                        {"id": ids(), "name": "PostL", "position": vec(-(ROAD_W / 2 + 0.3), 1.5, 0), "scale": vec(0.3, 3, 0.3),
+                         "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [mats["road_detail"]]}]},
+                        {"id": ids(), "name": "PostR", "position": vec(ROAD_W / 2 + 0.3, 1.5, 0), "scale": vec(0.3, 3, 0.3),
+                         "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [mats["road_detail"]]}]},
+                    ]}
+            children.append(arch)
+    # City blocks along both sides, kept off every road.
+    rects = []
+    for s in track.segments:
+        (ax, az), (bx, bz) = s["a"], s["b"]
+        rects.append((min(ax, bx) - ROAD_W, max(ax, bx) + ROAD_W, min(az, bz) - ROAD_W, max(az, bz) + ROAD_W))
+    rects.append((-ROAD_W * 2, ROAD_W * 2, FINISH_Z - 2, FINISH_Z + 40))  # the plaza
+    for i, s in enumerate(track.segments):
+        d = 3.0
+        while d < s["len"] - 3:
+            for side in (-1, 1):
+                lat = side * rng.uniform(6.5, 9.0)
+                x, z = track.point(i, d, lat)
+                w, h = rng.uniform(2.5, 4.5), rng.uniform(3.0, 16.0)
+                if any(x0 - w / 2 < x < x1 + w / 2 and z0 - w / 2 < z < z1 + w / 2 for x0, x1, z0, z1 in rects):
+                    continue
+                children.append(box(ids(), f"Block{i}_{int(d)}_{side}", (x, h / 2, z), (w, h, w), mats["city"], tag="City",
+                                    collider=False))
+            d += rng.uniform(5.0, 8.0)
+    # The opponent's rail: along the centre, round the ropes through their gaps.
+    rail_nodes = []
+    ropes = {}
+    for seg, dist, kind, _ in layout["features"]:
+        if kind == "rope":
+            ropes.setdefault(seg, []).append(dist)
+    for i, s in enumerate(track.segments):
+        start = 0 if i == 0 else ROAD_W / 2 + 0.5
+        d = start
+        while d < s["len"] - 1.0:
+            lat = 0.0
+            for rd in ropes.get(i, []):
+                if abs(d - rd) < 4.0:
+                    span = rope_span(track, i)
+                    lat = 1.35 if span < 0 else -1.35
+            rail_nodes.append(track.point(i, d, lat))
+            d += 2.0
+        rail_nodes.append(track.point(i, s["len"], 0.0))
+    rail_children = []
+    base = rail_nodes[0]
+    for n, (x, z) in enumerate(rail_nodes[1:]):
+        rail_children.append({"id": ids(), "name": f"Node{n + 1}", "position": vec(x - base[0], 0, z - base[1])})
+    children.append({"id": ids(), "name": "EnemyRail", "position": vec(base[0], 0, base[1]),
+                     "components": [{"type": "Rail", "isEnemy": True}], "children": rail_children})
+    return {"id": ids(), "name": layout["name"], "active": active, "children": children}
+
+
+
+# --- Shared objects of a level scene ------------------------------------------
+
+THEMES = {
+    1: {"road": "#3B4250", "detail": "#F2F2F2", "city": "#9AA8C8"},
+    2: {"road": "#5A3D55", "detail": "#FFE0EA", "city": "#F4A6B8"},
+    3: {"road": "#2C2447", "detail": "#E7D4FF", "city": "#8E5BD6"},
+}
+
+
+def write_materials():
+    for n, t in THEMES.items():
+        for key, name in (("road", "Road"), ("detail", "RoadDetail"), ("city", "City")):
+            path = os.path.join(ROOT, "materials", f"Theme{n}{name}.yaml")
+            with open(path, "w") as f:
+                f.write(f"# Theme {n}: {name.lower()} colour (written by tools/levelgen.py).\n")
+                f.write(f'color: "{t[key]}"\nshader: lit\n')
+    extra = {"Rope": ("#E8C36A", "A rope across part of the road."),
+             "Pad": ("#FF7A1A", "A turbo pad on the road."),
+             "Finish": ("#FFFFFF", "The finish banner."),
+             "Plaza": ("#6B7385", "The finish plaza."),
+             "Confetti": ("#FFFFFF", "Confetti particles; the palette colours them.")}
+    for name, (colour, what) in extra.items():
+        with open(os.path.join(ROOT, "materials", f"{name}.yaml"), "w") as f:
+            f.write(f"# {what} (written by tools/levelgen.py)\ncolor: \"{colour}\"\nshader: lit\n")
+
+
+def material_set(theme=1):
+    return {"road": f"materials/Theme{theme}Road.yaml", "road_detail": f"materials/Theme{theme}RoadDetail.yaml",
+            "city": f"materials/Theme{theme}City.yaml", "wall": "materials/Wall.yaml", "rope": "materials/Rope.yaml",
+            "pad": "materials/Pad.yaml"}
+
+
+def rect(ids, name, amin, amax, pos, size, comps=None, children=None, pivot=None, active=True):
+    rt = {"type": "RectTransform", "anchorMin": vec(*amin), "anchorMax": vec(*amax), "anchoredPosition": vec(*pos),
+          "sizeDelta": vec(*size)}
+    if pivot:
+        rt["pivot"] = vec(*pivot)
+    o = {"id": ids(), "name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = [rt] + (comps or [])
+    if children:
+        o["children"] = children
+    return o
+
+
+def label(ids, name, text, size, font, colour="#FFFFFF", amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), align="Center",
+          extra=None):
+    text_id = ids()
+    # A LevelButton among the extras shows this label's own text.
+    for e in extra or []:
+        if e.get("type") == "LevelButton":
+            e["text"] = text_id
+    return rect(ids, name, amin, amax, pos, size,
+                [{"type": "Text", "id": text_id, "text": text, "fontSize": font, "color": colour, "alignment": align}]
+                + (extra or []))
+
+
+def button(ids, name, caption, target, component, method, argument=None, amin=(0.5, 0.5), pos=(0, 0), size=(160, 56),
+           colour=[0.1, 0.12, 0.18, 0.8], font=22, button_id=None):
+    b = {"type": "Button", "target": target, "component": component, "method": method}
+    if argument is not None:
+        b["argument"] = argument
+    if button_id:
+        b["id"] = button_id
+    return rect(ids, name, amin, amin, pos, size,
+                [{"type": "Image", "color": colour, "cornerRadius": 10}, b],
+                [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1))])
+
+
+def build_scene(scene_name, layouts, seed):
+    ids = Ids()
+    rng = random.Random(seed)
+    objects = []
+    I = {k: ids() for k in ("env", "registry", "buttons", "hero", "enemy", "heroLook", "enemyLook", "cam1", "cam2",
+                             "cam3", "rig1", "rig2", "railWin", "railLose", "confetti", "finish", "stop", "finishMesh",
+                             "hud", "tap", "winPanel", "turboMenu", "levelCount", "jumpX", "turboButton", "levelButton",
+                             "settings", "taps")}
+    objects.append({"id": I["env"], "name": "Environment",
+                    "components": [{"type": "RenderSettings", "fogColor": "#41EEFF", "fogStart": 25, "fogEnd": 140,
+                                    "ambient": [0.45, 0.47, 0.55], "lightDirection": [-0.35, -1.0, 0.55]}]})
+    # The levels, level 1 first.
+    level_ids = []
+    for n, layout in enumerate(layouts):
+        level = build_level(Track(layout), ids, material_set(1), rng, active=(n == 0))
+        level_ids.append(level["id"])
+        objects.append(level)
+    # The finish plaza, shared by every level.
+    plaza_len = 40
+    objects.append(box(ids(), "Plaza", (0, -0.5, FINISH_Z + plaza_len / 2 - 2), (ROAD_W * 2, 1, plaza_len),
+                       "materials/Plaza.yaml", tag="Ground"))
+    objects.append(box(I["finish"], "FinishLine", (0, 1.5, FINISH_Z + 6), (ROAD_W * 2, 3, 1), None, trigger=True,
+                       extra=[{"type": "Finish", "Victory": False}]))
+    objects.append({"id": I["finishMesh"], "name": "FinishBanner", "position": vec(0, 3.4, FINISH_Z + 6),
+                    "scale": vec(ROAD_W * 2 + 1, 0.6, 0.2),
+                    "components": [{"type": "MeshRenderer", "mesh": "box",
+                                    "materials": ["materials/Theme1Road.yaml", "materials/Finish.yaml"]},
+                                   {"type": "FinishMesh"}]})
+    objects.append(box(I["stop"], "StopZone", (0, 1.5, FINISH_Z + 22), (ROAD_W * 2, 3, 2), None, trigger=True,
+                       extra=[{"type": "StopOnFinish"}]))
+    # Camera rails of the closing shot: round the stop zone (a win) and the line (a loss).
+    def camera_rail(rid, name, points):
+        base = points[0]
+        kids = [{"id": ids(), "name": f"Node{k}", "position": vec(p[0] - base[0], p[1] - base[1], p[2] - base[2])}
+                for k, p in enumerate(points[1:], 1)]
+        return {"id": rid, "name": name, "position": vec(*base),
+                "components": [{"type": "Rail", "isEnemy": False}], "children": kids}
+    z = FINISH_Z
+    objects.append(camera_rail(I["railWin"], "CameraRailWin",
+                               [(-3, 4, z + 12), (-7, 3.5, z + 20), (-5, 3, z + 28), (0, 2.6, z + 30), (5, 3, z + 28)]))
+    objects.append(camera_rail(I["railLose"], "CameraRailLose",
+                               [(3, 4, z + 14), (7, 3.5, z + 20), (5, 3, z + 27), (0, 2.6, z + 29), (-5, 3, z + 27)]))
+    objects.append({"id": I["confetti"], "name": "Confetti", "active": False, "position": vec(0, 4, FINISH_Z + 16),
+                    "components": [{"type": "ParticleSystem", "looping": False, "duration": 3, "emissionRate": 90,
+                                    "burstCount": 160, "lifetime": 3.2, "speed": 7, "speedJitter": 0.5, "spread": 70,
+                                    "direction": [0, 1, 0], "gravity": 0.35, "size": 0.18,
+                                    "palette": ["#FF4D6D", "#FFD23F", "#3BCEAC", "#5E60CE", "#FFFFFF"],
+                                    "maxParticles": 600, "seed": 7}]})
+    # The runners: look targets first, then hero and opponent.
+    objects.append({"id": I["heroLook"], "name": "HeroLook", "position": vec(HERO_X, 1, 2)})
+    objects.append({"id": I["enemyLook"], "name": "EnemyLook", "position": vec(ENEMY_X, 1, 2)})
+    objects.append({"id": I["hero"], "prefab": "prefabs/Runner.yaml", "name": "Hero", "position": vec(HERO_X, 0.1, 2),
+                    "components": [{"type": "MoveHero", "forvardSpeed": 8, "enemy": I["enemy"],
+                                    "objectLook": I["heroLook"], "isEnemy": False}]})
+    objects.append({"id": I["enemy"], "prefab": "prefabs/Runner.yaml", "name": "Opponent",
+                    "position": vec(ENEMY_X, 0.1, 2),
+                    "components": [{"type": "MoveHero", "forvardSpeed": 7.6, "enemy": I["hero"],
+                                    "objectLook": I["enemyLook"], "isEnemy": True},
+                                   {"type": "Mover", "speed": 4}],
+                    "overrides": [{"path": "Model", "components": [{"type": "MeshRenderer",
+                                                                      "materials": ["materials/Red.yaml"]}]}]})
+    # Cameras: one per colour theme, each able to fly the closing shot.
+    for key, name, bg, active in (("cam1", "MainCamera", "#41EEFF", True), ("cam2", "MainCameraCol2", "#FDB2C3", False),
+                                  ("cam3", "MainCameraCol3", "#B860FD", False)):
+        objects.append({"id": I[key], "name": name, "tag": "MainCamera", "active": active,
+                        "position": vec(HERO_X, 4, -5), "rotation": vec(18, 0, 0),
+                        "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 400, "background": bg},
+                                       {"type": "CameraBrain", "blendTime": 0.6},
+                                       {"type": "MoverCamera", "rail": I["railWin"], "rail2": I["railLose"],
+                                        "lookAt": I["hero"], "mode": "Catmull", "speed": 3.5}]})
+    objects.append({"id": I["rig1"], "name": "MainCamRig",
+                    "components": [{"type": "CameraRig", "kind": "Follow", "priority": 10, "follow": I["heroLook"],
+                                    "lookAt": I["heroLook"], "offset": [0, 3.4, -6.8], "offsetInTargetSpace": True,
+                                    "damping": 6, "fieldOfView": 60}]})
+    objects.append({"id": I["rig2"], "name": "SecondCamRig", "active": False,
+                    "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["heroLook"],
+                                    "lookAt": I["heroLook"], "offset": [2.2, 5.5, -10], "offsetInTargetSpace": True,
+                                    "damping": 3, "fieldOfView": 52}]})
+    # The HUD.
+    B = I["buttons"]
+    hud_children = [
+        rect(ids, "TapToPlay", (0, 0), (1, 1), (0, 0), (0, 0),
+             [{"type": "Image", "color": [0, 0, 0, 0.35]},
+              {"type": "Button", "target": B, "component": "Buttons", "method": "StartTheGame"}],
+             [label(ids, "Title", "TAP TO PLAY", (700, 90), 64, pos=(0, 40)),
+              label(ids, "Hint", "drag left and right to steer", (700, 40), 26, "#DDE6FF", pos=(0, -30))]),
+        label(ids, "LevelLabel", "Level 1", (300, 50), 34, amin=(0.5, 1), amax=(0.5, 1), pos=(0, -40),
+              extra=[{"type": "LevelButton"}]),
+        label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5)),
+        button(ids, "ShowButtons", "HUD", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -40), size=(110, 48)),
+        button(ids, "JumpXButton", "JumpX 1", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -100), size=(110, 48)),
+        button(ids, "TurboButton", "TURBO", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -160), size=(110, 48)),
+        button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -220), size=(110, 48)),
+        button(ids, "Theme1", "", B, "Buttons", "Col1", amin=(1, 0), pos=(-170, 40), size=(48, 48), colour="#41EEFF"),
+        button(ids, "Theme2", "", B, "Buttons", "Col2", amin=(1, 0), pos=(-110, 40), size=(48, 48), colour="#FDB2C3"),
+        button(ids, "Theme3", "", B, "Buttons", "Col3", amin=(1, 0), pos=(-50, 40), size=(48, 48), colour="#B860FD"),
+    ]
+    settings_texts = {k: ids() for k in ("level", "cam", "sensa")}
+    S = I["settings"]
+    def text_obj(tid, name, text, pos):
+        o = label(ids, name, text, (220, 34), 22, pos=pos)
+        o["components"][1]["id"] = tid
+        return o
+    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -150), (240, 270),
+                             [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
+                              {"type": "OnLevelButton", "textLevel": settings_texts["level"],
+                               "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
+                             [text_obj(settings_texts["level"], "SettingsLevel", "Level 1", (0, 110)),
+                              text_obj(settings_texts["cam"], "CamMode", "Cam", (0, 76)),
+                              button(ids, "CamSwitch", "camera", S, "OnLevelButton", "ChangeCam", pos=(0, 40),
+                                     size=(200, 36), font=18),
+                              text_obj(settings_texts["sensa"], "Sensitivity", "0.5", (0, 4)),
+                              button(ids, "SensMinus", "-", S, "OnLevelButton", "MouseMinus", pos=(-70, 4),
+                                     size=(40, 36)),
+                              button(ids, "SensPlus", "+", S, "OnLevelButton", "MousePlus", pos=(70, 4), size=(40, 36)),
+                              button(ids, "LevelMinus", "level -", S, "OnLevelButton", "OnClick", "false",
+                                     pos=(-55, -40), size=(95, 36), font=18),
+                              button(ids, "LevelPlus", "level +", S, "OnLevelButton", "OnClick", "true",
+                                     pos=(55, -40), size=(95, 36), font=18),
+                              button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
+                                     pos=(0, -84), size=(200, 36), font=18)]))
+    hud_children[-1]["id"] = S
+    hud_children.append(rect(ids, "TurboMenu", (0.5, 1), (0.5, 1), (0, -95), (300, 40), [],
+                             [label(ids, "TurboLabel", "", (300, 40), 28, "#FFB020")], active=False))
+    win_text = ids()
+    win_label = label(ids, "Result", "", (600, 90), 72, pos=(0, 60))
+    win_label["components"][1]["id"] = win_text
+    hud_children.append(rect(ids, "WinPannel", (0, 0), (1, 1), (0, 0), (0, 0),
+                             [{"type": "Image", "color": [0.02, 0.03, 0.08, 0.6]}, {"type": "winPannel"}],
+                             [win_label,
+                              button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
+                                     size=(260, 70), font=30)],
+                             active=False))
+    # Name the ids the registry needs, then fix the win panel button's target.
+    hud = {"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
+           "children": hud_children}
+    by_name = {}
+    def index(o):
+        by_name[o["name"]] = o
+        for c in o.get("children", []):
+            index(c)
+    index(hud)
+    by_name["NextLevel"]["components"][2]["target"] = by_name["WinPannel"]["id"]
+    objects.append(hud)
+    objects.append({"id": I["taps"], "name": "TouchMarkers", "position": vec(0, 1, 4),
+                    "components": [{"type": "TapToStart", "tap": {"prefab": "prefabs/Tap.yaml"},
+                                    "swipe": {"prefab": "prefabs/Swipe.yaml"}}]})
+    objects.append({"id": B, "name": "Buttons", "components": [{"type": "Buttons"}]})
+    registry = {
+        "type": "GameAssets",
+        "_player": I["hero"], "_enemy": I["enemy"], "_winPannel": by_name["WinPannel"]["id"],
+        "_turboMenu": by_name["TurboMenu"]["id"], "_turbo": by_name["TurboButton"]["id"], "_buttons": B,
+        "_jumpXButton": by_name["JumpXButton"]["id"], "_turboButton": by_name["TurboButton"]["id"],
+        "_levelButton": by_name["LevelButton"]["id"], "_tapToPlay": by_name["TapToPlay"]["id"],
+        "_character": f"{I['hero']}/7", "_characterAnim": f"{I['hero']}/3", "_trampoline": None,
+        "_sceneObjects": None, "_mainCamera": I["cam1"], "_mainCam2": I["cam2"], "_mainCam3": I["cam3"],
+        "_mainCamRig": I["rig1"], "_secondCamRig": I["rig2"], "_levels": level_ids,
+        "_level": by_name["LevelCount"]["id"], "_roadPrefab": None,
+        "_confetti": I["confetti"], "_finishLine": I["finish"], "_finishPlace": I["stop"],
+    }
+    for n in (1, 2, 3):
+        registry[f"_mat{n}"] = f"materials/Theme{n}Road.yaml"
+        registry[f"_roadmat{n}"] = f"materials/Theme{n}RoadDetail.yaml"
+        registry[f"_citymat{n}"] = f"materials/Theme{n}City.yaml"
+    objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
+    return {"scene": scene_name, "objects": objects}
+
+
+# --- A small YAML writer (block style, so error lines point at one value) ----
+
+def scalar(v):
+    if v is None:
+        return "~"
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, (int, float)):
+        return repr(v) if isinstance(v, float) else str(v)
+    s = str(v)
+    if s == "" or any(c in s for c in ":#{}[],&*!|>'\"%@`") or s.strip() != s or s in ("true", "false", "~", "null") \
+            or s[0].isdigit() or s[0] == "-":
+        return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    return s
+
+
+def flow(v):
+    if isinstance(v, list):
+        return "[" + ", ".join(flow(x) for x in v) + "]"
+    if isinstance(v, dict):
+        return "{" + ", ".join(f"{k}: {flow(x)}" for k, x in v.items()) + "}"
+    return scalar(v)
+
+
+def emit(v, indent, out):
+    pad = "  " * indent
+    if isinstance(v, dict):
+        for k, x in v.items():
+            if isinstance(x, (dict, list)) and x and not (isinstance(x, list) and all(not isinstance(e, (dict, list)) for e in x)) \
+                    and not (isinstance(x, dict) and len(x) == 1 and "prefab" in x):
+                out.append(f"{pad}{k}:")
+                emit(x, indent + 1, out)
+            else:
+                out.append(f"{pad}{k}: {flow(x)}")
+    elif isinstance(v, list):
+        for x in v:
+            if isinstance(x, dict):
+                sub = []
+                emit(x, indent + 1, sub)
+                first = sub[0].lstrip()
+                out.append(f"{pad}- {first}")
+                out.extend(sub[1:])
+            else:
+                out.append(f"{pad}- {flow(x)}")
+
+
+def write_scene(name, doc):
+    out = [f"# {name}: written by tools/levelgen.py from its track layouts; edit the layouts, not this file."]
+    emit(doc, 0, out)
+    with open(os.path.join(ROOT, "scenes", f"{name}.yaml"), "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def write_markers():
+    for name, colours in (("Tap", ["#FFFFFF", "#41EEFF"]), ("Swipe", ["#FFD23F", "#FF4D6D"])):
+        doc = {"objects": [{"id": 1, "name": f"{name}Marker",
+                            "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.5,
+                                            "emissionRate": 0, "burstCount": 24, "lifetime": 0.6, "speed": 3,
+                                            "spread": 180, "size": 0.12, "palette": colours, "maxParticles": 32}]}]}
+        out = [f"# A marker spawned where a {name.lower()} ends: one burst of sparks."]
+        emit(doc, 0, out)
+        with open(os.path.join(ROOT, "prefabs", f"{name}.yaml"), "w") as f:
+            f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    write_materials()
+    write_markers()
+    rotations = {"SimpleSceneGD": [0, 1, 2], "2": [1, 2, 0], "3": [2, 0, 1], "4": [0, 2, 1], "5": [1, 0, 2]}
+    for seed, (name, order) in enumerate(rotations.items()):
+        layouts = [dict(LEVELS[i], name=f"Level{k + 1}") for k, i in enumerate(order)]
+        write_scene(name, build_scene(name, layouts, seed + 11))
+    print("levelgen: wrote", ", ".join(rotations))
