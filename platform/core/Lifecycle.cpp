@@ -1,5 +1,6 @@
 #include "platform/core/Lifecycle.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/core/ComponentType.h"
@@ -98,12 +99,29 @@ void Lifecycle::DestroyNow(GameObject& go) {
   go.parent_ = nullptr;
   std::vector<GameObject*> subtree;
   go.ForEachInSubtree([&](GameObject* o) { subtree.push_back(o); });
-  Scene* scene = go.scene_;
-  // Children before parents, so no object outlives the one that holds it.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    (*it)->children_.clear();
-    std::unique_ptr<GameObject> owned = scene->Release(*it);
+  // Take the subtree out of the scene's list in one pass: a search per object
+  // would cost the subtree's size times the scene's.
+  std::unordered_map<const GameObject*, std::size_t> rank;
+  for (std::size_t i = 0; i < subtree.size(); ++i) rank.emplace(subtree[i], i);
+  std::vector<std::unique_ptr<GameObject>> owned;
+  owned.reserve(subtree.size());
+  auto& objects = go.scene_->objects_;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (rank.count(objects[i].get())) {
+      owned.push_back(std::move(objects[i]));
+    } else {
+      if (kept != i) objects[kept] = std::move(objects[i]);
+      ++kept;
+    }
   }
+  objects.resize(kept);
+  for (GameObject* o : subtree) o->children_.clear();
+  // Freed from the back in reverse walk order: children before parents, so no
+  // object outlives the one that holds it.
+  std::sort(owned.begin(), owned.end(),
+            [&](const auto& a, const auto& b) { return rank.at(a.get()) < rank.at(b.get()); });
+  while (!owned.empty()) owned.pop_back();
 }
 
 void Lifecycle::TearDown(Scene& scene) {

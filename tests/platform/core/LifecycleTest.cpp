@@ -201,6 +201,30 @@ TEST_F(LifecycleTest, DestroyingNestedObjectsInOneFrameFreesEachOnce) {
   EXPECT_EQ(JournalOf("Middle.OnDestroy").size(), 1u);
 }
 
+TEST_F(LifecycleTest, DestroyKeepsTheUpdateOrderOfTheRest) {
+  GameObject* a = WithRecorder("A");
+  GameObject* b = WithRecorder("B");
+  WithRecorder("B1", b);
+  GameObject* c = WithRecorder("C");
+  GameObject* d = WithRecorder("D");
+  c->SetParent(d, false);  // a child created before its parent
+  WithRecorder("E");
+  Destroy(b);
+  Destroy(d);
+  world.Step(1);
+  std::vector<std::string> names;
+  for (const auto& go : world.scene().objects()) names.push_back(go->name());
+  EXPECT_EQ(names, (Lines{"A", "E"}));
+  EXPECT_EQ(world.scene().objects().front().get(), a);
+  Journal().clear();
+  world.Step(1);
+  Lines updates;
+  for (const auto& line : Journal()) {
+    if (line.ends_with(".Update")) updates.push_back(line);
+  }
+  EXPECT_EQ(updates, (Lines{"A.Update", "E.Update"}));
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
   GameObject* go = WithRecorder("R");
   Ref<Recorder> r(go->GetComponent<Recorder>());
