@@ -379,10 +379,15 @@ def build_scene(scene_name, layouts, seed):
         return {"id": rid, "name": name, "position": vec(*base),
                 "components": [{"type": "Rail", "isEnemy": False}], "children": kids}
     z = FINISH_Z
+    # Node 0 of each rail sits where the follow rig holds the camera when the
+    # shot starts (behind the hero at the stop zone, or at the line), so the
+    # hand-over does not cut.
     objects.append(camera_rail(I["railWin"], "CameraRailWin",
-                               [(-3, 4, z + 12), (-7, 3.5, z + 20), (-5, 3, z + 28), (0, 2.6, z + 30), (5, 3, z + 28)]))
+                               [(0, 4.4, z + 14.5), (-4, 4, z + 18), (-7, 3.5, z + 23), (-5, 3, z + 28), (0, 2.6, z + 30),
+                                (5, 3, z + 28)]))
     objects.append(camera_rail(I["railLose"], "CameraRailLose",
-                               [(3, 4, z + 14), (7, 3.5, z + 20), (5, 3, z + 27), (0, 2.6, z + 29), (-5, 3, z + 27)]))
+                               [(0, 4.4, z - 1.5), (4, 4, z + 3), (7, 3.5, z + 12), (5, 3, z + 20), (0, 2.8, z + 24),
+                                (-5, 3, z + 21)]))
     objects.append({"id": I["confetti"], "name": "Confetti", "active": False, "position": vec(0, 4, FINISH_Z + 16),
                     "components": [{"type": "ParticleSystem", "looping": False, "duration": 3, "emissionRate": 90,
                                     "burstCount": 160, "lifetime": 3.2, "speed": 7, "speedJitter": 0.5, "spread": 70,
@@ -413,7 +418,7 @@ def build_scene(scene_name, layouts, seed):
                                         "lookAt": I["hero"], "mode": "Catmull", "speed": 3.5}]})
     objects.append({"id": I["rig1"], "name": "MainCamRig",
                     "components": [{"type": "CameraRig", "kind": "Follow", "priority": 10, "follow": I["heroLook"],
-                                    "lookAt": I["heroLook"], "offset": [0, 3.4, -6.8], "offsetInTargetSpace": True,
+                                    "lookAt": I["heroLook"], "offset": [0, 4.2, -7.5], "offsetInTargetSpace": True,
                                     "damping": 6, "fieldOfView": 60}]})
     objects.append({"id": I["rig2"], "name": "SecondCamRig", "active": False,
                     "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["heroLook"],
