@@ -109,10 +109,14 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 
 const std::vector<Element>& UiSystem::Layout() {
   elements_.clear();
-  // Stable: canvases of equal order draw in the order they were enabled.
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-    return (a ? a->sortingOrder : 0) < (b ? b->sortingOrder : 0);
-  });
+  // An insertion sort: stable (equal orders keep their enabling order), and
+  // free of the scratch buffer std::stable_sort takes every frame.
+  auto orderOf = [](const Ref<Canvas>& c) { return c ? c->sortingOrder : 0; };
+  for (std::size_t i = 1; i < canvases_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && orderOf(canvases_[j]) < orderOf(canvases_[j - 1]); --j) {
+      std::swap(canvases_[j], canvases_[j - 1]);
+    }
+  }
   Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* canvas = ref.get();

@@ -1,0 +1,134 @@
+// Animation and UI costs: runners posed by their animator controller, a HUD
+// hit-tested under a dragging pointer, colour markup parsing; each with the
+// heap allocations a steady frame makes.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputEvents.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// The replacement new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+std::string AssetsDir() { return std::string(CITYDASH_SOURCE_DIR) + "/assets"; }
+
+void CountAllocations(benchmark::State& state, long long before) {
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                         benchmark::Counter::kAvgIterations);
+}
+
+// N runners, each an animator with the runner controller over a mannequin,
+// running (with the wading clip's splash events when asked).
+void BM_RunnerAnimatorFrame(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  cd::Engine engine(AssetsDir());
+  cd::SceneLoader::Install();
+  std::string yaml = "objects:\n";
+  for (int i = 0; i < state.range(0); ++i) {
+    yaml += "  - {id: " + std::to_string(i * 10 + 1) + ", name: Runner" + std::to_string(i) +
+            ", components: [{type: Animator, controller: animators/Runner.yaml}], children: [{id: " +
+            std::to_string(i * 10 + 2) + ", prefab: prefabs/Mannequin.yaml}]}\n";
+  }
+  cd::SceneLoadResult result = cd::SceneLoader::LoadText(yaml, "bench.yaml", "Bench");
+  if (!result.scene) {
+    state.SkipWithError(result.errors.front().what());
+    return;
+  }
+  engine.scenes().SetLoader([&](const std::string&, int) { return std::move(result.scene); });
+  engine.scenes().SetBuildList({"Bench"});
+  engine.scenes().LoadNow("Bench");
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
+  if (state.range(1)) {
+    for (auto* a : engine.scenes().active()->FindAll<cd::Animator>()) a->SetTrigger("RunWater");
+  }
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
+  long long before = g_allocations.load();
+  for (auto _ : state) engine.Frame(1.0f / 60.0f);
+  CountAllocations(state, before);
+}
+BENCHMARK(BM_RunnerAnimatorFrame)->Args({2, 0})->Args({20, 0})->Args({2, 1});
+
+// A HUD of 40 buttons with labels, the pointer held and moving every frame
+// (layout and hit test each frame).
+void BM_HudUnderDraggingPointer(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  cd::Engine engine(AssetsDir());
+  cd::Scene& scene = engine.scenes().CreateEmpty("Hud");
+  cd::GameObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<cd::Canvas>();
+  for (int i = 0; i < 40; ++i) {
+    cd::GameObject* b = scene.CreateObject("Button" + std::to_string(i));
+    b->SetParent(canvas, false);
+    auto* rt = b->AddComponent<cd::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {60.0f + 120.0f * static_cast<float>(i % 10), 60.0f + 120.0f * static_cast<float>(i / 10)};
+    b->AddComponent<cd::Image>();
+    b->AddComponent<cd::Button>();
+    cd::GameObject* label = scene.CreateObject("Label");
+    label->SetParent(b, false);
+    label->AddComponent<cd::RectTransform>();
+    label->AddComponent<cd::Text>()->setText("<color=#FFFFFF>12</color>MB");
+  }
+  cd::InputEvent press;
+  press.kind = cd::InputEventKind::PointerDown;
+  press.position = {640, 360};
+  cd::InputService::Push(press);
+  for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+  cd::InputEvent move;
+  move.kind = cd::InputEventKind::PointerMove;
+  float x = 0;
+  long long before = g_allocations.load();
+  for (auto _ : state) {
+    x = x > 1200 ? 0 : x + 7;
+    move.position = {x, 300};
+    cd::InputService::Push(move);
+    engine.Frame(1.0f / 60.0f);
+  }
+  CountAllocations(state, before);
+}
+BENCHMARK(BM_HudUnderDraggingPointer);
+
+void BM_ColorMarkup(benchmark::State& state) {
+  cd::MarkedUpText out;
+  long long before = g_allocations.load();
+  for (auto _ : state) {
+    cd::ParseColorMarkup("<color=#FFFFFF>1234</color>MB <color=yellow>FPS</color>", cd::Color::white(), out);
+    benchmark::DoNotOptimize(out.runs.data());
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ColorMarkup);
+
+}  // namespace
+
+BENCHMARK_MAIN();
