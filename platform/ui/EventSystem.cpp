@@ -141,6 +141,7 @@ void UiSystem::PollInput() {
   const Vector2 position = Input::PointerPosition();
   const bool down = Input::PointerDown();
   const bool up = Input::PointerUp();
+  const bool held = Input::PointerHeld();
   const bool moved = position != lastPosition_;
   if (!down && !up && !moved && !pressing_) return;  // nothing new: overUI_ stands
 
@@ -151,10 +152,12 @@ void UiSystem::PollInput() {
     ev.delta = Vector2::zero();
     Press(hit, ev);
     ev.pressPosition = pressPosition_;
-  } else if (pressing_ && Input::PointerHeld()) {
+  } else if (pressing_ && held) {
     Move(ev);
   }
-  if (up && pressing_) {
+  // A pointer that is no longer held ends the press even without a release
+  // seen (a cancelled touch), so that a drag always hears its end.
+  if (pressing_ && (up || !held)) {
     ev.dragging = dragging_;
     Release(hit, ev);
   }

@@ -124,4 +124,15 @@ TEST_F(PointerEventsTest, AHandlerThatThrowsIsReportedAndTheOthersStillHear) {
   EXPECT_TRUE(world.LogContains("boom"));
 }
 
+TEST_F(PointerEventsTest, AFingerDragsLikeTheMouseAndACancelledTouchStillEndsTheDrag) {
+  Box(canvas, "Widget", {100, 100}, {100, 100})->AddComponent<PointerProbe>();
+  Pointer(cd::InputEventKind::TouchBegin, {100, 100});
+  Pointer(cd::InputEventKind::TouchMove, {140, 100});
+  Pointer(cd::InputEventKind::TouchCancel, {140, 100});
+  std::vector<std::string> expected = {"down 100,100 d0,0 p100,100",  "begin 140,100 d40,0 p100,100",
+                                       "drag 140,100 d40,0 p100,100", "up 140,100 d0,0 p100,100",
+                                       "click 140,100 d0,0 p100,100", "end 140,100 d0,0 p100,100"};
+  EXPECT_EQ(Events(), expected);
+}
+
 }  // namespace
