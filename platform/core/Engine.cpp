@@ -94,6 +94,17 @@ void Engine::ForEachLiveComponent(void (*call)(Component&)) {
         if (c->enabled() && !c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
         if (!go->activeInHierarchy()) break;
       }
+      // A callback may have moved objects to another scene (DontDestroyOnLoad):
+      // find our place again, so that the object sliding into this slot is not skipped.
+      const auto& objects = scene->objects();
+      if (i >= objects.size() || objects[i].get() != go) {
+        auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
+        if (it != objects.end()) {
+          i = static_cast<std::size_t>(it - objects.begin());
+        } else {
+          --i;  // go itself left and the next object sits in its slot (from 0 this wraps, and ++i gives 0)
+        }
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/SceneLoader.h"
 #include "tests/platform/core/Recorder.h"
 #include "tests/support/TestWorld.h"
 
@@ -14,6 +15,15 @@ namespace cd::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+class KeepsItself : public Component {
+  CD_COMPONENT(KeepsItself)
+ public:
+  void Awake() override { gameObject()->DontDestroyOnLoad(); }
+};
+
+CD_REGISTER_COMPONENT(KeepsItself)
+void KeepsItself::Describe(TypeBuilder<KeepsItself>&) {}
 
 // Scenes built in code: scene NAME holds one object "NAME.Obj" with a recorder.
 class SceneManagerTest : public ::testing::Test {
@@ -99,6 +109,40 @@ TEST_F(SceneManagerTest, KeptObjectsSurviveAndEverythingElseGoes) {
   world.Step(2);
   EXPECT_EQ(JournalOf("Kept.Update").size(), 2u);
   EXPECT_TRUE(keptRef);
+}
+
+TEST_F(SceneManagerTest, KeepingAnObjectFromItsCallbacksSkipsNoOtherObject) {
+  // A game-state object keeps itself alive from Awake, as the boot scene's does.
+  SceneLoadResult result = SceneLoader::LoadText(R"(
+objects:
+  - name: State
+    components:
+      - type: KeepsItself
+  - name: Loader
+    components:
+      - type: Recorder
+)", "test.yaml", "Test");
+  ASSERT_TRUE(result.scene);
+  result.scene->Activate();
+  EXPECT_EQ(JournalOf("Loader."), (Lines{"Loader.Awake", "Loader.OnEnable"}));
+
+  // The same from Update, in the middle of the frame's pass over the scene.
+  GameObject* state = world.Create("State");
+  auto* stateRecorder = state->AddComponent<Recorder>();
+  GameObject* next = world.Create("Next");
+  next->AddComponent<Recorder>();
+  world.Step(1);
+  Journal().clear();
+  stateRecorder->onUpdate = [](Recorder& self) {
+    self.gameObject()->DontDestroyOnLoad();
+    self.onUpdate = nullptr;
+  };
+  world.Step(1);
+  EXPECT_EQ(JournalOf("State.Update").size(), 1u);
+  EXPECT_EQ(JournalOf("Next.Update").size(), 1u);
+  EXPECT_EQ(JournalOf("Next.LateUpdate").size(), 1u);
+  EXPECT_EQ(state->scene(), &scenes().persistent());
+  EXPECT_EQ(next->scene(), &world.scene());
 }
 
 TEST_F(SceneManagerTest, UnknownScenesRaiseSceneNotFound) {
