@@ -76,6 +76,7 @@ struct RawPair {
   Collider* cb = nullptr;
   int contactBegin = 0;  // contacts in the world's buffer, seen from ca
   int contactCount = 0;
+  int order = 0;  // found order: ties between manifolds of one pair
 };
 
 struct PairState {
@@ -546,7 +547,11 @@ struct PhysicsWorld::Impl {
   /// Colliders with own objects follow their objects. Index loops: a collider
   /// re-parented under a body leaves its list while the loop runs.
   void SyncColliders(std::vector<Tracked>& list) {
+    // Thousands of static colliders are checked every step; their objects lie
+    // all over the heap, so ask for them a few entries ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].go);
       GameObject* go = list[i].go;
       std::uint64_t v = ChainVersion(go);
       if (v == list[i].seen) continue;
@@ -601,7 +606,7 @@ struct PhysicsWorld::Impl {
   void AddRawPoint(Collider* ca, Collider* cb, const btManifoldPoint& pt, bool flipped) {
     std::uint32_t sa = ca->internal()->serial;
     std::uint32_t sb = cb->internal()->serial;
-    bool trigger = ca->isTrigger() || cb->isTrigger() || false;
+    bool trigger = ca->isTrigger() || cb->isTrigger();
     if (sa > sb) {
       std::swap(ca, cb);
       std::swap(sa, sb);
@@ -614,6 +619,7 @@ struct PhysicsWorld::Impl {
       r.ca = ca;
       r.cb = cb;
       r.contactBegin = static_cast<int>(contacts.size());
+      r.order = static_cast<int>(raw.size());
       raw.push_back(r);
     }
     if (trigger) return;
@@ -650,7 +656,11 @@ struct PhysicsWorld::Impl {
         AddRawPoint(c0, c1, pt, false);
       }
     }
-    std::stable_sort(raw.begin(), raw.end(), [](const RawPair& x, const RawPair& y) { return x.key < y.key; });
+    // std::sort with a full order (stable_sort would allocate every step).
+    std::sort(raw.begin(), raw.end(), [](const RawPair& x, const RawPair& y) {
+      if (x.key == y.key) return x.order < y.order;
+      return x.key < y.key;
+    });
     std::swap(previous, touching);
     touching.clear();
     for (std::size_t i = 0; i < raw.size();) {
