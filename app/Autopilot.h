@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/Object.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/InputEvents.h"
 #include "platform/math/Vector2.h"
 
