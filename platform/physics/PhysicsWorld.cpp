@@ -450,6 +450,26 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  /// Colliders on child objects may have moved inside their body.
+  void FollowChildParts(Rigidbody::Internal& bi) {
+    btCompoundShape& compound = *bi.compound;
+    btTransform toBody = ObjectFrame(bi.owner->gameObject()).inverse();
+    bool direct = bi.body->getCollisionShape() != &compound;
+    bool moved = false;
+    for (std::size_t i = 0; i < bi.parts.size(); ++i) {
+      btTransform t = toBody * ColliderFrame(*bi.parts[i]);
+      const btTransform& was = compound.getChildTransform(static_cast<int>(i));
+      if (t.getOrigin() == was.getOrigin() && t.getBasis() == was.getBasis()) continue;
+      if (direct) {
+        RebuildCompound(bi);  // no longer at the body's origin
+        return;
+      }
+      compound.updateChildTransform(static_cast<int>(i), t, false);
+      moved = true;
+    }
+    if (moved) compound.recalculateLocalAabb();
+  }
+
   void UpdateMass(Rigidbody::Internal& bi) {
     Rigidbody& rb = *bi.owner;
     btRigidBody& body = *bi.body;
@@ -521,22 +541,37 @@ struct PhysicsWorld::Impl {
     world->updateSingleAabb(&body);
   }
 
+  /// Changes with the body's object, its ancestors, and the objects between
+  /// the body and colliders on its children.
+  static std::uint64_t BodyVersion(const Rigidbody::Internal& b) {
+    const GameObject* root = b.owner->gameObject();
+    std::uint64_t v = ChainVersion(root);
+    for (const Collider* part : b.parts) {
+      for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent()) v += go->transformVersion() + 1;
+    }
+    return v;
+  }
+
   void SyncBodies() {
     for (auto& b : bodies) {
       GameObject* go = b->owner->gameObject();
-      std::uint64_t v = ChainVersion(go);
+      std::uint64_t v = BodyVersion(*b);
       if (v == b->seen && !b->hasMoveTarget) continue;
-      bool rebuild = false;
+      bool reshaped = false;
+      bool childParts = false;
       for (Collider* part : b->parts) {
         Collider::Internal& pi = *part->internal();
         if (!(part->gameObject()->lossyScale() == pi.builtScale)) {
           BuildShape(*part, pi);
-          rebuild = true;
-        } else if (part->gameObject() != go) {
-          rebuild = true;  // a child may have moved inside the body
+          reshaped = true;
         }
+        childParts = childParts || part->gameObject() != go;
       }
-      if (rebuild) RebuildCompound(*b);
+      if (reshaped) {
+        RebuildCompound(*b);
+      } else if (childParts) {
+        FollowChildParts(*b);
+      }
       btTransform t = ObjectFrame(go);
       if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
       PlaceBody(*b, t);
@@ -597,7 +632,7 @@ struct PhysicsWorld::Impl {
         }
       }
       b->hasMoveTarget = false;
-      b->seen = ChainVersion(go);
+      b->seen = BodyVersion(*b);
     }
   }
 
@@ -1071,7 +1106,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   w.bodies.push_back(std::move(bi));
   w.AddToWorld(ref);
   w.GatherParts(rb);
-  ref.seen = ChainVersion(rb.gameObject());
+  ref.seen = Impl::BodyVersion(ref);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {

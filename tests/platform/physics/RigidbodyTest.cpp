@@ -110,6 +110,10 @@ TEST_F(RigidbodyTest, ChildColliderMovesWithItsBody) {
   // The wheel (radius 0.5, one unit below the cart) rests on the floor.
   EXPECT_NEAR(cart->position().y, 2.0f, 0.03f);
   EXPECT_EQ(wheel->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+
+  wheel->setLocalPosition({0, -1.3f, 0});  // lowered inside the body: lifts the cart
+  Steps(world, 100);
+  EXPECT_NEAR(cart->position().y, 2.3f, 0.03f);
 }
 
 TEST_F(RigidbodyTest, KinematicSwitchStopsAndRestartsSimulation) {
