@@ -1,7 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/ComponentType.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 
 namespace cd {
@@ -61,12 +60,5 @@ Vector2 RectTransform::screenPosition() const {
 }
 
 void RectTransform::setScreenPosition(Vector2 p) { anchoredPosition += p - screenPosition(); }
-
-void RectTransform::OnEnable() {
-  if (!gameObject()->GetComponentInParent<Canvas>()) {
-    Log::Warning("RectTransform on '" + gameObject()->name() +
-                 "' has no Canvas above it: it is laid out in the screen but neither drawn nor hit");
-  }
-}
 
 }  // namespace cd

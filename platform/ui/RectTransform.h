@@ -5,7 +5,8 @@
 // anchors' reference point plus anchoredPosition; sizeDelta is the size on top
 // of the anchors' spread. Everything is in screen pixels with the origin at
 // the bottom-left. The parent rectangle of a canvas's direct children is the
-// whole screen (see Canvas.h).
+// whole screen (see Canvas.h). A rectangle with no canvas above it is laid
+// out in the screen but neither drawn nor hit.
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector2.h"
@@ -51,8 +52,6 @@ class RectTransform : public Component {
   Vector2 screenPosition() const;
   /// Moves the rectangle (through anchoredPosition) so that its pivot is at p.
   void setScreenPosition(Vector2 p);
-
-  void OnEnable() override;
 };
 
 }  // namespace cd
