@@ -38,10 +38,12 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 void RoutineScheduler::StopAll(const Component& owner) {
   ObjectId id = owner.id();
+  bool any = false;
   for (Entry& e : entries_) {
-    if (e.owner.id() == id) e.dead = true;
+    if (e.owner.id() == id && !e.dead) e.dead = any = true;
   }
-  Sweep();
+  // Called for every component that goes or is switched off: most have no routine.
+  if (any) Sweep();
 }
 
 bool RoutineScheduler::Due(const Entry& e, WaitKind phase) const {

@@ -334,6 +334,12 @@ class FileBuild final : public FieldReader {
           Error(kv.first, "unknown field '" + key + "' of " + typeName);
           continue;
         }
+        // A second value would replace the first while references into it
+        // (list elements) still wait to be resolved; it is a mistake anyway.
+        if (!assigned_.insert({c, field}).second) {
+          Error(kv.first, "the field is set twice");
+          continue;
+        }
         field->Read(*c, kv.second, *this);
       }
       context_.field.clear();
@@ -450,6 +456,7 @@ class FileBuild final : public FieldReader {
   std::map<int, int> idLines_;
   std::map<int, std::map<int, Object*>> instances_;
   std::vector<Pending> pending_;
+  std::set<std::pair<const Component*, const FieldInfo*>> assigned_;
 };
 
 SceneLoadResult BuildFromNode(const YAML::Node& doc, const std::string& shownFile, const std::string& sceneName,

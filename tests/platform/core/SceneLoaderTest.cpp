@@ -210,6 +210,32 @@ TEST_F(SceneLoaderTest, ReportsEveryProblemOfTheFileAtOnce) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
+TEST_F(SceneLoaderTest, AFieldSetTwiceIsAnError) {
+  // Twice in one map, and twice through two overrides of one object: the
+  // second list would otherwise replace the first while its references wait.
+  std::vector<std::string> errors = Errors(R"(objects:
+  - id: 1
+    name: Hero
+    components:
+      - type: LoaderProbe
+        targets: [1, 1]
+        targets: [1, 1, 1, 1, 1, 1, 1, 1, 1]
+  - prefab: prefabs/Runner.yaml
+    overrides:
+      - path: Model
+        components:
+          - type: LoaderProbe
+            targets: [1]
+      - path: Model
+        components:
+          - type: LoaderProbe
+            targets: [1, 1, 1, 1, 1, 1, 1, 1]
+)");
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "test.yaml:7:9: object 'Hero', component 'LoaderProbe', field 'targets', the field is set twice",
+                        "test.yaml:17:13: object 'Model', component 'LoaderProbe', field 'targets', the field is set twice"}));
+}
+
 TEST_F(SceneLoaderTest, APrefabReferringToItsOwnTemplateIsAnErrorNotARecursion) {
   std::vector<std::string> errors = Errors(R"(objects:
   - name: Hero
