@@ -347,22 +347,29 @@ void OnEvent(const SDL_Event& e) {
 
 // --- Offscreen context ---------------------------------------------------------
 
-bool StartEgl(std::string* error) {
-  State& s = state();
+// The EGL display stays initialised for the life of the process: Mesa unloads
+// its driver on eglTerminate and leaves memory behind, and opening the next
+// target is quicker without reloading it.
+EGLDisplay g_eglDisplay = EGL_NO_DISPLAY;
+
+EGLDisplay InitialisedDisplay() {
+  if (g_eglDisplay != EGL_NO_DISPLAY) return g_eglDisplay;
+  EGLint major = 0, minor = 0;
   // Mesa's surfaceless platform needs no display server at all; the default
   // display is the fallback for drivers without it.
   if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-    s.display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return g_eglDisplay = d;
   }
-  EGLint major = 0, minor = 0;
-  if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor)) {
-    if (s.display != EGL_NO_DISPLAY) eglTerminate(s.display);
-    s.display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor)) {
-      s.display = EGL_NO_DISPLAY;
-      return Fail(error, "EGL cannot start (is Mesa's libegl-mesa0 installed?)");
-    }
-  }
+  EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return g_eglDisplay = d;
+  return EGL_NO_DISPLAY;
+}
+
+bool StartEgl(std::string* error) {
+  State& s = state();
+  s.display = InitialisedDisplay();
+  if (s.display == EGL_NO_DISPLAY) return Fail(error, "EGL cannot start (is Mesa's libegl-mesa0 installed?)");
   if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "EGL offers no desktop OpenGL");
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
@@ -391,7 +398,7 @@ void StopEgl() {
   eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (s.surface != EGL_NO_SURFACE) eglDestroySurface(s.display, s.surface);
   if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
-  eglTerminate(s.display);
+  eglReleaseThread();
   s.display = EGL_NO_DISPLAY;
   s.context = EGL_NO_CONTEXT;
   s.surface = EGL_NO_SURFACE;
