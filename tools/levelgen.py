@@ -123,6 +123,12 @@ def box(obj_id, name, pos, scale, material, tag=None, collider=True, trigger=Fal
     return o
 
 
+def visual(ids, material):
+    # Props bounce their child named "Visual" when a runner touches them; the
+    # root keeps the shape and the trigger, so the collider never moves.
+    return {"id": ids(), "name": "Visual", "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [material]}]}
+
+
 class Track:
     """The geometry of one level: segments, the hero's line without steering,
     the opponent's rail and the features."""
@@ -202,14 +208,14 @@ def build_level(track, ids, mats, rng, active):
             x, z = track.point(seg, dist, lat)
             scale = (0.3, 1.6, 1.8) if horizontal else (1.8, 1.6, 0.3)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
-            children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, mats["rope"], tag="Rope",
-                                trigger=True, extra=[anim]))
+            children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
+                                trigger=True, extra=[anim], children=[visual(ids, mats["rope"])]))
         elif kind == "pad":
             x, z = track.point(seg, dist, lateral)
             scale = (1.2, 0.1, 1.2)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
-            children.append(box(ids(), f"Pad{seg}_{dist}", (x, 0.05, z), scale, mats["pad"], tag="Accelerate",
-                                trigger=True, extra=[anim]))
+            children.append(box(ids(), f"Pad{seg}_{dist}", (x, 0.05, z), scale, None, tag="Accelerate",
+                                trigger=True, extra=[anim], children=[visual(ids, mats["pad"])]))
         elif kind == "thresh":
             x, z = track.point(seg, dist, 0)
             yaw = 90 if horizontal else 0
@@ -405,8 +411,12 @@ def build_scene(scene_name, layouts, seed):
                     "components": [{"type": "MoveHero", "forvardSpeed": 7.6, "enemy": I["hero"],
                                     "objectLook": I["enemyLook"], "isEnemy": True},
                                    {"type": "Mover", "speed": 4}],
-                    "overrides": [{"path": "Model", "components": [{"type": "MeshRenderer",
-                                                                      "materials": ["materials/Red.yaml"]}]}]})
+                    # The opponent wears the rival's shirt on the mannequin's body parts.
+                    "overrides": [{"path": p, "components": [{"type": "MeshRenderer",
+                                                               "materials": ["materials/Rival.yaml"]}]}
+                                  for p in ("Model/Hips/Spine/SpineMesh", "Model/Hips/Spine/Chest/ChestMesh",
+                                            "Model/Hips/Spine/Chest/LeftUpperArm/LeftUpperArmMesh",
+                                            "Model/Hips/Spine/Chest/RightUpperArm/RightUpperArmMesh")]})
     # Cameras: one per colour theme, each able to fly the closing shot.
     for key, name, bg, active in (("cam1", "MainCamera", "#41EEFF", True), ("cam2", "MainCameraCol2", "#FDB2C3", False),
                                   ("cam3", "MainCameraCol3", "#B860FD", False)):
