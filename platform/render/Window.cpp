@@ -210,8 +210,8 @@ Key KeyOf(SDL_Keycode k) {
 // bottom-left.
 Vector2 ToPixels(int x, int y) {
   State& s = state();
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(s.window, &ww, &wh);
+  int ww = s.width, wh = s.height;
+  if (s.window) SDL_GetWindowSize(s.window, &ww, &wh);
   float sx = static_cast<float>(s.width) / static_cast<float>(std::max(1, ww));
   float sy = static_cast<float>(s.height) / static_cast<float>(std::max(1, wh));
   return {static_cast<float>(x) * sx, static_cast<float>(s.height) - static_cast<float>(y) * sy};
@@ -259,8 +259,8 @@ void OnWindowEvent(const SDL_WindowEvent& w) {
   State& s = state();
   switch (w.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      int pw = 0, ph = 0;
-      SDL_GL_GetDrawableSize(s.window, &pw, &ph);
+      int pw = w.data1, ph = w.data2;
+      if (s.window) SDL_GL_GetDrawableSize(s.window, &pw, &ph);
       if (pw > 0 && ph > 0 && (pw != s.width || ph != s.height)) {
         std::string error;
         if (!CreateTarget(pw, ph, &error)) Log::Error("window: " + error);
@@ -467,10 +467,14 @@ void PumpEvents() {
   State& s = state();
   if (!s.open || s.offscreen) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (s.imguiSdl) ImGui_ImplSDL2_ProcessEvent(&e);
-    OnEvent(e);
-  }
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void HandleEvent(const SDL_Event& e) {
+  State& s = state();
+  if (!s.open) return;
+  if (s.imguiSdl) ImGui_ImplSDL2_ProcessEvent(&e);
+  OnEvent(e);
 }
 
 void Present() {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 namespace cd {
 
 struct WindowOptions {
@@ -49,6 +51,9 @@ bool IsOffscreen();
 /// closing the window asks the engine to quit with status 0. Does nothing
 /// offscreen.
 void PumpEvents();
+/// One event as PumpEvents handles it. Offscreen (tests) the window's size is
+/// the target's, and a resize event resizes the target.
+void HandleEvent(const SDL_Event& event);
 /// Shows the frame (windowed); offscreen it waits for the GL work to finish.
 void Present();
 
