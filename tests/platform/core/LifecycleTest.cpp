@@ -137,11 +137,11 @@ TEST_F(LifecycleTest, ParentActivityDisablesAndReenablesTheSubtree) {
   EXPECT_TRUE(grandchild->activeSelf());
   EXPECT_EQ(Journal(), (Lines{"P.OnDisable", "C.OnDisable", "G.OnDisable"}));
 
-  // Enabling a component on an inactive object changes the flag only.
+  // Switching a component on an inactive object changes the flag only.
   auto* c = child->GetComponent<Recorder>();
   c->setEnabled(false);
   c->setEnabled(true);
-  child->GetComponent<Recorder>()->setEnabled(false);
+  c->setEnabled(false);
   EXPECT_EQ(Journal().size(), 3u);
 
   Journal().clear();
