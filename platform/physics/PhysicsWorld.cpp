@@ -583,10 +583,15 @@ struct PhysicsWorld::Impl {
   /// re-parented under a body leaves its list while the loop runs.
   void SyncColliders(std::vector<Tracked>& list) {
     // Thousands of static colliders are checked every step; their objects lie
-    // all over the heap, so ask for them a few entries ahead.
+    // all over the heap, so ask for them a few entries ahead. The version and
+    // parent fields sit past the first cache lines of an object (its name and
+    // tag come first), hence the whole object is asked for.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].go);
+      if (i + kAhead < list.size()) {
+        const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].go);
+        for (std::size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(ahead + at);
+      }
       GameObject* go = list[i].go;
       std::uint64_t v = ChainVersion(go);
       if (v == list[i].seen) continue;
