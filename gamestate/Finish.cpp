@@ -25,6 +25,22 @@ void StopOnFinish::Describe(cd::TypeBuilder<StopOnFinish>& t) { t.Field("isFinis
 
 namespace {
 
+// A piece of scene data the finish needs is missing: fail this callback with
+// the engine's missing-reference error instead of following a null pointer.
+template <class T>
+T& Required(T* found, const char* what) {
+  if (!found) cd::ThrowMissingReference(what);
+  return *found;
+}
+
+cd::CameraBrain& Brain(cd::GameObject& camera) {
+  return Required(camera.GetComponent<cd::CameraBrain>(), "the main camera has no CameraBrain");
+}
+
+MoverCamera& RailCamera(cd::GameObject& camera) {
+  return Required(camera.GetComponent<MoverCamera>(), "the main camera has no MoverCamera");
+}
+
 // A lost race also moves on; past the last level root it wraps to 1.
 void AdvanceLevel() {
   GameManager& state = *GameManager::Instance;
@@ -34,7 +50,8 @@ void AdvanceLevel() {
 
 void WriteResult(const char* text) {
   // The panel is still hidden here, so inactive labels count.
-  GameAssets::Instance->WinPannel()->GetComponentInChildren<cd::Text>(true)->setText(text);
+  cd::Text* label = GameAssets::Instance->WinPannel()->GetComponentInChildren<cd::Text>(true);
+  Required(label, "the result panel has no text label").setText(text);
 }
 
 void AnnounceLevel() {
@@ -87,8 +104,8 @@ void Finish::Lose(MoveHero& hero) {
   StartRoutine(Wait());
   WriteResult("YOU LOSE");
   cd::GameObject& camera = MainCameraObject();
-  camera.GetComponent<cd::CameraBrain>()->setEnabled(false);
-  MoverCamera& railCamera = *camera.GetComponent<MoverCamera>();
+  Brain(camera).setEnabled(false);
+  MoverCamera& railCamera = RailCamera(camera);
   railCamera.rail = railCamera.rail2;
   railCamera.lookAt = GameAssets::Instance->Enemy();
   railCamera.rail->gameObject()->SetParent(camera.parent(), true);
@@ -114,9 +131,9 @@ void StopOnFinish::OnTriggerEnter(cd::Collider* other) {
   StopAndSet(*runner, "Dancing");
   if (runner->isEnemy) return;
   cd::GameObject& camera = MainCameraObject();
-  MoverCamera& railCamera = *camera.GetComponent<MoverCamera>();
+  MoverCamera& railCamera = RailCamera(camera);
   railCamera.lookAt = GameAssets::Instance->Player();
-  camera.GetComponent<cd::CameraBrain>()->setEnabled(false);
+  Brain(camera).setEnabled(false);
   if (!isFinish) railCamera.rail->gameObject()->SetParent(camera.parent(), true);
   railCamera.setIsCompleted(false);
   isFinish = true;

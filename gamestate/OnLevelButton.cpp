@@ -33,7 +33,11 @@ void OnLevelButton::OnEnable() { LevelUpdate(); }
 
 void OnLevelButton::Update() {
   // The runner's working sensitivity, which it copies from the game state at its own moments.
-  Sensa->setText(FormatGeneral(GameAssets::Instance->Player()->GetComponent<MoveHero>()->MouseSensivity()));
+  MoveHero* runner = GameAssets::Instance->Player()->GetComponent<MoveHero>();
+  // A hero without a runner controller fails this frame's label with the
+  // engine's missing-reference error rather than following a null pointer.
+  if (!runner) cd::ThrowMissingReference("the registry's Player has no MoveHero");
+  Sensa->setText(FormatGeneral(runner->MouseSensivity()));
 }
 
 void OnLevelButton::OnDestroy() {
