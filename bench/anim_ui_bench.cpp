@@ -4,11 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,27 +20,11 @@
 #include "platform/ui/Text.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replacement new above takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
 
 std::string AssetsDir() { return std::string(CITYDASH_SOURCE_DIR) + "/assets"; }
 
 void CountAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
                                                          benchmark::Counter::kAvgIterations);
 }
 
@@ -71,7 +53,7 @@ void BM_RunnerAnimatorFrame(benchmark::State& state) {
     for (auto* a : engine.scenes().active()->FindAll<cd::Animator>()) a->SetTrigger("RunWater");
   }
   for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) engine.Frame(1.0f / 60.0f);
   CountAllocations(state, before);
 }
@@ -106,7 +88,7 @@ void BM_HudUnderDraggingPointer(benchmark::State& state) {
   cd::InputEvent move;
   move.kind = cd::InputEventKind::PointerMove;
   float x = 0;
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) {
     x = x > 1200 ? 0 : x + 7;
     move.position = {x, 300};
@@ -119,13 +101,13 @@ BENCHMARK(BM_HudUnderDraggingPointer);
 
 void BM_ColorMarkup(benchmark::State& state) {
   cd::MarkedUpText out;
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) {
     cd::ParseColorMarkup("<color=#FFFFFF>1234</color>MB <color=yellow>FPS</color>", cd::Color::white(), out);
     benchmark::DoNotOptimize(out.runs.data());
   }
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColorMarkup);
 

@@ -4,11 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "cameras/Mover.h"
 #include "cameras/MoverCamera.h"
 #include "cameras/Rail.h"
@@ -18,24 +16,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "runners/MoveHero.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. g++ 12 warns that
-// free() meets a pointer from "operator new" even though that operator is this
-// malloc-backed one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -105,10 +85,10 @@ struct ClosingShot {
 void BM_ClosingShotFrame(benchmark::State& state) {
   ClosingShot shot;
   shot.brain->setEnabled(state.range(0) != 0);
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) shot.engine.Frame(1.0f / 60.0f);
   state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ClosingShotFrame)->Arg(0)->Arg(1)->ArgName("brain")->Unit(benchmark::kMicrosecond);
 

@@ -9,12 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -23,24 +22,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-
-// Every operator new in the program is counted, so the steady-state step can
-// show that it allocates nothing (Bullet's own pools are not counted).
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replacement new above takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -233,10 +214,10 @@ template <class Track>
 void BM_TrackStep(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
   for (int i = 0; i < 50; ++i) track.Step();  // settle on the track first
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) track.Step();
   state.counters["allocsPerStep"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["runnerZ"] = track.runnerZ();
   state.SetLabel(std::to_string(state.range(0)) + " boxes");
 }

@@ -1,34 +1,15 @@
 // Frame costs of the timer and input services, and the heap allocations a
-// steady frame makes (counted by replacing the global operator new).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/timers/Timers.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// g++ pairs a replaced operator new with the free() in the matching delete
-// and warns; the pair is right, since both sides go through malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -37,10 +18,10 @@ std::string AssetsDir() { return std::string(CITYDASH_SOURCE_DIR) + "/assets"; }
 // Reports the allocations per frame over the timed loop.
 template <class Body>
 void CountAllocations(benchmark::State& state, Body&& body) {
-  long long before = g_allocations.load();
+  long long before = cd::bench::AllocationCount();
   for (auto _ : state) body();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 // n running updaters and n timers that never run out, as many hops at once would be.
