@@ -1,0 +1,90 @@
+// The game's data is sound, and bad data stops the game before its scene
+// starts, with the file, line and column of the fault.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Checker.h"
+#include "app/Game.h"
+#include "gamestate/GameAssets.h"
+#include "platform/core/Log.h"
+#include "tests/support/TempAssets.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+std::string ReadAsset(const std::string& relativePath) {
+  std::ifstream in(cd::test::TestWorld::AssetsDir() + "/" + relativePath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Checker, EveryAssetOfTheGameIsSound) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int status = cd::app::RunCheck(cd::test::TestWorld::AssetsDir(), {});
+  std::string problems = testing::internal::GetCapturedStderr();
+  std::string summary = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << problems;
+  EXPECT_EQ(summary.rfind("check: ", 0), 0u) << summary;
+  EXPECT_NE(summary.find(", 0 problems"), std::string::npos) << summary;
+}
+
+// The boot scene of the game and a first level whose finish has a flag that is
+// not a boolean (line 7, where the value starts in column 18).
+class BrokenLevel : public testing::Test {
+ protected:
+  void SetUp() override {
+    assets.Write("build.yaml", "scenes:\n  - Boot\n  - SimpleSceneGD\n");
+    assets.Write("scenes/Boot.yaml", ReadAsset("scenes/Boot.yaml"));
+    assets.Write("scenes/SimpleSceneGD.yaml",
+                 "scene: SimpleSceneGD\n"
+                 "objects:\n"
+                 "  - id: 1\n"
+                 "    name: FinishLine\n"
+                 "    components:\n"
+                 "      - type: Finish\n"
+                 "        Victory: maybe\n");
+  }
+
+  cd::test::TempAssets assets;
+  const std::string where = "scenes/SimpleSceneGD.yaml:7:18";
+};
+
+TEST_F(BrokenLevel, TheCheckerReportsFileLineAndColumnWithStatusTwo) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int status = cd::app::RunCheck(assets.dir(), {});
+  std::string problems = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(problems.find(where), std::string::npos) << problems;
+  EXPECT_NE(problems.find("Victory"), std::string::npos) << problems;
+}
+
+TEST_F(BrokenLevel, TheGameStopsWithStatusTwoBeforeTheLevelStarts) {
+  std::vector<std::string> errors;
+  int token = cd::Log::Subscribe([&](const std::string& msg, const std::string&, cd::LogType type) {
+    if (type == cd::LogType::Error) errors.push_back(msg);
+  });
+  cd::app::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.quiet = true;
+  o.assetsDir = assets.dir();
+  testing::internal::CaptureStdout();
+  int status = cd::app::RunGame(o);
+  testing::internal::GetCapturedStdout();
+  cd::Log::Unsubscribe(token);
+  EXPECT_EQ(status, 2);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(where), std::string::npos) << errors[0];
+  EXPECT_FALSE(GameAssets::Instance) << "no level scene ran";
+}
+
+}  // namespace

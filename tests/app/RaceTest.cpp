@@ -1,0 +1,177 @@
+// Whole races on the real assets, headless: the boot scene, the preloader's
+// load of the first level, the tap to play, the race and its result, and the
+// result panel's button that loads the next level.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "app/Game.h"
+#include "app/RaceReport.h"
+#include "cameras/MoverCamera.h"
+#include "cameras/Rail.h"
+#include "gamestate/GameAssets.h"
+#include "gamestate/GameManager.h"
+#include "platform/camrig/CameraBrain.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "runners/MoveHero.h"
+#include "tests/support/TempAssets.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using cd::GameObject;
+using cd::app::RaceOutcome;
+
+// A race as app/Game.cpp runs it headless: frames of 1/60 s from the boot
+// scene, input from one source, the race report read after every frame. It
+// also notes the game time at which the result was written (the finish) and
+// at which the panel showed.
+class Race {
+ public:
+  explicit Race(std::unique_ptr<cd::InputSource> input) : world("Empty", cd::test::TestWorld::AssetsDir()) {
+    world.engine().scenes().LoadBuildList();
+    cd::InputService::AddSource(std::move(input));
+    world.engine().scenes().LoadNow("Boot");
+  }
+
+  /// Plays until the result panel shows (at most two minutes of frames).
+  std::optional<RaceOutcome> Run() {
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+      world.Step();
+      GameAssets* registry = GameAssets::Instance.get();
+      if (registry && finishedAt < 0) {
+        const cd::Text* label = registry->WinPannel()->GetComponentInChildren<cd::Text>(true);
+        if (label && !label->text().empty()) finishedAt = cd::Time::timeAsDouble();
+      }
+      if (auto outcome = report.Update()) {
+        panelAt = cd::Time::timeAsDouble();
+        return outcome;
+      }
+    }
+    return std::nullopt;
+  }
+
+  /// Log lines that are errors or errors caught by the frame loop.
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < world.logs().size(); ++i) {
+      cd::LogType t = world.logTypes()[i];
+      if (t == cd::LogType::Error || t == cd::LogType::Exception || t == cd::LogType::Assert) out.push_back(world.logs()[i]);
+    }
+    return out;
+  }
+
+  cd::test::TestWorld world;
+  cd::app::RaceReport report;
+  double finishedAt = -1;
+  double panelAt = -1;
+};
+
+std::unique_ptr<cd::InputSource> Script(const std::string& text) {
+  std::vector<std::string> errors;
+  auto script = cd::ScriptedInput::Parse(text, "tap.txt", errors);
+  for (const auto& e : errors) ADD_FAILURE() << e;
+  return script;
+}
+
+GameObject* ActiveMainCamera() {
+  auto cameras = cd::Scenes::Active()->FindActiveWithTag("MainCamera");
+  return cameras.empty() ? nullptr : cameras.front();
+}
+
+TEST(Race, TheAutopilotWinsLevelOneAndTheNextLevelButtonLoadsLevelTwo) {
+  Race race(std::make_unique<cd::app::Autopilot>());
+  std::optional<RaceOutcome> outcome = race.Run();
+  ASSERT_TRUE(outcome) << "no result within two minutes";
+  EXPECT_EQ(outcome->result, "YOU WIN");
+  EXPECT_EQ(outcome->nextLevel, 2);
+  EXPECT_GT(outcome->raceSeconds, 20.0);
+  // The panel shows two seconds of game time after the finish, in the first frame that reaches them.
+  EXPECT_GE(race.panelAt - race.finishedAt, 2.0 - 1e-6);
+  EXPECT_LE(race.panelAt - race.finishedAt, 2.0 + 1.0 / 60.0 + 1e-6);
+  EXPECT_TRUE(GameAssets::Instance->Confetti()->activeSelf());
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+
+  GameObject* next = cd::Scenes::Active()->FindActiveByName("NextLevel");
+  ASSERT_NE(next, nullptr);
+  const GameAssets* before = GameAssets::Instance.get();
+  next->GetComponent<cd::Button>()->Click();
+  race.world.Step();
+  ASSERT_TRUE(GameAssets::Instance);
+  EXPECT_NE(GameAssets::Instance.get(), before) << "a fresh scene";
+  EXPECT_EQ(cd::Scenes::ActiveName(), "SimpleSceneGD");
+  const auto& levels = GameAssets::Instance->Levels();
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_FALSE(levels[0]->activeSelf());
+  EXPECT_TRUE(levels[1]->activeSelf());
+  EXPECT_FALSE(levels[2]->activeSelf());
+  race.world.Step();
+  EXPECT_EQ(cd::Time::timeScale(), 0.0f) << "the new level waits for the tap";
+  EXPECT_TRUE(GameAssets::Instance->TapToPlay()->activeSelf());
+  EXPECT_EQ(GameManager::Instance->LevelNumber(), 2);
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+}
+
+TEST(Race, AHeroThatOnlyTapsLosesAndTheRailCameraWatchesTheOpponent) {
+  Race race(Script("frame 30 down 640 360\nframe 31 up 640 360\n"));
+  std::optional<RaceOutcome> outcome = race.Run();
+  ASSERT_TRUE(outcome) << "no result within two minutes";
+  EXPECT_EQ(outcome->result, "YOU LOSE");
+  EXPECT_EQ(outcome->nextLevel, 2) << "a lost race moves on too";
+  EXPECT_FALSE(GameAssets::Instance->Player()->GetComponent<MoveHero>()->enabled());
+  EXPECT_FALSE(GameAssets::Instance->Confetti()->activeSelf());
+  GameObject* camera = ActiveMainCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(camera->GetComponent<cd::CameraBrain>()->enabled());
+  auto* railCamera = camera->GetComponent<MoverCamera>();
+  EXPECT_EQ(railCamera->rail, railCamera->rail2);
+  EXPECT_EQ(railCamera->rail->gameObject()->name(), "CameraRailLose");
+  EXPECT_EQ(railCamera->lookAt.get(), GameAssets::Instance->Enemy().get());
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
+  cd::test::TempAssets out;
+  std::string traces[2];
+  std::string printed[2];
+  for (int run = 0; run < 2; ++run) {
+    cd::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.quiet = true;
+    o.assetsDir = cd::test::TestWorld::AssetsDir();
+    o.traceFile = out.dir() + "/trace" + std::to_string(run) + ".jsonl";
+    o.watch = {"Hero", "Opponent"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cd::app::RunGame(o), 0);
+    printed[run] = testing::internal::GetCapturedStdout();
+    traces[run] = ReadFile(o.traceFile);
+  }
+  EXPECT_EQ(printed[0].rfind("YOU WIN  race time ", 0), 0u) << printed[0];
+  EXPECT_NE(printed[0].find("next level 2"), std::string::npos) << printed[0];
+  EXPECT_EQ(printed[0], printed[1]);
+  EXPECT_NE(traces[0].find("\"ev\":\"pos\",\"obj\":\"Hero\""), std::string::npos);
+  EXPECT_NE(traces[0].find("\"ev\":\"trigger\",\"obj\":\"Opponent\",\"param\":\"Sad\""), std::string::npos);
+  EXPECT_GT(traces[0].size(), 100000u);
+  EXPECT_TRUE(traces[0] == traces[1]) << "the traces differ";
+}
+
+}  // namespace
