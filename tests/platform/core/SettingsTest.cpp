@@ -231,16 +231,33 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrANewFile) {
   int lastStep = 0;
   int newVersionsSeen = 0;
   for (int t = 1; t <= kTries; ++t) {
+    // The writer reports each finished save through a pipe. On every other try
+    // the kill waits for the first one, so that new versions are seen even when
+    // a loaded machine makes each durable write take milliseconds.
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(saved[0]);
+      ::signal(SIGPIPE, SIG_IGN);  // nobody may be listening: keep writing all the same
       for (int step = 1;; ++step) {
         Settings::SetInt("try", t);
         Settings::SetInt("step", step);
         Settings::SetString("payload", payloadFor(t * 100000LL + step));
         Settings::Save();
+        if (step == 1) {
+          char done = 1;
+          (void)!::write(saved[1], &done, 1);
+        }
       }
     }
+    ::close(saved[1]);
+    if (t % 2 == 0) {
+      char done;
+      ASSERT_EQ(::read(saved[0], &done, 1), 1);
+    }
+    ::close(saved[0]);
     ::usleep(static_cast<useconds_t>(delayMicros(random)));
     ::kill(child, SIGKILL);
     int status = 0;
