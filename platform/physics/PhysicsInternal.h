@@ -28,6 +28,7 @@ struct Collider::Internal {
   std::unique_ptr<btConvexShape> shape;       // world-sized: the object's scale is baked in
   std::unique_ptr<btConvexShape> sweepShape;  // controllers: the capsule they sweep with
   Vector3 builtScale;
+  Vector3 builtController;  // controllers: radius, height and skin width built with
   // Own collision object; empty while the collider is a part of a body's compound.
   std::unique_ptr<btCollisionObject> object;
   Rigidbody* body = nullptr;  // the body it moves with (compound part or follower)

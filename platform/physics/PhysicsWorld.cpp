@@ -268,6 +268,7 @@ struct PhysicsWorld::Impl {
       float r = std::fabs(cc->radius) * across;
       float h = std::fabs(cc->height) * s.y;
       float skin = std::max(0.0f, cc->skinWidth) * kControllerPresenceSkins;
+      ci.builtController = Vector3(cc->radius, cc->height, cc->skinWidth);
       ci.sweepShape = MakeCapsule(1, r, h);
       ci.shape = MakeCapsule(1, r + skin, h + 2.0f * skin);
     }
@@ -970,6 +971,8 @@ struct PhysicsWorld::Impl {
     grounded = false;
     GameObject* go = cc.gameObject();
     SyncMoving();
+    // The shape fields are plain fields: a change shows at the next move.
+    if (!(ci.builtController == Vector3(cc.radius, cc.height, cc.skinWidth))) ReplaceShape(cc);
     Vector3 offset = go->TransformPoint(cc.center) - go->position();
     Vector3 p = go->position() + offset;
     float skin = std::max(0.0f, cc.skinWidth);

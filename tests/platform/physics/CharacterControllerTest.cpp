@@ -44,6 +44,12 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItRunsInto) {
   EXPECT_NEAR(hero->position().y, 1.05f, 1e-3f);
 }
 
+TEST_F(CharacterControllerTest, WiderCapsuleStopsFurtherFromTheWall) {
+  controller->radius = 1.0f;
+  controller->Move({3, 0, 0});
+  EXPECT_NEAR(hero->position().x, 1.0f - controller->skinWidth, 0.01f);
+}
+
 TEST_F(CharacterControllerTest, LandsOnTheGroundAndSaysSo) {
   int flags = controller->Move({0, -1.0f, 0});
 
