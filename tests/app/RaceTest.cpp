@@ -21,6 +21,7 @@
 #include "platform/camrig/CameraBrain.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -40,6 +41,7 @@ using cd::app::RaceOutcome;
 class Race {
  public:
   explicit Race(std::unique_ptr<cd::InputSource> input) : world("Empty", cd::test::TestWorld::AssetsDir()) {
+    cd::Trace::CaptureInMemory();
     world.engine().scenes().LoadBuildList();
     cd::InputService::AddSource(std::move(input));
     world.engine().scenes().LoadNow("Boot");
@@ -85,6 +87,12 @@ std::unique_ptr<cd::InputSource> Script(const std::string& text) {
   return script;
 }
 
+int CountTrace(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : cd::Trace::Lines()) n += line.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
 GameObject* ActiveMainCamera() {
   auto cameras = cd::Scenes::Active()->FindActiveWithTag("MainCamera");
   return cameras.empty() ? nullptr : cameras.front();
@@ -101,6 +109,21 @@ TEST(Race, TheAutopilotWinsLevelOneAndTheNextLevelButtonLoadsLevelTwo) {
   EXPECT_GE(race.panelAt - race.finishedAt, 2.0 - 1e-6);
   EXPECT_LE(race.panelAt - race.finishedAt, 2.0 + 1.0 / 60.0 + 1e-6);
   EXPECT_TRUE(GameAssets::Instance->Confetti()->activeSelf());
+  EXPECT_EQ(CountTrace("\"obj\":\"Opponent\",\"param\":\"Sad\""), 1);
+
+  // Behind the line the hero stops and dances, and the rail camera takes the
+  // closing shot looking at it.
+  race.world.StepSeconds(1.0f);
+  GameObject* hero = GameAssets::Instance->Player().get();
+  EXPECT_EQ(hero->GetComponent<MoveHero>()->forvardSpeed, 0.0f);
+  EXPECT_EQ(CountTrace("\"obj\":\"Hero\",\"param\":\"Dancing\""), 1);
+  EXPECT_EQ(CountTrace("\"obj\":\"Hero\",\"param\":\"Sad\""), 0);
+  GameObject* camera = ActiveMainCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(camera->GetComponent<cd::CameraBrain>()->enabled());
+  auto* railCamera = camera->GetComponent<MoverCamera>();
+  EXPECT_EQ(railCamera->rail->gameObject()->name(), "CameraRailWin");
+  EXPECT_EQ(railCamera->lookAt.get(), hero);
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 
   GameObject* next = cd::Scenes::Active()->FindActiveByName("NextLevel");
