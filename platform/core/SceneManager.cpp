@@ -136,8 +136,10 @@ Scene& SceneManager::LoadNow(const std::string& name) {
   return *active_;
 }
 
-Scene& SceneManager::CreateEmpty(std::string name) {
-  Replace(std::make_unique<Scene>(std::move(name), -1));
+Scene& SceneManager::CreateEmpty(std::string name) { return ReplaceNow(std::make_unique<Scene>(std::move(name), -1)); }
+
+Scene& SceneManager::ReplaceNow(std::unique_ptr<Scene> scene) {
+  Replace(std::move(scene));
   return *active_;
 }
 

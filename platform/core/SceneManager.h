@@ -48,6 +48,9 @@ class SceneManager {
   Scene& LoadNow(const std::string& name);
   /// Replaces the active scene with an empty one (tests build scenes in code).
   Scene& CreateEmpty(std::string name);
+  /// Replaces the active scene at once with one built elsewhere (a scene the
+  /// loader read from text, in tests) and wakes it.
+  Scene& ReplaceNow(std::unique_ptr<Scene> scene);
 
   /// Builds a scene from its file; the scene loader installs itself here.
   using Loader = std::function<std::unique_ptr<Scene>(const std::string& name, int buildIndex)>;

@@ -43,13 +43,7 @@ Scene& TestWorld::LoadYaml(const std::string& yaml, const std::string& sceneName
   SceneLoadResult result = SceneLoader::LoadText(yaml, "test.yaml", sceneName);
   for (const auto& e : result.errors) ADD_FAILURE() << e.what();
   if (!result.scene) return engine_->scenes().CreateEmpty(sceneName);
-  Scene* raw = result.scene.get();
-  engine_->scenes().SetLoader([&result](const std::string&, int) { return std::move(result.scene); });
-  engine_->scenes().SetBuildList({sceneName});
-  engine_->scenes().LoadNow(sceneName);
-  SceneLoader::Install();
-  (void)raw;
-  return scene();
+  return engine_->scenes().ReplaceNow(std::move(result.scene));
 }
 
 void TestWorld::Step(int frames, float dt) {
