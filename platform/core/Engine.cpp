@@ -91,7 +91,7 @@ void Engine::ForEachLiveComponent(void (*call)(Component&)) {
       if (!go->activeInHierarchy()) continue;
       for (std::size_t j = 0; j < go->components().size(); ++j) {
         Component* c = go->components()[j].get();
-        if (c->enabled() && !c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
+        if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
         if (!go->activeInHierarchy()) break;
       }
       // A callback may have moved objects to another scene (DontDestroyOnLoad):
