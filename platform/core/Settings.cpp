@@ -457,7 +457,7 @@ void SetFolder(std::string folder) {
 std::string Folder() {
   State& s = state();
   if (!s.folderOverride.empty()) return s.folderOverride;
-  // The base directory spec asks for an absolute path; a relative one is ignored.
+  // XDG data folders must be absolute paths; a relative one is ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/citydash";
   std::string home = HomeFolder();
   if (home.empty()) return "citydash-data";
