@@ -16,7 +16,38 @@ GameObject::GameObject(Scene* scene) : scene_(scene) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::Touch() { ++transformVersion_; }
+namespace {
+// One engine at a time, so the notices are kept for the process.
+int g_placementWatchers = 0;
+std::uint64_t g_movedRound = 1;
+std::vector<ObjectId> g_moved;
+}  // namespace
+
+void GameObject::Touch() {
+  ++transformVersion_;
+  if (g_placementWatchers > 0 && movedNotedIn_ != g_movedRound) {
+    movedNotedIn_ = g_movedRound;
+    g_moved.push_back(id());
+  }
+}
+
+void GameObject::WatchPlacement() {
+  ++placementWatchers_;
+  ++g_placementWatchers;
+}
+
+void GameObject::UnwatchPlacement() {
+  assert(placementWatchers_ > 0 && "an unwatch without its watch");
+  if (placementWatchers_ <= 0) return;
+  --placementWatchers_;
+  --g_placementWatchers;
+}
+
+void GameObject::TakeMovedObjects(std::vector<ObjectId>& out) {
+  out.clear();
+  out.swap(g_moved);
+  ++g_movedRound;
+}
 
 // --- Activity ---------------------------------------------------------------
 

@@ -76,6 +76,18 @@ class GameObject : public Object {
   /// it to notice scripted moves of bodies.
   std::uint64_t transformVersion() const { return transformVersion_; }
 
+  /// Placement watching, so that a service need not poll every object it
+  /// follows. While any object is watched, each object whose local placement
+  /// changes (moved, turned, scaled or re-parented) is noted once, by id, until
+  /// the next TakeMovedObjects. A watched object has moved when it or one of its
+  /// ancestors was noted. Watches are counted: each Watch needs its Unwatch.
+  void WatchPlacement();
+  void UnwatchPlacement();
+  bool placementWatched() const { return placementWatchers_ > 0; }
+  /// Hands out the objects noted since the last call (out is cleared first;
+  /// its storage is reused, so a caller keeping out allocates nothing).
+  static void TakeMovedObjects(std::vector<ObjectId>& out);
+
   // --- Hierarchy ----------------------------------------------------------
   GameObject* parent() const { return parent_; }
   /// Re-parents (nullptr: to the scene root). With worldPositionStays the
@@ -136,6 +148,8 @@ class GameObject : public Object {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   std::uint64_t transformVersion_ = 0;
+  int placementWatchers_ = 0;
+  std::uint64_t movedNotedIn_ = 0;  // the notice round it was last noted in
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

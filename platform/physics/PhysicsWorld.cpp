@@ -132,6 +132,10 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Tracked> statics;
   std::vector<Tracked> movers;
+  // Static colliders are not polled: their objects are watched, and a step only
+  // looks at those under objects noted as moved. Reused every step.
+  std::vector<ObjectId> movedObjects;
+  std::vector<Collider::Internal*> movedStatics;
   // Pairs of serials (lower first) whose collisions are ignored, sorted.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ignored;
 
@@ -156,6 +160,7 @@ struct PhysicsWorld::Impl {
       world->removeRigidBody(b->body.get());
       PhysicsWorld::Unbind(*b->owner);
     }
+    for (const Tracked& t : statics) t.go->UnwatchPlacement();
     for (auto& c : colliders) {
       if (c->object) world->removeCollisionObject(c->object.get());
       PhysicsWorld::Unbind(*c->owner);
@@ -373,6 +378,7 @@ struct PhysicsWorld::Impl {
     std::vector<Tracked>& list = moving ? movers : statics;
     ci.listIndex = static_cast<int>(list.size());
     list.push_back({c.gameObject(), ChainVersion(c.gameObject()), &ci});
+    if (!moving) c.gameObject()->WatchPlacement();
   }
 
   static bool IsMoving(const Collider::Internal& ci) { return ci.body || ci.controller; }
@@ -380,6 +386,7 @@ struct PhysicsWorld::Impl {
   void Unlist(Collider::Internal& ci) {
     if (ci.listIndex < 0) return;
     std::vector<Tracked>& list = IsMoving(ci) ? movers : statics;
+    if (&list == &statics) list[ci.listIndex].go->UnwatchPlacement();
     list[ci.listIndex] = list.back();
     list[ci.listIndex].collider->listIndex = ci.listIndex;
     list.pop_back();
@@ -583,34 +590,71 @@ struct PhysicsWorld::Impl {
   /// Colliders with own objects follow their objects. Index loops: a collider
   /// re-parented under a body leaves its list while the loop runs.
   void SyncColliders(std::vector<Tracked>& list) {
-    // Thousands of static colliders are checked every step; their objects lie
-    // all over the heap, so ask for them a few entries ahead. The version and
-    // parent fields sit past the first cache lines of an object (its name and
-    // tag come first), hence the whole object is asked for.
+    // The objects lie all over the heap, so ask for them a few entries ahead.
+    // The version and parent fields sit past the first cache lines of an
+    // object (its name and tag come first), hence the whole object is asked for.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (i + kAhead < list.size()) {
         const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].go);
         for (std::size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(ahead + at);
       }
-      GameObject* go = list[i].go;
-      std::uint64_t v = ChainVersion(go);
-      if (v == list[i].seen) continue;
-      list[i].seen = v;
       Collider::Internal* c = list[i].collider;
-      if (!c->controller && FindBody(go) != c->body) {
-        // Re-parented under (or away from) a body.
-        Collider& moved = *c->owner;
-        Unplace(moved);
-        Place(moved);
-        if (i < list.size() && list[i].collider != c) --i;  // another one took its place
-        continue;
-      }
-      if (!(go->lossyScale() == c->builtScale)) ReplaceShape(*c->owner);
-      btTransform t = ColliderFrame(*c->owner);
-      c->object->setWorldTransform(t);
-      if (!IsMoving(*c)) c->object->setInterpolationWorldTransform(t);
-      world->updateSingleAabb(c->object.get());
+      SyncTracked(list, i);
+      if (i < list.size() && list[i].collider != c) --i;  // re-placed: another one took its place
+    }
+  }
+
+  /// One listed collider follows its object, or is placed anew when it was
+  /// re-parented under (or away from) a body.
+  void SyncTracked(std::vector<Tracked>& list, std::size_t i) {
+    GameObject* go = list[i].go;
+    std::uint64_t v = ChainVersion(go);
+    if (v == list[i].seen) return;
+    list[i].seen = v;
+    Collider::Internal* c = list[i].collider;
+    if (!c->controller && FindBody(go) != c->body) {
+      Collider& moved = *c->owner;
+      Unplace(moved);
+      Place(moved);
+      return;
+    }
+    if (!(go->lossyScale() == c->builtScale)) ReplaceShape(*c->owner);
+    btTransform t = ColliderFrame(*c->owner);
+    c->object->setWorldTransform(t);
+    if (!IsMoving(*c)) c->object->setInterpolationWorldTransform(t);
+    world->updateSingleAabb(c->object.get());
+  }
+
+  bool InStatics(const Collider::Internal* ci) const {
+    return ci && ci->object && !IsMoving(*ci) && ci->listIndex >= 0 &&
+           static_cast<std::size_t>(ci->listIndex) < statics.size() && statics[ci->listIndex].collider == ci;
+  }
+
+  /// Static colliders whose object, or an ancestor of it, was moved or
+  /// re-parented since the last step follow it; the others are not looked at,
+  /// so a large level costs nothing here while it stands still.
+  void SyncMovedStatics() {
+    GameObject::TakeMovedObjects(movedObjects);
+    movedStatics.clear();
+    for (ObjectId id : movedObjects) {
+      auto* root = dynamic_cast<GameObject*>(Object::Resolve(id));
+      if (!root) continue;  // destroyed since
+      root->ForEachInSubtree([&](GameObject* go) {
+        if (!go->placementWatched()) return;
+        for (const auto& comp : go->components()) {
+          auto* c = dynamic_cast<Collider*>(comp.get());
+          if (c && InStatics(c->internal())) movedStatics.push_back(c->internal());
+        }
+      });
+    }
+    // In list order, as a pass over the whole list would take them.
+    std::sort(movedStatics.begin(), movedStatics.end(),
+              [](const Collider::Internal* a, const Collider::Internal* b) { return a->listIndex < b->listIndex; });
+    movedStatics.erase(std::unique(movedStatics.begin(), movedStatics.end()), movedStatics.end());
+    for (Collider::Internal* ci : movedStatics) {
+      // An earlier one re-placed may have moved this one within the list.
+      if (InStatics(ci)) SyncTracked(statics, static_cast<std::size_t>(ci->listIndex));
     }
   }
 
@@ -873,7 +917,7 @@ struct PhysicsWorld::Impl {
   void Step(float dt) {
     SyncBodies();
     SyncColliders(movers);
-    SyncColliders(statics);
+    SyncMovedStatics();
     for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
     // One step of exactly dt: no sub-stepping, no interpolation.
     world->stepSimulation(dt, 0, dt);
