@@ -14,11 +14,12 @@ function(cd_target_defaults target)
     CITYDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# A library made of every .cpp in DIR (not its subfolders). Object libraries
+# A library made of every .cpp in DIR and in its detail/ folder (a service's
+# internals). Object libraries
 # keep the component registrations in each file: a static archive would drop
 # files nothing refers to by name.
 function(cd_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/detail/*.cpp)
   # main.cpp belongs to the executable, not the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)

@@ -7,7 +7,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Scene.h"
 
 namespace cd {

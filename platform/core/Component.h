@@ -46,6 +46,12 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Contact callbacks run after a physics step, on every component of both
+  // objects of a pair (see platform/physics/Physics.h). A callback may move,
+  // enable, disable or destroy anything, add components and cast rays; a
+  // collider switched off in a callback hears its exits at once and hears
+  // nothing more this step. `other` and the Collision are valid only until the
+  // callback returns: keep a Ref, or copy the values, to use them later.
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerStay(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}

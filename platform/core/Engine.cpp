@@ -5,7 +5,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"

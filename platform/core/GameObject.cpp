@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/ComponentType.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,17 +1,8 @@
 #pragma once
-// Creating, enabling, disabling and destroying objects and components, with
-// the callbacks a mainstream engine makes; and the error guard around every
-// callback.
-
-#include <exception>
-#include <string>
-#include <vector>
+// Spawning and destroying objects and components. The engine's own
+// bookkeeping of enables, starts and destroys is in detail/Lifecycle.h.
 
 #include "platform/core/GameObject.h"
-
-namespace cd {
-class Scene;
-}
 
 namespace cd {
 
@@ -26,44 +17,5 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 /// read as empty afterwards. Destroying twice, or nullptr, does nothing.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
-
-/// Reports an error thrown by a callback: logs "Object/Component.callback: what"
-/// as an exception and lets the loop go on.
-void ReportCallbackError(const Component& component, const char* callback, const char* what);
-
-/// Calls f, catching any error and reporting it against the component.
-template <class F>
-void SafeCall(const Component& component, const char* callback, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ReportCallbackError(component, callback, e.what());
-  } catch (...) {
-    ReportCallbackError(component, callback, "unknown error");
-  }
-}
-
-/// The engine's bookkeeping of component lifecycles. Game code does not call it.
-class Lifecycle {
- public:
-  static void Awaken(GameObject& root);
-  static void RunAwake(Component& c);
-  static void Enable(Component& c);
-  static void Disable(Component& c);
-  /// The object's activeInHierarchy changed to `active`.
-  static void ActivityChanged(GameObject& go, bool active);
-  /// OnDisable and OnDestroy for the subtree, then frees it.
-  static void DestroyNow(GameObject& go);
-  static void DestroyNow(Component& c);
-  /// OnDisable and OnDestroy for every object of the scene (before it is freed).
-  static void TearDown(Scene& scene);
-  /// Components waiting for their Start, in the order they were enabled.
-  static std::vector<Ref<Component>>& startQueue();
-  static void RunStart(Component& c);
-  /// Recomputes activeInHierarchy for a subtree built without callbacks.
-  static void SettleActivity(GameObject& root);
-  static void RequestDestroy(GameObject& go);
-  static void RequestDestroy(Component& c);
-};
 
 }  // namespace cd

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 

@@ -1,7 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsWorld.h"
 
 namespace cd {
 

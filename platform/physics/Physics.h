@@ -25,7 +25,11 @@ struct ContactPoint {
   float separation = 0.0f;
 };
 
-/// What a collision callback receives: the other side of the pair.
+/// What a collision callback receives: the other side of the pair. The world
+/// reuses one Collision for every callback of a step, so a reference to it (or
+/// to its contacts) is valid only until the callback returns; copy it to keep
+/// it. Exits carry no contacts and no relative velocity. The pointers are
+/// those of the moment: hold a Ref<Collider> for longer.
 struct Collision {
   Collider* collider = nullptr;
   GameObject* gameObject = nullptr;

@@ -5,8 +5,8 @@
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsInternal.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsInternal.h"
+#include "platform/physics/detail/PhysicsWorld.h"
 
 namespace cd {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/detail/UiSystem.h"
 
 namespace cd {
 

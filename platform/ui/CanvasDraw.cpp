@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/detail/UiSystem.h"
 
 namespace cd::ui {
 namespace {

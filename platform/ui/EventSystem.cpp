@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/detail/UiSystem.h"
 
 namespace cd {
 namespace ui {

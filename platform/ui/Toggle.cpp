@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/ComponentType.h"
-#include "platform/core/Lifecycle.h"
-#include "platform/ui/Binding.h"
+#include "platform/core/detail/Lifecycle.h"
+#include "platform/ui/detail/Binding.h"
 #include "platform/ui/ToggleGroup.h"
 
 namespace cd {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/core/Lifecycle.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsKit.h"
 
 namespace cd::test {

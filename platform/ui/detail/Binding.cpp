@@ -1,10 +1,10 @@
-#include "platform/ui/Binding.h"
+#include "platform/ui/detail/Binding.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 
 namespace cd::ui {

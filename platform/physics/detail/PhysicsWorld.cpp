@@ -1,0 +1,99 @@
+// The world itself: building Bullet, one fixed step, the engine hooks.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsWorldImpl.h"
+
+namespace cd {
+
+PhysicsWorld::Impl::Impl() {
+  filter.impl = this;
+  Build();
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Components that outlive the world (engine shutdown) forget it.
+  for (auto& b : bodies) {
+    world->removeRigidBody(b->body.get());
+    PhysicsWorld::Unbind(*b->owner);
+  }
+  for (const Tracked& t : statics) t.go->UnwatchPlacement();
+  for (auto& c : colliders) {
+    if (c->object) world->removeCollisionObject(c->object.get());
+    PhysicsWorld::Unbind(*c->owner);
+  }
+  bodies.clear();
+  colliders.clear();
+}
+
+void PhysicsWorld::Impl::Build() {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(ToBt(gravity));
+  // Static colliders sleep; only moved objects get new bounds (see docs/physics.md).
+  world->setForceUpdateAllAabbs(false);
+  broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+}
+
+void PhysicsWorld::Impl::RebuildIfEmpty() {
+  if (world->getNumCollisionObjects() != 0) return;
+  world.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  config.reset();
+  Build();
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+  SyncBodies();
+  SyncColliders(movers);
+  SyncMovedStatics();
+  for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
+  // One step of exactly dt: no sub-stepping, no interpolation.
+  world->stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectTouching();
+  DiffPairs();
+  Deliver();
+}
+
+// --- PhysicsWorld ------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().System<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Find() {
+  Engine* e = Engine::Current();
+  return e ? e->FindSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::Unbind(Collider& c) { c.internal_ = nullptr; }
+void PhysicsWorld::Unbind(Rigidbody& b) { b.internal_ = nullptr; }
+
+void PhysicsWorld::FixedStep(float dt) {
+  impl_->unloading = nullptr;
+  impl_->Step(dt);
+}
+
+void PhysicsWorld::SceneUnloading(Scene& scene) { impl_->unloading = &scene; }
+void PhysicsWorld::SceneLoaded(Scene&) { impl_->unloading = nullptr; }
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+
+}  // namespace cd

@@ -1,0 +1,314 @@
+#pragma once
+// Internal to the physics service: the Bullet world behind PhysicsWorld and
+// its bookkeeping. Its member functions live in the sources of this folder,
+// one per part of the work: registration (PhysicsWorldRegistration.cpp),
+// following scripted moves (PhysicsWorldSync.cpp), contact events and their
+// callbacks (PhysicsWorldContacts.cpp), and queries with the character
+// controller (PhysicsWorldQueries.cpp).
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/detail/PhysicsInternal.h"
+#include "platform/physics/detail/PhysicsWorld.h"
+
+namespace cd {
+
+class Scene;
+
+struct PhysicsWorld::Impl {
+  // Broadphase groups. Static colliders never pair with each other, so only pairs
+  // with at least one body (or controller) are ever tested.
+  static constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+  static constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+  static constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+  // Solid shapes count as touching a little before they overlap, so that a body
+  // resting on the ground does not flicker between exit and enter while the
+  // solver settles it. Triggers must really overlap.
+  static constexpr float kContactOffset = 0.01f;
+  // The presence capsule of a character controller is this many skin widths
+  // larger than the capsule it sweeps with, so that what it rests on or leans
+  // against counts as touched.
+  static constexpr float kControllerPresenceSkins = 2.0f;
+  static constexpr float kMinExtent = 1e-4f;
+  // A ray longer than this is cut: Bullet's float ray tests lose precision.
+  static constexpr float kMaxRayLength = 1e5f;
+  static constexpr int kMaxSlideIterations = 4;
+
+  enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
+
+  // Versions only grow, so the sum up the parent chain changes whenever the
+  // object or any ancestor is moved, turned, scaled or re-parented.
+  static std::uint64_t ChainVersion(const GameObject* go) {
+    std::uint64_t sum = 0;
+    for (; go; go = go->parent()) sum += go->transformVersion() + 1;
+    return sum;
+  }
+
+  static Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+  enum class EventKind { Enter, Stay, Exit };
+
+  struct PairKey {
+    std::uint32_t a = 0;  // lower serial
+    std::uint32_t b = 0;
+    bool trigger = false;
+    bool operator<(const PairKey& o) const {
+      if (a != o.a) return a < o.a;
+      if (b != o.b) return b < o.b;
+      return trigger < o.trigger;
+    }
+    bool operator==(const PairKey&) const = default;
+  };
+
+  // One touching collider pair found in one manifold this step.
+  struct RawPair {
+    PairKey key;
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    int contactBegin = 0;  // contacts in the world's buffer, seen from ca
+    int contactCount = 0;
+    int order = 0;  // found order: ties between manifolds of one pair
+  };
+
+  struct PairState {
+    PairKey key;
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    ObjectId ida, idb;
+    int rawBegin = 0;  // this step's RawPair range
+    int rawEnd = 0;
+    bool entered = false;  // its enter has been delivered
+    bool exited = false;   // its exit has been delivered early (a side went away)
+  };
+
+  struct Event {
+    EventKind kind;
+    int pair;  // index in touching (Enter, Stay) or in the previous list (Exit)
+  };
+
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+      if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+      return impl->MayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                            static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+  };
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  Filter filter;
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  bool hitTriggers = true;
+  std::uint32_t nextSerial = 1;
+
+  // Creation order throughout: it fixes the order of syncing and of callbacks.
+  std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
+  std::vector<std::unique_ptr<Collider::Internal>> colliders;
+  // Colliders with an own collision object: static ones, and those that move
+  // (triggers carried by bodies, controllers). Queries between steps only look
+  // at the moving ones.
+  struct Tracked {
+    GameObject* go;
+    std::uint64_t seen;  // chain version last synced
+    Collider::Internal* collider;
+  };
+  std::vector<Tracked> statics;
+  std::vector<Tracked> movers;
+  // Static colliders are not polled: their objects are watched, and a step only
+  // looks at those under objects noted as moved. Reused every step.
+  std::vector<ObjectId> movedObjects;
+  std::vector<Collider::Internal*> movedStatics;
+  // Pairs of serials (lower first) whose collisions are ignored, sorted.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ignored;
+
+  // Contact bookkeeping, reused every step.
+  std::vector<RawPair> raw;
+  std::vector<ContactPoint> contacts;
+  std::vector<PairState> touching;
+  std::vector<PairState> previous;
+  std::vector<Event> events;
+  Collision collision;      // handed to the collision callbacks of a step
+  Collision exitCollision;  // handed to exits delivered when a side goes away
+  Scene* unloading = nullptr;
+
+  Impl();
+
+  ~Impl();
+
+  void Build();
+
+  // A fresh Bullet world once everything has left it: a reloaded scene then
+  // steps exactly as it did the first time (Bullet's caches keep history).
+  void RebuildIfEmpty();
+
+  // --- Identification --------------------------------------------------------
+
+  static Collider::Internal* AsCollider(const btCollisionObject* o);
+  static Rigidbody::Internal* AsBody(const btCollisionObject* o);
+
+  /// The collider behind a collision object; child is the compound child index.
+  static Collider* ColliderOf(const btCollisionObject* o, int child);
+  static Rigidbody* BodyOf(const btCollisionObject* o);
+
+  bool Ignored(std::uint32_t a, std::uint32_t b) const;
+
+  // Serials of the colliders that make up a collision object.
+  template <class F>
+  static void ForEachSerial(const btCollisionObject* o, F&& f);
+
+  bool MayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
+
+  // --- Shapes and placement ------------------------------------------------------
+
+  static std::unique_ptr<btConvexShape> MakeCapsule(int axis, float radius, float height);
+
+  static void BuildShape(Collider& c, Collider::Internal& ci);
+
+  /// Where a collider's shape sits in the world (position of its centre, and
+  /// its object's rotation; controllers stay upright).
+  static btTransform ColliderFrame(const Collider& c);
+
+  static btTransform ObjectFrame(const GameObject* go);
+
+  /// The world transform of a collider's shape as Bullet has it now.
+  static btTransform ShapeWorldTransform(const Collider& c);
+
+  static bool Contains(const Collider& c, const btVector3& point);
+
+  // --- Colliders -------------------------------------------------------------------
+
+  /// The nearest enabled body at or above the object, if any.
+  static Rigidbody* FindBody(GameObject* go);
+
+  /// Puts a collider into the world: a part of its body's compound, or an own
+  /// collision object (static, a trigger following its body, or a controller).
+  void Place(Collider& c);
+
+  static bool IsMoving(const Collider::Internal& ci) { return ci.body || ci.controller; }
+
+  void Unlist(Collider::Internal& ci);
+
+  /// Takes a collider out of the world (its body's compound or its own object).
+  void Unplace(Collider& c);
+
+  void ReplaceShape(Collider& c);
+
+  // --- Bodies -----------------------------------------------------------------------
+
+  void RebuildCompound(Rigidbody::Internal& bi);
+
+  /// Colliders on child objects may have moved inside their body.
+  void FollowChildParts(Rigidbody::Internal& bi);
+
+  void UpdateMass(Rigidbody::Internal& bi);
+
+  /// Adds the body to Bullet with the flags of its kinematic switch. Switching
+  /// happens by taking the body out and adding it again: Bullet files bodies as
+  /// static or moving when they are added.
+  void AddToWorld(Rigidbody::Internal& bi);
+
+  /// The colliders of the subtree whose nearest body is this one.
+  void GatherParts(Rigidbody& rb);
+
+  // --- Sync before a step or a query ----------------------------------------------
+
+  void PlaceBody(Rigidbody::Internal& bi, const btTransform& t);
+
+  /// Changes with the body's object, its ancestors, and the objects between
+  /// the body and colliders on its children.
+  static std::uint64_t BodyVersion(const Rigidbody::Internal& b);
+
+  void SyncBodies();
+
+  /// Colliders with own objects follow their objects. Index loops: a collider
+  /// re-parented under a body leaves its list while the loop runs.
+  void SyncColliders(std::vector<Tracked>& list);
+
+  /// One listed collider follows its object, or is placed anew when it was
+  /// re-parented under (or away from) a body.
+  void SyncTracked(std::vector<Tracked>& list, std::size_t i);
+
+  bool InStatics(const Collider::Internal* ci) const;
+
+  /// Static colliders whose object, or an ancestor of it, was moved or
+  /// re-parented since the last step follow it; the others are not looked at,
+  /// so a large level costs nothing here while it stands still.
+  void SyncMovedStatics();
+
+  /// Before a query between steps: what moves is placed where scripts put it.
+  void SyncMoving();
+
+  // --- After a step ---------------------------------------------------------------------
+
+  void WriteBack();
+
+  // --- Contacts ---------------------------------------------------------------------------
+
+  void AddRawPoint(Collider* ca, Collider* cb, const btManifoldPoint& pt, bool flipped);
+
+  void CollectTouching();
+
+  /// Enter, stay and exit from the pairs of the last step and of this one, in
+  /// the order of the pair keys.
+  void DiffPairs();
+
+  static bool Alive(Collider* c, ObjectId id) { return Object::Resolve(id) == c && c->internal(); }
+
+  // --- Delivery -----------------------------------------------------------------------------
+
+  template <class F>
+  void CallOn(GameObject* go, const char* name, F&& call);
+
+  /// Calls the components of the collider's object and, when the collider sits
+  /// on a child, those of its body's object too.
+  template <class F>
+  void CallReceivers(Collider* self, Rigidbody* body, const char* name, F&& call);
+
+  static const char* TriggerName(EventKind k);
+  static const char* CollisionName(EventKind k);
+
+  void SendTrigger(EventKind kind, Collider* self, Rigidbody* selfBody, Collider* other);
+
+  void SendCollision(EventKind kind, Collider* self, Rigidbody* selfBody, const Collision& info);
+
+  static Vector3 PreStepVelocity(Rigidbody* rb);
+
+  /// The collision as the side `self` sees it: `other` hit it.
+  void FillCollision(Collision& info, const PairState& s, bool selfIsA);
+
+  bool StillOn(const PairState& s) const { return !s.exited && Alive(s.ca, s.ida) && Alive(s.cb, s.idb); }
+
+  void DeliverSide(EventKind kind, PairState& s, bool sideA, Collision& info, bool withContacts);
+
+  void Deliver();
+
+  /// A collider leaves: each pair it was in hears its exit now.
+  void DeliverExitsOf(std::uint32_t serial);
+
+  void Step(float dt);
+
+  // --- Queries ------------------------------------------------------------------------------
+
+  struct RayCallback;
+
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
+
+  struct SweepCallback;
+
+  int MoveController(CharacterController& cc, Vector3 displacement, bool& grounded);
+};
+
+}  // namespace cd

@@ -1,0 +1,155 @@
+// Following scripted moves before a step or a query, and writing poses back after a step.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsWorldImpl.h"
+
+namespace cd {
+
+void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t) {
+  btRigidBody& body = *bi.body;
+  body.setWorldTransform(t);
+  if (!bi.owner->isKinematic()) {
+    // A teleport: no interpolation from the old place, velocity kept.
+    body.setInterpolationWorldTransform(t);
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    body.activate(true);
+  }
+  world->updateSingleAabb(&body);
+}
+
+std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
+  const GameObject* root = b.owner->gameObject();
+  std::uint64_t v = ChainVersion(root);
+  for (const Collider* part : b.parts) {
+    for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent()) v += go->transformVersion() + 1;
+  }
+  return v;
+}
+
+void PhysicsWorld::Impl::SyncBodies() {
+  for (auto& b : bodies) {
+    GameObject* go = b->owner->gameObject();
+    std::uint64_t v = BodyVersion(*b);
+    if (v == b->seen && !b->hasMoveTarget) continue;
+    bool reshaped = false;
+    bool childParts = false;
+    for (Collider* part : b->parts) {
+      Collider::Internal& pi = *part->internal();
+      if (!(part->gameObject()->lossyScale() == pi.builtScale)) {
+        BuildShape(*part, pi);
+        reshaped = true;
+      }
+      childParts = childParts || part->gameObject() != go;
+    }
+    if (reshaped) {
+      RebuildCompound(*b);
+    } else if (childParts) {
+      FollowChildParts(*b);
+    }
+    btTransform t = ObjectFrame(go);
+    if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
+    PlaceBody(*b, t);
+    b->seen = v;
+  }
+}
+
+void PhysicsWorld::Impl::SyncColliders(std::vector<Tracked>& list) {
+  // The objects lie all over the heap, so ask for them a few entries ahead.
+  // The version and parent fields sit past the first cache lines of an
+  // object (its name and tag come first), hence the whole object is asked for.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].go);
+      for (std::size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(ahead + at);
+    }
+    Collider::Internal* c = list[i].collider;
+    SyncTracked(list, i);
+    if (i < list.size() && list[i].collider != c) --i;  // re-placed: another one took its place
+  }
+}
+
+void PhysicsWorld::Impl::SyncTracked(std::vector<Tracked>& list, std::size_t i) {
+  GameObject* go = list[i].go;
+  std::uint64_t v = ChainVersion(go);
+  if (v == list[i].seen) return;
+  list[i].seen = v;
+  Collider::Internal* c = list[i].collider;
+  if (!c->controller && FindBody(go) != c->body) {
+    Collider& moved = *c->owner;
+    Unplace(moved);
+    Place(moved);
+    return;
+  }
+  if (!(go->lossyScale() == c->builtScale)) ReplaceShape(*c->owner);
+  btTransform t = ColliderFrame(*c->owner);
+  c->object->setWorldTransform(t);
+  if (!IsMoving(*c)) c->object->setInterpolationWorldTransform(t);
+  world->updateSingleAabb(c->object.get());
+}
+
+bool PhysicsWorld::Impl::InStatics(const Collider::Internal* ci) const {
+  return ci && ci->object && !IsMoving(*ci) && ci->listIndex >= 0 &&
+         static_cast<std::size_t>(ci->listIndex) < statics.size() && statics[ci->listIndex].collider == ci;
+}
+
+void PhysicsWorld::Impl::SyncMovedStatics() {
+  GameObject::TakeMovedObjects(movedObjects);
+  movedStatics.clear();
+  for (ObjectId id : movedObjects) {
+    auto* root = dynamic_cast<GameObject*>(Object::Resolve(id));
+    if (!root) continue;  // destroyed since
+    root->ForEachInSubtree([&](GameObject* go) {
+      if (!go->placementWatched()) return;
+      for (const auto& comp : go->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && InStatics(c->internal())) movedStatics.push_back(c->internal());
+      }
+    });
+  }
+  // In list order, as a pass over the whole list would take them.
+  std::sort(movedStatics.begin(), movedStatics.end(),
+            [](const Collider::Internal* a, const Collider::Internal* b) { return a->listIndex < b->listIndex; });
+  movedStatics.erase(std::unique(movedStatics.begin(), movedStatics.end()), movedStatics.end());
+  for (Collider::Internal* ci : movedStatics) {
+    // An earlier one re-placed may have moved this one within the list.
+    if (InStatics(ci)) SyncTracked(statics, static_cast<std::size_t>(ci->listIndex));
+  }
+}
+
+void PhysicsWorld::Impl::SyncMoving() {
+  SyncBodies();
+  SyncColliders(movers);
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (auto& b : bodies) {
+    Rigidbody& rb = *b->owner;
+    GameObject* go = rb.gameObject();
+    if (rb.isKinematic()) {
+      if (b->hasMoveTarget) go->setPosition(b->moveTarget);
+    } else if (b->body->isActive() || b->hasMoveTarget) {
+      const btTransform& t = b->body->getWorldTransform();
+      Vector3 p = FromBt(t.getOrigin());
+      if (!(go->position() == p)) go->setPosition(p);
+      if (!rb.freezeRotation()) {
+        Quaternion q = FromBt(t.getRotation());
+        if (!(go->rotation() == q)) go->setRotation(q);
+      }
+    }
+    b->hasMoveTarget = false;
+    b->seen = BodyVersion(*b);
+  }
+}
+
+}  // namespace cd
