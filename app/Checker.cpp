@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Asset.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -51,7 +52,7 @@ struct Run {
     for (const auto& [kindFolder, kind] : AssetCache::Folders()) {
       if (kindFolder == folder) return CheckAsset(rel, kind);
     }
-    Add("assets/" + rel, "not a scene, prefab or asset folder this checker knows");
+    Add((fs::path(assetsDir) / rel).generic_string(), "not a scene, prefab or asset folder this checker knows");
   }
 
   std::vector<std::string> FilesIn(const std::string& folder) const {
@@ -71,7 +72,10 @@ struct Run {
   void CheckEverything(SceneManager& scenes) {
     for (const std::string& name : scenes.buildList()) {
       std::string rel = "scenes/" + name + ".yaml";
-      if (!fs::is_regular_file(fs::path(assetsDir) / rel)) Add("assets/build.yaml", "scene '" + name + "' has no file " + rel);
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::path(assetsDir) / rel, ec)) {
+        Add((fs::path(assetsDir) / "build.yaml").generic_string(), "scene '" + name + "' has no file " + rel);
+      }
     }
     for (const auto& rel : FilesIn("scenes")) CheckScene(rel);
     for (const auto& rel : FilesIn("prefabs")) CheckPrefab(rel);
@@ -80,18 +84,33 @@ struct Run {
     }
   }
 
-  // A file named on the command line: under the assets folder, or relative to it.
-  bool Relative(const std::string& given, std::string& rel) {
+  // A file named on the command line: under the assets folder, relative to
+  // it, or anywhere else (a modder's scene before it is copied in).
+  void CheckNamed(const std::string& given) {
     std::error_code ec;
     fs::path root = fs::weakly_canonical(assetsDir, ec);
-    fs::path p = fs::weakly_canonical(fs::exists(given) ? fs::path(given) : root / given, ec);
+    bool here = fs::exists(fs::symlink_status(given, ec));
+    fs::path p = fs::weakly_canonical(here ? fs::path(given) : root / given, ec);
     fs::path r = p.lexically_relative(root);
-    if (r.empty() || *r.begin() == "..") {
-      Add(given, "not a file under the assets folder " + root.string());
-      return false;
+    if (!r.empty() && *r.begin() != "..") return CheckFile(r.generic_string());
+    if (!here) return Add(given, "no such file, here or under the assets folder " + root.string());
+    CheckOutside(given);
+  }
+
+  // A file outside the assets folder, checked as what the folder it sits in
+  // says (a prefab in a folder named prefabs, a scene otherwise); what it
+  // refers to comes from the assets folder.
+  void CheckOutside(const std::string& path) {
+    ++files;
+    std::string text;
+    std::string reason;
+    if (!DataFile::Read(path, text, reason)) return Add(path, "cannot read the file: " + reason);
+    if (fs::path(path).parent_path().filename() == "prefabs") {
+      for (const auto& e : SceneLoader::CheckPrefabText(text, path)) Add(e);
+      return;
     }
-    rel = r.generic_string();
-    return true;
+    SceneLoadResult result = SceneLoader::LoadText(text, path, fs::path(path).stem().string());
+    for (const auto& e : result.errors) Add(e);
   }
 };
 
@@ -111,10 +130,7 @@ int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files
   if (files.empty()) {
     run.CheckEverything(engine.scenes());
   } else {
-    for (const auto& f : files) {
-      std::string rel;
-      if (run.Relative(f, rel)) run.CheckFile(rel);
-    }
+    for (const auto& f : files) run.CheckNamed(f);
   }
   Log::SetEchoToStderr(echo);
   for (const auto& p : run.problems) std::fprintf(stderr, "%s\n", p.c_str());

@@ -7,7 +7,8 @@
 
 namespace cd::app {
 
-/// Checks the named files (paths under the assets folder, or relative to it),
+/// Checks the named files (under the assets folder, relative to it, or a scene
+/// or prefab anywhere else, whose references resolve in the assets folder),
 /// or every file when none is named. Returns 0 when all are sound, 2 otherwise.
 int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files);
 

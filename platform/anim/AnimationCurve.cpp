@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
 #include "platform/math/Mathf.h"
 
@@ -63,7 +64,8 @@ Keyframe ReadKey(const std::string& file, const YAML::Node& n, std::size_t index
 }
 
 std::shared_ptr<Asset> LoadCurveFile(const std::string& relativePath, const std::string& fullPath) {
-  const std::string shown = "assets/" + relativePath;
+  (void)relativePath;
+  const std::string& shown = fullPath;
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) throw DataError({shown}, "cannot read the curve file");
   std::ostringstream text;
@@ -143,7 +145,7 @@ float AnimationCurve::EvaluateInside(float t) const {
 std::shared_ptr<AnimationCurve> AnimationCurve::Parse(const std::string& text, const std::string& shownFile) {
   YAML::Node root;
   try {
-    root = YAML::Load(text);
+    root = DataFile::ParseYaml(text, shownFile);
   } catch (const YAML::Exception& e) {
     throw DataError({shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
   }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
 
 namespace cd {
@@ -480,11 +481,12 @@ class ControllerParser final : public FieldReader {
 namespace {
 
 std::shared_ptr<AnimatorController> LoadFile(const std::string& relativePath, const std::string& fullPath) {
+  (void)relativePath;
   std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw DataError({"assets/" + relativePath}, "cannot read the animator controller file");
+  if (!in) throw DataError({fullPath}, "cannot read the animator controller file");
   std::stringstream text;
   text << in.rdbuf();
-  return AnimatorController::Parse(text.str(), "assets/" + relativePath);
+  return AnimatorController::Parse(text.str(), fullPath);
 }
 
 [[maybe_unused]] const bool g_loaderRegistered =
@@ -495,7 +497,7 @@ std::shared_ptr<AnimatorController> LoadFile(const std::string& relativePath, co
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& shownFile) {
   YAML::Node root;
   try {
-    root = YAML::Load(text);
+    root = DataFile::ParseYaml(text, shownFile);
   } catch (const YAML::ParserException& e) {
     throw DataError({shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
 
 namespace cd {
@@ -68,10 +69,16 @@ std::shared_ptr<Asset> AssetCache::Load(std::type_index kind, const std::string&
   if (!IsSafeRelativePath(relativePath)) {
     throw DataError({relativePath}, "asset paths are relative to the assets folder and may not contain '..'");
   }
-  std::string full = (std::filesystem::path(s.root) / relativePath).string();
+  std::string full;
+  std::string reason;
+  if (!DataFile::Resolve(s.root, relativePath, full, reason)) {
+    if (reason == "no such file") throw DataError({relativePath}, "no " + k->second.name + " asset at this path");
+    throw DataError({relativePath}, "the " + k->second.name + " asset " + reason);
+  }
+  // The loaders read with plain streams: only a regular file gets that far.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(full, ec)) {
-    throw DataError({relativePath}, "no " + k->second.name + " asset at this path");
+    throw DataError({relativePath}, "the " + k->second.name + " asset is not a regular file");
   }
   std::shared_ptr<Asset> asset = k->second.loader(relativePath, full);
   asset->path_ = relativePath;

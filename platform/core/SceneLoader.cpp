@@ -10,6 +10,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
@@ -35,7 +36,54 @@ std::vector<std::string>& templatesInProgress() {
   return stack;
 }
 
-std::string ShownFile(const std::string& relativePath) { return "assets/" + relativePath; }
+// How deep prefabs may nest through each other, and objects through their
+// children (counted across prefab instances and templates). Real data stays
+// in single figures; the limits keep hostile data from overflowing the stack.
+constexpr std::size_t kMaxPrefabDepth = 32;
+constexpr int kMaxObjectDepth = 256;
+
+// Objects being built right now, across every FileBuild on the stack.
+int& objectDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// Counts one level of object nesting for as long as it lives.
+class NestingLevel {
+ public:
+  NestingLevel() { ++objectDepth(); }
+  ~NestingLevel() { --objectDepth(); }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+// Messages name the file where it really is, under the assets folder the
+// game was given.
+std::string ShownFile(const std::string& relativePath) {
+  return (std::filesystem::path(AssetCache::Root()) / relativePath).generic_string();
+}
+
+// "prefabs/A.yaml -> prefabs/B.yaml -> ..." of the prefabs being built, then `last`.
+std::string PrefabChain(const std::vector<std::string>& stack, const std::string& last) {
+  std::string chain;
+  for (const auto& p : stack) chain += p + " -> ";
+  return chain + last;
+}
+
+// Reads and parses a scene or prefab file under the assets folder; a file
+// that cannot be read leaves `reason` set and the errors alone, a file that
+// does not parse adds its error.
+bool ReadDocument(const std::string& relativePath, YAML::Node& doc, std::string& reason, std::vector<DataError>& errors) {
+  std::string text;
+  if (!DataFile::ReadUnder(AssetCache::Root(), relativePath, text, reason)) return false;
+  try {
+    doc = DataFile::ParseYaml(text, ShownFile(relativePath));
+  } catch (const DataError& e) {
+    errors.push_back(e);
+    return false;
+  }
+  return true;
+}
 
 // One file being built into a scene. Prefab instances get a FileBuild of
 // their own (ids are file-local), building into the same scene.
@@ -48,12 +96,17 @@ class FileBuild final : public FieldReader {
   std::vector<GameObject*> Build(const YAML::Node& root, bool singleRoot) {
     std::vector<GameObject*> roots;
     if (!root.IsMap()) {
-      Error(root, "expected a map with 'objects:'");
+      Error(root, root.IsNull() ? "the file is empty (expected 'objects:')" : "expected a map with 'objects:'");
       return roots;
     }
+    std::map<std::string, int> seen;  // key -> line
     for (const auto& kv : root) {
       std::string key = kv.first.Scalar();
-      if (key != "objects" && key != "scene") Error(kv.first, "unknown key '" + key + "' (expected 'objects')");
+      if (key != "objects" && key != "scene") {
+        Error(kv.first, "unknown key '" + key + "' (expected 'objects')");
+      } else if (auto [it, first] = seen.emplace(key, kv.first.Mark().line + 1); !first) {
+        Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
+      }
     }
     YAML::Node objects = root["objects"];
     if (!objects || !objects.IsSequence()) {
@@ -148,8 +201,9 @@ class FileBuild final : public FieldReader {
   }
 
   void Error(const YAML::Node& at, const std::string& reason) {
+    // Only the document of an empty file has no position: its errors are the file's, at its start.
     YAML::Mark m = at.Mark();
-    DataError::Where w{file_, m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0, context_.object,
+    DataError::Where w{file_, m.line >= 0 ? m.line + 1 : 1, m.column >= 0 ? m.column + 1 : 1, context_.object,
                        context_.component, context_.field};
     errors_.emplace_back(std::move(w), reason);
   }
@@ -244,9 +298,17 @@ class FileBuild final : public FieldReader {
   }
 
   void CheckKeys(const YAML::Node& n, const std::set<std::string>& allowed, const char* what) {
+    std::map<std::string, int> seen;  // key -> line
     for (const auto& kv : n) {
       std::string key = kv.first.Scalar();
-      if (!allowed.count(key)) Error(kv.first, std::string("unknown ") + what + " key '" + key + "'");
+      if (!allowed.count(key)) {
+        Error(kv.first, std::string("unknown ") + what + " key '" + key + "'");
+        continue;
+      }
+      // The parser keeps both values and lookups see only the first: the
+      // second would be dropped without a word.
+      auto [it, first] = seen.emplace(key, kv.first.Mark().line + 1);
+      if (!first) Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
     }
   }
 
@@ -325,9 +387,15 @@ class FileBuild final : public FieldReader {
         bool enabled = true;
         if (fields::ReadBool(en, enabled, *this)) c->setEnabled(enabled);
       }
+      std::map<std::string, int> seenKeys;  // type, id, enabled -> line
       for (const auto& kv : cn) {
         std::string key = kv.first.Scalar();
-        if (kComponentKeys.count(key)) continue;
+        if (kComponentKeys.count(key)) {
+          if (auto [it, first] = seenKeys.emplace(key, kv.first.Mark().line + 1); !first) {
+            Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
+          }
+          continue;
+        }
         const FieldInfo* field = type->FindField(key);
         context_.field = key;
         if (!field) {
@@ -351,6 +419,11 @@ class FileBuild final : public FieldReader {
     context_ = {};
     if (!n.IsMap()) {
       Error(n, "expected an object map");
+      return nullptr;
+    }
+    NestingLevel level;
+    if (objectDepth() > kMaxObjectDepth) {
+      Error(n, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep (children and prefabs)");
       return nullptr;
     }
     // Name the object in messages as its data does, even before it exists.
@@ -422,20 +495,17 @@ class FileBuild final : public FieldReader {
     }
     auto& stack = prefabStack();
     if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
-      std::string chain;
-      for (const auto& p : stack) chain += p + " -> ";
-      Error(prefab, "prefab loop: " + chain + path);
+      Error(prefab, "prefab loop: " + PrefabChain(stack, path));
       return nullptr;
     }
-    std::string full = (std::filesystem::path(AssetCache::Root()) / path).string();
-    YAML::Node doc;
-    try {
-      doc = YAML::LoadFile(full);
-    } catch (const YAML::BadFile&) {
-      Error(prefab, "no prefab at '" + path + "'");
+    if (stack.size() >= kMaxPrefabDepth) {
+      Error(prefab, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + PrefabChain(stack, path));
       return nullptr;
-    } catch (const YAML::ParserException& e) {
-      errors_.emplace_back(DataError::Where{ShownFile(path), e.mark.line + 1, e.mark.column + 1}, e.msg);
+    }
+    YAML::Node doc;
+    std::string reason;
+    if (!ReadDocument(path, doc, reason, errors_)) {
+      if (!reason.empty()) Error(prefab, reason == "no such file" ? "no prefab at '" + path + "'" : "prefab '" + path + "' " + reason);
       return nullptr;
     }
     stack.push_back(path);
@@ -470,12 +540,6 @@ SceneLoadResult BuildFromNode(const YAML::Node& doc, const std::string& shownFil
   return result;
 }
 
-SceneLoadResult ParseError(const std::string& shownFile, const YAML::ParserException& e) {
-  SceneLoadResult result;
-  result.errors.emplace_back(DataError::Where{shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
-  return result;
-}
-
 struct TemplateStore {
   std::map<std::string, Ref<GameObject>> roots;
   Ref<GameObject> holder;
@@ -489,51 +553,60 @@ TemplateStore& templates() {
 }  // namespace
 
 SceneLoadResult SceneLoader::Load(const std::string& relativePath, const std::string& sceneName, int buildIndex) {
-  std::string shown = ShownFile(relativePath);
-  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
+  SceneLoadResult result;
   YAML::Node doc;
-  try {
-    doc = YAML::LoadFile(full);
-  } catch (const YAML::BadFile&) {
-    SceneLoadResult result;
-    result.errors.emplace_back(DataError::Where{shown}, "cannot read the scene file");
+  std::string reason;
+  if (!ReadDocument(relativePath, doc, reason, result.errors)) {
+    if (!reason.empty()) result.errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the scene file: " + reason);
     return result;
-  } catch (const YAML::ParserException& e) {
-    return ParseError(shown, e);
   }
-  return BuildFromNode(doc, shown, sceneName, buildIndex);
+  return BuildFromNode(doc, ShownFile(relativePath), sceneName, buildIndex);
 }
 
 SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
   YAML::Node doc;
   try {
-    doc = YAML::Load(text);
-  } catch (const YAML::ParserException& e) {
-    return ParseError(fileName, e);
+    doc = DataFile::ParseYaml(text, fileName);
+  } catch (const DataError& e) {
+    SceneLoadResult result;
+    result.errors.push_back(e);
+    return result;
   }
   return BuildFromNode(doc, fileName, sceneName, -1);
 }
 
-std::vector<DataError> SceneLoader::CheckPrefab(const std::string& relativePath) {
+namespace {
+
+std::vector<DataError> CheckPrefabDocument(const YAML::Node& doc, const std::string& stackName, const std::string& shownFile) {
   std::vector<DataError> errors;
   Scene scratch("check", -1);
   scratch.BeginLoading();
-  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
-  YAML::Node doc;
-  try {
-    doc = YAML::LoadFile(full);
-  } catch (const YAML::BadFile&) {
-    errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file");
-    return errors;
-  } catch (const YAML::ParserException& e) {
-    errors.emplace_back(DataError::Where{ShownFile(relativePath), e.mark.line + 1, e.mark.column + 1}, e.msg);
-    return errors;
-  }
-  prefabStack().push_back(relativePath);
-  FileBuild build(ShownFile(relativePath), scratch, errors);
+  prefabStack().push_back(stackName);
+  FileBuild build(shownFile, scratch, errors);
   build.Build(doc, true);
   prefabStack().pop_back();
   return errors;
+}
+
+}  // namespace
+
+std::vector<DataError> SceneLoader::CheckPrefab(const std::string& relativePath) {
+  std::vector<DataError> errors;
+  YAML::Node doc;
+  std::string reason;
+  if (!ReadDocument(relativePath, doc, reason, errors)) {
+    if (!reason.empty()) errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file: " + reason);
+    return errors;
+  }
+  return CheckPrefabDocument(doc, relativePath, ShownFile(relativePath));
+}
+
+std::vector<DataError> SceneLoader::CheckPrefabText(const std::string& text, const std::string& fileName) {
+  try {
+    return CheckPrefabDocument(DataFile::ParseYaml(text, fileName), fileName, fileName);
+  } catch (const DataError& e) {
+    return {e};
+  }
 }
 
 GameObject* SceneLoader::Template(const std::string& relativePath) {
@@ -551,22 +624,24 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
     holder->SetActive(false);
     store.holder = Ref<GameObject>(holder);
   }
-  std::string full = (std::filesystem::path(AssetCache::Root()) / relativePath).string();
-  YAML::Node doc;
-  try {
-    doc = YAML::LoadFile(full);
-  } catch (const YAML::BadFile&) {
-    throw DataError({relativePath}, "no prefab at this path");
-  } catch (const YAML::ParserException& e) {
-    throw DataError({ShownFile(relativePath), e.mark.line + 1, e.mark.column + 1}, e.msg);
-  }
   // A template whose own data refers to its template (directly or through
   // others) would be built again and again while it is being built.
   auto& building = templatesInProgress();
   if (std::find(building.begin(), building.end(), relativePath) != building.end()) {
-    std::string chain;
-    for (const auto& p : building) chain += p + " -> ";
-    throw DataError({relativePath}, "prefab loop: " + chain + relativePath);
+    throw DataError({relativePath}, "prefab loop: " + PrefabChain(building, relativePath));
+  }
+  if (prefabStack().size() >= kMaxPrefabDepth) {
+    throw DataError({relativePath}, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) +
+                                        " deep: " + PrefabChain(prefabStack(), relativePath));
+  }
+  YAML::Node doc;
+  {
+    std::vector<DataError> parseErrors;
+    std::string reason;
+    if (!ReadDocument(relativePath, doc, reason, parseErrors)) {
+      if (!parseErrors.empty()) throw parseErrors.front();
+      throw DataError({relativePath}, reason == "no such file" ? std::string("no prefab at this path") : "the prefab " + reason);
+    }
   }
   std::vector<DataError> errors;
   // Templates may be built while another is half built (a reference inside

@@ -2,7 +2,9 @@
 // Builds scenes from assets/scenes/NAME.yaml and prefabs from
 // assets/prefabs/*.yaml. The format is described in docs/scene-format.md.
 // Every problem is reported as FILE:LINE:COLUMN with the object, component
-// and field; a file with any problem builds no scene.
+// and field (FILE as found under the assets folder in use); a file with any
+// problem builds no scene. Only regular files inside the assets folder are
+// read, prefabs nest at most 32 deep and objects (across prefabs) 256 deep.
 
 #include <memory>
 #include <string>
@@ -28,6 +30,9 @@ class SceneLoader {
   static SceneLoadResult LoadText(const std::string& text, const std::string& fileName, const std::string& sceneName);
   /// Checks a prefab file by building it into a throwaway scene.
   static std::vector<DataError> CheckPrefab(const std::string& relativePath);
+  /// Checks prefab text from anywhere (a file not yet in the assets folder);
+  /// its references resolve against the assets folder.
+  static std::vector<DataError> CheckPrefabText(const std::string& text, const std::string& fileName);
 
   /// The template object of a prefab asset (built once into the engine's
   /// template scene, inactive). Throws DataError.

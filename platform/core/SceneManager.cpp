@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/detail/Lifecycle.h"
@@ -22,18 +23,19 @@ SceneManager::~SceneManager() { UnloadAll(); }
 
 void SceneManager::LoadBuildList() {
   std::string file = (std::filesystem::path(assetsDir_) / "build.yaml").string();
-  YAML::Node root;
-  try {
-    root = YAML::LoadFile(file);
-  } catch (const YAML::BadFile&) {
-    throw DataError({file}, "cannot read the build list");
-  } catch (const YAML::ParserException& e) {
-    throw DataError({file, e.mark.line + 1, e.mark.column + 1}, e.msg);
+  std::string text;
+  std::string reason;
+  if (!DataFile::ReadUnder(assetsDir_, "build.yaml", text, reason)) {
+    throw DataError({file}, "cannot read the build list: " + reason);
   }
+  YAML::Node root = DataFile::ParseYaml(text, file);
   // Indexing anything but a map throws yaml-cpp's own error: check first.
   YAML::Node scenes = root.IsMap() ? root["scenes"] : YAML::Node();
   if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
-    throw DataError({file, root.Mark().line + 1, root.Mark().column + 1}, "expected 'scenes:' with a list of scene names");
+    // An empty file has no position of its own: its start stands for it.
+    int line = root.Mark().is_null() ? 1 : root.Mark().line + 1;
+    int column = root.Mark().is_null() ? 1 : root.Mark().column + 1;
+    throw DataError({file, line, column}, "expected 'scenes:' with a list of scene names");
   }
   std::vector<std::string> names;
   for (const YAML::Node& n : scenes) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
 
 namespace cd {
@@ -57,10 +58,14 @@ std::string ReadTexture(const std::string& file, const YAML::Node& n) {
   if (!AssetCache::IsSafeRelativePath(path)) {
     Fail(file, n, "texture", "texture paths are relative to the assets folder and may not contain '..'");
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(AssetCache::Root()) / path, ec)) {
-    Fail(file, n, "texture", "no image at 'assets/" + path + "'");
+  std::string shown = (std::filesystem::path(AssetCache::Root()) / path).generic_string();
+  std::string full;
+  std::string reason;
+  if (!DataFile::Resolve(AssetCache::Root(), path, full, reason)) {
+    Fail(file, n, "texture", reason == "no such file" ? "no image at '" + shown + "'" : "texture '" + shown + "' " + reason);
   }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(full, ec)) Fail(file, n, "texture", "texture '" + shown + "' is not a regular file");
   return path;
 }
 
@@ -104,7 +109,8 @@ std::shared_ptr<Material> Build(const std::string& file, const YAML::Node& root)
 
 std::shared_ptr<Material> LoadFile(const std::string& relativePath, const std::string& fullPath) {
   std::ifstream in(fullPath, std::ios::binary);
-  std::string shown = "assets/" + relativePath;
+  (void)relativePath;
+  const std::string& shown = fullPath;
   if (!in) throw DataError({shown}, "cannot read the material file");
   std::ostringstream text;
   text << in.rdbuf();
@@ -137,7 +143,7 @@ std::shared_ptr<Material> Material::Clone() const {
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file) {
   YAML::Node root;
   try {
-    root = YAML::Load(text);
+    root = DataFile::ParseYaml(text, file);
   } catch (const YAML::Exception& e) {
     DataError::Where where{file};
     if (!e.mark.is_null()) {

@@ -122,7 +122,7 @@ TEST(AnimationCurve, LoadsFromTheCurvesFolderThroughTheAssetCache) {
     cd::AssetCache::Load<AnimationCurve>("curves/Wobble.yaml");
     ADD_FAILURE() << "no error";
   } catch (const cd::DataError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("assets/curves/Wobble.yaml:3:", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind(assets.dir() + "/curves/Wobble.yaml:3:", 0), 0u) << e.what();
   }
   EXPECT_EQ(cd::AssetCache::KindName(typeid(AnimationCurve)), "curve");
   bool listed = false;

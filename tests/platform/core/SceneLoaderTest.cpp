@@ -136,7 +136,10 @@ class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterfac
 TEST_P(BadSceneTest, ReportsFileLineColumnObjectComponentAndField) {
   std::vector<std::string> errors = Errors(GetParam().yaml);
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front(), GetParam().message);
+  // Files of the temporary assets folder read as assets/... in the table.
+  std::string first = errors.front();
+  if (first.rfind(assets.dir(), 0) == 0) first = "assets" + first.substr(assets.dir().size());
+  EXPECT_EQ(first, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,7 +409,7 @@ TEST_F(SceneLoaderTest, ABrokenSceneFileStopsTheGameWithStatusTwo) {
   world.Step(1);
   EXPECT_TRUE(world.engine().quitRequested());
   EXPECT_EQ(world.engine().exitStatus(), 2);
-  EXPECT_TRUE(world.LogContains("assets/scenes/Broken.yaml:4:15: object 'Hero', component 'Nope'"));
+  EXPECT_TRUE(world.LogContains(assets.dir() + "/scenes/Broken.yaml:4:15: object 'Hero', component 'Nope'"));
   EXPECT_EQ(scenes.activeName(), "Good");
 }
 

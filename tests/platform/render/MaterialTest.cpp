@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMaterial{"shader: glossy", "1:9:", "expected one of lit, fading, stretched"},
                       BadMaterial{"texture: ../secret.png", "1:10:", "may not contain '..'"},
                       BadMaterial{"texture: /etc/passwd", "1:10:", "may not contain '..'"},
-                      BadMaterial{"texture: textures/none.png", "1:10:", "no image at 'assets/textures/none.png'"},
+                      BadMaterial{"texture: textures/none.png", "1:10:", "/textures/none.png'"},
                       BadMaterial{"texture: [a]", "1:10:", "field 'texture'"},
                       BadMaterial{"floats:\n  _Opaque: half", "2:12:", "'_Opaque' needs a number"},
                       BadMaterial{"floats: [1, 2]", "1:9:", "field 'floats', expected a map"},
@@ -98,7 +98,7 @@ TEST(MaterialFile, AnErrorInAMaterialUsedByASceneNamesTheMaterialFile) {
         "objects:\n  - name: Wall\n    components:\n      - type: MeshRenderer\n        materials: [materials/Broken.yaml]\n",
         "scenes/Test.yaml", "Test");
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(std::string(r.errors[0].what()).rfind("assets/materials/Broken.yaml:2:9:", 0), 0u) << r.errors[0].what();
+    EXPECT_EQ(std::string(r.errors[0].what()).rfind((dir / "materials/Broken.yaml:2:9:").string(), 0), 0u) << r.errors[0].what();
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Reading the game's data files (scenes, prefabs, the build list, assets)
+// the one safe way: only regular files, only inside the assets folder even
+// through symlinks, never blocking on a pipe or a device, and YAML whose
+// aliases cannot blow up into millions of nodes.
+
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+
+namespace cd::DataFile {
+
+/// The most nodes the aliases of one YAML document may bring in, counted as
+/// the node trees they stand for (an alias of an alias counts in full).
+inline constexpr long long kMaxAliasNodes = 50'000;
+
+/// Reads a whole file. Refuses, with a reason, anything that is not a regular
+/// file (a folder, a FIFO, a device); never blocks on opening.
+bool Read(const std::string& path, std::string& text, std::string& reason);
+
+/// The path of `relativePath` under `root`. Refuses, with a reason, an unsafe
+/// relative path, a missing file, and a file that resolves (through
+/// symlinks) to somewhere outside the root.
+bool Resolve(const std::string& root, const std::string& relativePath, std::string& fullPath, std::string& reason);
+
+/// Resolve, then Read.
+bool ReadUnder(const std::string& root, const std::string& relativePath, std::string& text, std::string& reason);
+
+/// Parses one YAML document. Throws DataError naming `shownFile` with the
+/// line and column of a syntax error or of the alias that goes over
+/// kMaxAliasNodes or refers to the node that contains it.
+YAML::Node ParseYaml(const std::string& text, const std::string& shownFile);
+
+}  // namespace cd::DataFile
