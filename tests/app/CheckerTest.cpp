@@ -35,6 +35,32 @@ TEST(Checker, EveryAssetOfTheGameIsSound) {
   EXPECT_NE(summary.find(", 0 problems"), std::string::npos) << summary;
 }
 
+TEST(Checker, AFileOutsideTheAssetsFolderIsCheckedAgainstThem) {
+  // A modder's scene and prefab before they are copied in: their references
+  // are the game's own prefabs and materials.
+  cd::test::TempAssets mine;
+  mine.Write("Mine.yaml", "objects:\n  - prefab: prefabs/Runner.yaml\n    name: Hero\n");
+  mine.Write("prefabs/Hat.yaml", "objects:\n  - name: Hat\n    components:\n      - type: MeshRenderer\n"
+                                 "        materials: [materials/Crown.yaml]\n");
+  mine.Write("Broken.yaml", "objects:\n  - prefab: prefabs/Nope.yaml\n");
+  for (const char* file : {"Mine.yaml", "prefabs/Hat.yaml"}) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int status = cd::app::RunCheck(cd::test::TestWorld::AssetsDir(), {mine.dir() + "/" + file});
+    std::string problems = testing::internal::GetCapturedStderr();
+    std::string summary = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << file << ": " << problems;
+    EXPECT_NE(summary.find("check: 1 file, 0 problems"), std::string::npos) << summary;
+  }
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int status = cd::app::RunCheck(cd::test::TestWorld::AssetsDir(), {mine.dir() + "/Broken.yaml"});
+  std::string problems = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(problems.find(mine.dir() + "/Broken.yaml:2:13: no prefab at 'prefabs/Nope.yaml'"), std::string::npos) << problems;
+}
+
 // The boot scene of the game and a first level whose finish has a flag that is
 // not a boolean (line 7, where the value starts in column 18).
 class BrokenLevel : public testing::Test {
