@@ -10,26 +10,54 @@ function(cd_target_defaults target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   target_compile_definitions(${target} PUBLIC
+    CITYDASH_ASSERTS=$<BOOL:${CITYDASH_ASSERTS}>
     CITYDASH_VERSION="${PROJECT_VERSION}"
     CITYDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # A library made of every .cpp in DIR and in its detail/ folder (a service's
-# internals). Object libraries
-# keep the component registrations in each file: a static archive would drop
-# files nothing refers to by name.
+# internals); DIR may be a list of folders that make one library. Object
+# libraries keep the component registrations in each file: a static archive
+# would drop files nothing refers to by name.
+#
+# A library exists once its folder has sources: until then the call only notes
+# the name, and libraries that list it as a dependency go without it. So a new
+# service or game folder is declared once, here and in its users, and appears
+# by itself when its first source lands.
 function(cd_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/detail/*.cpp)
+  set(sources)
+  foreach(d IN LISTS dir)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp ${PROJECT_SOURCE_DIR}/${d}/detail/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   # main.cpp belongs to the executable, not the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
-    # A service with no code yet still links as an empty library.
-    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    set_property(GLOBAL APPEND PROPERTY CD_EMPTY_LIBRARIES ${name})
+    return()
   endif()
+  cd_existing(deps ${ARGN})
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${deps})
   cd_target_defaults(${name})
+endfunction()
+
+# OUT = the given libraries without the ones declared but still empty. A name
+# of ours (cd_...) that was never declared is a mistake in the lists.
+function(cd_existing out)
+  get_property(empty GLOBAL PROPERTY CD_EMPTY_LIBRARIES)
+  set(kept)
+  foreach(lib IN LISTS ARGN)
+    if(lib IN_LIST empty)
+      continue()
+    endif()
+    if(lib MATCHES "^cd_" AND NOT TARGET ${lib})
+      message(FATAL_ERROR "library ${lib} is not declared (see CMakeLists.txt for the libraries there are)")
+    endif()
+    list(APPEND kept ${lib})
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # A GoogleTest program from every .cpp under tests/DIR, linked to the given
@@ -40,7 +68,8 @@ function(cd_test name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE cd_testsupport ${ARGN} GTest::gtest GTest::gtest_main)
+  cd_existing(deps ${ARGN})
+  target_link_libraries(${name} PRIVATE cd_testsupport ${deps} GTest::gtest GTest::gtest_main)
   cd_target_defaults(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CITYDASH_ASSETS=${PROJECT_SOURCE_DIR}/assets"

@@ -1,6 +1,5 @@
 #include "platform/core/ComponentType.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 

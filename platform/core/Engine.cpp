@@ -1,8 +1,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/detail/Lifecycle.h"
@@ -40,7 +40,7 @@ struct Engine::Watch {
 };
 
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
-  assert(!g_current && "one engine at a time");
+  CD_ASSERT(!g_current, "one engine at a time");
   g_current = this;
   // The trace's frame stamp is global: a new engine starts again at frame 0,
   // so that two runs in one process trace alike.
@@ -60,7 +60,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(g_current && "no engine exists");
+  CD_ASSERT(g_current, "no engine exists");
   return *g_current;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Scene.h"
@@ -37,7 +37,7 @@ void GameObject::WatchPlacement() {
 }
 
 void GameObject::UnwatchPlacement() {
-  assert(placementWatchers_ > 0 && "an unwatch without its watch");
+  CD_ASSERT(placementWatchers_ > 0, "an unwatch without its watch");
   if (placementWatchers_ <= 0) return;
   --placementWatchers_;
   --g_placementWatchers;
@@ -140,7 +140,7 @@ void GameObject::LookAt(Vector3 target, Vector3 worldUp) {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  assert(parent != this && (!parent || !parent->IsChildOf(this)) && "a parent cycle");
+  CD_ASSERT(parent != this && (!parent || !parent->IsChildOf(this)), "a parent cycle");
   if (parent && (parent == this || parent->IsChildOf(this))) return;
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();

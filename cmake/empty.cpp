@@ -1,1 +1,0 @@
-// Placeholder translation unit for a service that has no sources yet.
