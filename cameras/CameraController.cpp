@@ -21,13 +21,12 @@ void CameraController::Start() {
 void CameraController::FixedUpdate() {
   cd::GameObject* followed = target.get();
   if (!followed) return;
-  MoveHero* runner = followed->GetComponent<MoveHero>();
-  if (!runner) cd::ThrowMissingReference(describe() + ": target '" + followed->name() + "' has no MoveHero");
+  MoveHero& runner = cd::RequireComponent<MoveHero>(*followed);
 
   const cd::Vector3 o = target_Offset;
   cd::Vector3 offset;
   float yaw = 0.0f;
-  switch (runner->stateRotation) {
+  switch (runner.stateRotation) {
     case StateRotation::Right:
       offset = {o.z, o.y, o.x};
       yaw = 90.0f;

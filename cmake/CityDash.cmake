@@ -43,20 +43,14 @@ function(cd_library name dir)
   cd_target_defaults(${name})
 endfunction()
 
-# OUT = the given libraries without the ones declared but still empty. A name
-# of ours (cd_...) that was never declared is a mistake in the lists.
+# OUT = the given libraries without the ones declared so far whose folders are
+# still empty. Declare a library before its users.
 function(cd_existing out)
   get_property(empty GLOBAL PROPERTY CD_EMPTY_LIBRARIES)
-  set(kept)
-  foreach(lib IN LISTS ARGN)
-    if(lib IN_LIST empty)
-      continue()
-    endif()
-    if(lib MATCHES "^cd_" AND NOT TARGET ${lib})
-      message(FATAL_ERROR "library ${lib} is not declared (see CMakeLists.txt for the libraries there are)")
-    endif()
-    list(APPEND kept ${lib})
-  endforeach()
+  set(kept ${ARGN})
+  if(empty)
+    list(REMOVE_ITEM kept ${empty})
+  endif()
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 

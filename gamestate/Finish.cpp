@@ -25,21 +25,9 @@ void StopOnFinish::Describe(cd::TypeBuilder<StopOnFinish>& t) { t.Field("isFinis
 
 namespace {
 
-// A piece of scene data the finish needs is missing: fail this callback with
-// the engine's missing-reference error instead of following a null pointer.
-template <class T>
-T& Required(T* found, const char* what) {
-  if (!found) cd::ThrowMissingReference(what);
-  return *found;
-}
+cd::CameraBrain& Brain(cd::GameObject& camera) { return cd::RequireComponent<cd::CameraBrain>(camera); }
 
-cd::CameraBrain& Brain(cd::GameObject& camera) {
-  return Required(camera.GetComponent<cd::CameraBrain>(), "the main camera has no CameraBrain");
-}
-
-MoverCamera& RailCamera(cd::GameObject& camera) {
-  return Required(camera.GetComponent<MoverCamera>(), "the main camera has no MoverCamera");
-}
+MoverCamera& RailCamera(cd::GameObject& camera) { return cd::RequireComponent<MoverCamera>(camera); }
 
 // A lost race also moves on; past the last level root it wraps to 1.
 void AdvanceLevel() {
@@ -51,7 +39,9 @@ void AdvanceLevel() {
 void WriteResult(const char* text) {
   // The panel is still hidden here, so inactive labels count.
   cd::Text* label = GameAssets::Instance->WinPannel()->GetComponentInChildren<cd::Text>(true);
-  Required(label, "the result panel has no text label").setText(text);
+  // A panel without a label fails this callback rather than following a null pointer.
+  if (!label) cd::ThrowMissingReference("the result panel has no text label");
+  label->setText(text);
 }
 
 void AnnounceLevel() {

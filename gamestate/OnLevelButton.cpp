@@ -33,11 +33,8 @@ void OnLevelButton::OnEnable() { LevelUpdate(); }
 
 void OnLevelButton::Update() {
   // The runner's working sensitivity, which it copies from the game state at its own moments.
-  MoveHero* runner = GameAssets::Instance->Player()->GetComponent<MoveHero>();
-  // A hero without a runner controller fails this frame's label with the
-  // engine's missing-reference error rather than following a null pointer.
-  if (!runner) cd::ThrowMissingReference("the registry's Player has no MoveHero");
-  Sensa->setText(FormatGeneral(runner->MouseSensivity()));
+  MoveHero& runner = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player());
+  Sensa->setText(FormatGeneral(runner.MouseSensivity()));
 }
 
 void OnLevelButton::OnDestroy() {

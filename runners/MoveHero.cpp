@@ -4,6 +4,7 @@
 
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
+#include "gamestate/NumberFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "platform/timers/Timers.h"
 #include "platform/ui/Text.h"
 #include "runners/GravityCastom.h"
+#include "runners/JumpChain.h"
 
 using cd::GameObject;
 using cd::Quaternion;
@@ -133,13 +135,6 @@ constexpr float kLeadMargin = 0.5f;
 bool HitTagged(const cd::RaycastHit& hit, std::string_view tag) {
   GameObject* go = hit.gameObject();
   return go && go->CompareTag(tag);
-}
-
-// The animator on a contact's object; the track element is expected to carry one.
-cd::Animator& AnimatorOn(GameObject& go) {
-  cd::Animator* a = go.GetComponent<cd::Animator>();
-  if (!a) cd::ThrowMissingReference("'" + go.name() + "' has no Animator");
-  return *a;
 }
 
 }  // namespace
@@ -271,9 +266,7 @@ void MoveHero::WallContactAndRun() {
 }
 
 GravityCastom& MoveHero::Gravity() const {
-  GravityCastom* gravity = hero->GetComponent<GravityCastom>();
-  if (!gravity) cd::ThrowMissingReference("'" + hero->name() + "' has no GravityCastom");
-  return *gravity;
+  return cd::RequireComponent<GravityCastom>(*hero);
 }
 
 void MoveHero::ClimbStep() {
@@ -381,12 +374,12 @@ Vector3 MoveHero::CameraForward() {
 void MoveHero::OnTriggerEnter(cd::Collider* other) {
   GameObject& touched = *other->gameObject();
   if (touched.CompareTag("Accelerate") && !isEnemy) {
-    AnimatorOn(touched).SetTrigger("Play");
+    cd::RequireComponent<cd::Animator>(touched).SetTrigger("Play");
     cd::Log::Info("Accel");
   }
   if (touched.CompareTag("Rope")) {
     isExitRope = true;
-    AnimatorOn(touched).SetTrigger("Play");
+    cd::RequireComponent<cd::Animator>(touched).SetTrigger("Play");
     animator->SetTrigger("Fall");
     forvardSpeed = kRopeSpeed;
   }
@@ -443,24 +436,15 @@ void MoveHero::CheckedCrown() {
 
 void MoveHero::UpdateJumpLabel() {
   if (!JumpX) return;
-  // The jump logic lives in a folder built on top of this one: it is found by
-  // its registered name and its declared field rather than by its class.
-  if (!jumping_ || jumping_->gameObject() != hero.get()) {
-    jumping_.reset();
-    jumpFactorField_ = nullptr;
-    for (const auto& c : hero->components()) {
-      if (c->typeName() != "Jumping" || c->destroyRequested()) continue;
-      jumping_ = cd::Ref<cd::Component>(c.get());
-      jumpFactorField_ = c->type().FindField("jumpFactor");
-      break;
-    }
-  }
-  if (!jumping_ || !jumpFactorField_) return;
+  // The jump logic lives in a folder built on top of this one; the hero's
+  // component reaches us through the interface it implements.
+  const JumpChain* chain = hero->GetComponent<JumpChain>();
+  if (!chain) return;
   if (!jumpLabel_ || jumpLabelHolder_ != JumpX) {
     jumpLabelHolder_ = JumpX;
     jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>());
     if (!jumpLabel_) return;
   }
-  std::string text = "JumpX " + jumpFactorField_->Show(*jumping_);
+  std::string text = "JumpX " + FormatGeneral(chain->JumpFactor());
   if (text != jumpLabel_->text()) jumpLabel_->setText(std::move(text));
 }

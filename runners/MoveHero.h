@@ -18,7 +18,6 @@ namespace cd {
 class Animator;
 class Rigidbody;
 class Text;
-class FieldInfo;
 }  // namespace cd
 
 class GravityCastom;
@@ -138,6 +137,4 @@ class MoveHero : public cd::Component {
   cd::Ref<cd::GameObject> mainCamera_;
   cd::Ref<cd::Text> jumpLabel_;
   cd::Ref<cd::GameObject> jumpLabelHolder_;
-  cd::Ref<cd::Component> jumping_;
-  const cd::FieldInfo* jumpFactorField_ = nullptr;
 };

@@ -110,4 +110,13 @@ template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
 }
+
+/// The component T on the object. Scene data that lacks it fails the asking
+/// callback with the engine's missing-reference error "'OBJECT' has no TYPE",
+/// and the frame goes on with the next callback.
+template <class T>
+T& RequireComponent(const GameObject& object) {
+  if (T* found = object.GetComponent<T>()) return *found;
+  ThrowMissingReference("'" + object.name() + "' has no " + T::StaticType().name());
+}
 }  // namespace cd

@@ -1,6 +1,6 @@
 // The runner's forward run and the player's steering: speed applied one frame
 // late, the drag on each face of the track, the lane clamp, the lean, the
-// opponent's deafness to the pointer, and a frozen clock.
+// opponent's deafness to the pointer, a frozen clock, and the jump-factor label.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
+#include "platform/ui/Text.h"
+#include "runners/JumpChain.h"
 #include "tests/runners/RunnerWorld.h"
 
 namespace {
@@ -19,6 +21,16 @@ using runner_test::Runner;
 using runner_test::RunnerWorld;
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// Stands in for the hero's jump logic, which lives in a folder above runners/.
+class FakeJumpChain : public cd::Component, public JumpChain {
+  CD_COMPONENT(FakeJumpChain)
+ public:
+  float JumpFactor() const override { return factor; }
+  float factor = 0.0f;
+};
+CD_REGISTER_COMPONENT(FakeJumpChain)
+void FakeJumpChain::Describe(cd::TypeBuilder<FakeJumpChain>&) {}
 
 TEST(MoveHeroRun, RunsAtItsSpeedAndTakesANewSpeedOneFrameLate) {
   RunnerWorld w;
@@ -200,6 +212,27 @@ TEST(MoveHeroRun, AFrozenClockStopsMovesAndTimersButNotTheLookTarget) {
   cd::Time::setTimeScale(1);
   w.world.StepSeconds(0.3f + kDt);
   EXPECT_FLOAT_EQ(r.move->forvardSpeed, 5.0f);
+}
+
+TEST(MoveHeroLabel, TheJumpLabelShowsTheHerosJumpChainAndWaitsForOne) {
+  RunnerWorld w;
+  Runner hero = w.AddRunner("Hero");
+  GameObject* button = w.world.Create("JumpX");
+  GameObject* caption = w.world.Create("Caption");
+  caption->SetParent(button, false);
+  cd::Text* label = caption->AddComponent<cd::Text>();
+  label->setText("unchanged");
+  hero.move->JumpX = button;
+  w.Step();
+  EXPECT_EQ(label->text(), "unchanged") << "no jump logic on the hero yet";
+
+  auto* chain = hero.go->AddComponent<FakeJumpChain>();
+  chain->factor = 2.0f;
+  w.Step();
+  EXPECT_EQ(label->text(), "JumpX 2");
+  chain->factor = 0.0f;
+  w.Step();
+  EXPECT_EQ(label->text(), "JumpX 0");
 }
 
 }  // namespace
