@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "runners/MoveHero.h"
 
 using cd::Vector3;
@@ -93,6 +94,9 @@ void ParabolaController::PlaceOnPath(Vector3 q) {
       break;
   }
   gameObject()->setPosition(p);
+  // The path carries the body: a fall that gravity built up while it was held
+  // on the arc would otherwise throw it through the road when the flight ends.
+  if (cd::Rigidbody* body = GetComponent<cd::Rigidbody>()) body->setVelocity(Vector3::zero());
 }
 
 bool ParabolaController::TouchesAhead() const {
