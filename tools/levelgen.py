@@ -44,6 +44,11 @@ def right_of(h):
 #   rope:   a rope over the lateral span lateral +- 0.9 (slows to 0.5)
 #   pad:    an "Accelerate" pad
 #   thresh: a decorative threshold arch
+# Jump chains, "jumps": (segment index, distance of the first pad, pad count,
+# hurdle). Pads stand JUMP_ARC apart on the centre line; each flight comes down
+# on the next pad and the last one on the road. What the chain clears is a
+# wall under its last arc: one of the features, or with hurdle set one of its
+# own there.
 LEVELS = [
     {
         "name": "Level1",
@@ -53,6 +58,7 @@ LEVELS = [
             (2, 20, "rope", None), (2, 44, "thresh", 0), (2, 52, "rope", None),
             (4, 30, "wall", 0), (4, 55, "rope", None),
         ],
+        "jumps": [(0, 30, 1, False), (4, 10, 3, False)],
     },
     {
         "name": "Level2",
@@ -62,6 +68,7 @@ LEVELS = [
             (3, 16, "pad", 0), (4, 12, "rope", None), (4, 30, "wall", 0), (6, 20, "rope", None),
             (6, 36, "thresh", 0),
         ],
+        "jumps": [(2, 11, 1, False), (4, 18, 2, False)],
     },
     {
         "name": "Level3",
@@ -69,8 +76,9 @@ LEVELS = [
         "features": [
             (0, 20, "rope", None), (0, 40, "wall", 0), (2, 12, "rope", None), (4, 15, "rope", None),
             (4, 40, "wall", 0), (4, 60, "pad", 0), (5, 16, "rope", None), (6, 30, "rope", None),
-            (6, 50, "thresh", 0),
+            (6, 76, "thresh", 0),
         ],
+        "jumps": [(0, 28, 2, False), (6, 36, 4, True)],
     },
 ]
 
@@ -231,6 +239,7 @@ def build_level(track, ids, mats, rng, active):
                          "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [mats["road_detail"]]}]},
                     ]}
             children.append(arch)
+    children += jump_chains(track, ids)
     # City blocks along both sides, kept off every road.
     rects = []
     for s in track.segments:
@@ -264,6 +273,7 @@ def build_level(track, ids, mats, rng, active):
                 if abs(d - rd) < 4.0:
                     span = rope_span(track, i)
                     lat = 1.35 if span < 0 else -1.35
+            lat = rail_round_pads(track, i, d, lat)
             rail_nodes.append(track.point(i, d, lat))
             d += 2.0
         rail_nodes.append(track.point(i, s["len"], 0.0))
@@ -275,6 +285,77 @@ def build_level(track, ids, mats, rng, active):
                      "components": [{"type": "Rail", "isEnemy": True}], "children": rail_children})
     return {"id": ids(), "name": layout["name"], "active": active, "children": children}
 
+
+
+# --- Jump chains ----------------------------------------------------------------
+
+JUMP_ARC = 8.0     # the runner prefab's jump path lands this far ahead
+PAD_TOP = 0.4      # a flight leaving the bed must clear the road with the runner's 0.3 ground ray
+PAD_W = 1.4
+HURDLE_H = 1.4
+
+
+def chain_pads(start, count):
+    return [start + k * JUMP_ARC for k in range(count)]
+
+
+def rail_round_pads(track, seg, dist, lat):
+    # The opponent does not jump: its rail swings round a chain, on the side a
+    # nearby rope already sent it to.
+    for s, start, count, _ in track.layout.get("jumps", []):
+        if s == seg and start - 4.0 < dist < chain_pads(start, count)[-1] + 3.0:
+            return lat if lat != 0.0 else 1.35
+    return lat
+
+
+def trampoline(ids, name, x, z, yaw):
+    # The root is the bed's top: the jump logic snaps the runner onto the
+    # pad's position, and the flight leaves from there.
+    anim = ids()
+    effects = []
+    for k, (count, speed, colours) in enumerate(((24, 4, ["#FFFFFF", "#7CF5FF"]), (36, 5, ["#FFD23F", "#FFFFFF"]),
+                                                 (60, 7, ["#FF4D6D", "#FFD23F", "#5E60CE"]))):
+        effects.append({"id": ids(), "name": f"Effect{k}", "active": False, "position": vec(0, 0.1, 0),
+                        "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.4,
+                                        "emissionRate": 0, "burstCount": count, "lifetime": 0.7, "speed": speed,
+                                        "speedJitter": 0.5, "spread": 55, "direction": [0, 1, 0], "gravity": 0.5,
+                                        "size": 0.12, "palette": colours, "maxParticles": count, "seed": 21 + k}]})
+    bed = {"id": ids(), "name": "Visual", "position": vec(0, -0.05, 0),
+           "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["materials/Trampoline.yaml"]}],
+           "scale": vec(PAD_W, 0.1, PAD_W)}
+    frame = {"id": ids(), "name": "Frame", "position": vec(0, -(PAD_TOP + 0.1) / 2, 0),
+             "scale": vec(PAD_W + 0.12, PAD_TOP - 0.1, PAD_W + 0.12),
+             "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["materials/Default.yaml"]}]}
+    return {"id": ids(), "name": name, "tag": "Jump", "position": vec(x, PAD_TOP, z), "rotation": vec(0, yaw, 0),
+            "components": [{"type": "BoxCollider", "center": vec(0, -PAD_TOP / 2, 0), "size": vec(PAD_W, PAD_TOP, PAD_W)},
+                           {"type": "Animator", "id": anim, "controller": "animators/Prop.yaml"},
+                           {"type": "Tramoline", "anim": anim, "_fx": [e["id"] for e in effects]}],
+            "children": [bed, frame] + effects}
+
+
+def jump_chains(track, ids):
+    out = []
+    for seg, start, count, hurdle in track.layout.get("jumps", []):
+        s = track.segments[seg]
+        horizontal = s["h"] in ("Right", "Left")
+        yaw = {"Top": 0, "Right": 90, "Left": -90, "Bottom": 180}[s["h"]]
+        pads = chain_pads(start, count)
+        for k, d in enumerate(pads):
+            x, z = track.point(seg, d, 0)
+            out.append(trampoline(ids, f"Trampoline{seg}_{int(start)}_{k + 1}", x, z, yaw))
+        if hurdle:
+            d = pads[-1] + JUMP_ARC / 2
+            x, z = track.point(seg, d, 0)
+            scale = (0.6, HURDLE_H, ROAD_W) if horizontal else (ROAD_W, HURDLE_H, 0.6)
+            out.append(box(ids(), f"Hurdle{seg}_{int(d)}", (x, HURDLE_H / 2, z), scale, "materials/Wall.yaml",
+                           tag="Vertical"))
+    return out
+
+
+def write_jump_materials():
+    with open(os.path.join(ROOT, "materials", "Trampoline.yaml"), "w") as f:
+        f.write("# A trampoline's bed (written by tools/levelgen.py).\n")
+        f.write('color: "#2FD3A2"\nshader: lit\n')
 
 
 # --- Shared objects of a level scene ------------------------------------------
@@ -347,6 +428,17 @@ def button(ids, name, caption, target, component, method, argument=None, amin=(0
                 [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1))])
 
 
+def hud_readout(ids, name, text, pos, obj_id=None):
+    # A label that the HUD toggle shows and hides with the buttons. Its inert
+    # button is only the handle the registry and the toggle know it by: it
+    # answers no press.
+    o = label(ids, name, text, (110, 48), 22, amin=(0, 1), amax=(0, 1), pos=pos,
+              extra=[{"type": "Button", "interactable": False}])
+    if obj_id:
+        o["id"] = obj_id
+    return o
+
+
 def build_scene(scene_name, layouts, seed):
     ids = Ids()
     rng = random.Random(seed)
@@ -405,12 +497,15 @@ def build_scene(scene_name, layouts, seed):
     objects.append({"id": I["enemyLook"], "name": "EnemyLook", "position": vec(ENEMY_X, 1, 2)})
     objects.append({"id": I["hero"], "prefab": "prefabs/Runner.yaml", "name": "Hero", "position": vec(HERO_X, 0.1, 2),
                     "components": [{"type": "MoveHero", "forvardSpeed": 8, "enemy": I["enemy"],
-                                    "objectLook": I["heroLook"], "isEnemy": False}]})
+                                    "objectLook": I["heroLook"], "isEnemy": False, "JumpX": I["jumpX"]}]})
     objects.append({"id": I["enemy"], "prefab": "prefabs/Runner.yaml", "name": "Opponent",
                     "position": vec(ENEMY_X, 0.1, 2),
                     "components": [{"type": "MoveHero", "forvardSpeed": 7.6, "enemy": I["hero"],
                                     "objectLook": I["enemyLook"], "isEnemy": True},
-                                   {"type": "Mover", "speed": 4}],
+                                   {"type": "Mover", "speed": 4},
+                                   # Only the hero jumps; the rail takes the opponent round the pads.
+                                   {"type": "Jumping", "enabled": False},
+                                   {"type": "ParabolaController", "enabled": False}],
                     # The opponent wears the rival's shirt on the mannequin's body parts.
                     "overrides": [{"path": p, "components": [{"type": "MeshRenderer",
                                                                "materials": ["materials/Rival.yaml"]}]}
@@ -446,8 +541,8 @@ def build_scene(scene_name, layouts, seed):
               extra=[{"type": "LevelButton"}]),
         label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5)),
         button(ids, "ShowButtons", "HUD", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -40), size=(110, 48)),
-        button(ids, "JumpXButton", "JumpX 1", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -100), size=(110, 48)),
-        button(ids, "TurboButton", "TURBO", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -160), size=(110, 48)),
+        hud_readout(ids, "JumpXButton", "JumpX 0", pos=(70, -100), obj_id=I["jumpX"]),
+        hud_readout(ids, "TurboButton", "TURBO", pos=(70, -160)),
         button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -220), size=(110, 48)),
         button(ids, "Theme1", "", B, "Buttons", "Col1", amin=(1, 0), pos=(-170, 40), size=(48, 48), colour="#41EEFF"),
         button(ids, "Theme2", "", B, "Buttons", "Col2", amin=(1, 0), pos=(-110, 40), size=(48, 48), colour="#FDB2C3"),
@@ -591,6 +686,7 @@ def write_markers():
 
 if __name__ == "__main__":
     write_materials()
+    write_jump_materials()
     write_markers()
     rotations = {"SimpleSceneGD": [0, 1, 2], "2": [1, 2, 0], "3": [2, 0, 1], "4": [0, 2, 1], "5": [1, 0, 2]}
     for seed, (name, order) in enumerate(rotations.items()):

@@ -197,4 +197,71 @@ TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
   EXPECT_TRUE(traces[0] == traces[1]) << "the traces differ";
 }
 
+// A headless game run: what it printed and its trace.
+struct GameRun {
+  std::string printed;
+  std::string trace;
+};
+
+GameRun RunHeadless(int level, bool autoplay, const std::string& inputFile, const std::string& traceFile) {
+  cd::app::Options o;
+  o.headless = true;
+  o.autoplay = autoplay;
+  o.inputFile = inputFile;
+  o.quiet = true;
+  o.level = level;
+  o.assetsDir = cd::test::TestWorld::AssetsDir();
+  o.traceFile = traceFile;
+  o.watch = {"Hero"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cd::app::RunGame(o), 0);
+  GameRun r;
+  r.printed = testing::internal::GetCapturedStdout();
+  r.trace = ReadFile(traceFile);
+  return r;
+}
+
+TEST(Race, EveryLevelIsWonByTheAutopilotAndLostWithoutSteering) {
+  cd::test::TempAssets out;
+  const std::string tap = out.dir() + "/tap.txt";
+  std::ofstream(tap) << "frame 30 down 640 360\nframe 31 up 640 360\n";
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameRun won = RunHeadless(level, true, "", out.dir() + "/won.jsonl");
+    EXPECT_EQ(won.printed.rfind("YOU WIN  race time ", 0), 0u) << won.printed;
+    EXPECT_NE(won.trace.find("\"obj\":\"Hero\",\"param\":\"Jump\""), std::string::npos) << "no pad was jumped";
+    GameRun lost = RunHeadless(level, false, tap, out.dir() + "/lost.jsonl");
+    EXPECT_EQ(lost.printed.rfind("YOU LOSE  race time ", 0), 0u) << lost.printed;
+  }
+}
+
+// The last chain of level 3: four pads from z = 156, 8 apart, the hurdle
+// 4 behind the last one. The hero flies over it and lands running.
+TEST(Race, TheHeroFliesAChainOfFourPadsOverTheHurdleAndLandsBeyond) {
+  cd::test::TempAssets out;
+  GameRun run = RunHeadless(3, true, "", out.dir() + "/trace.jsonl");
+  ASSERT_EQ(run.printed.rfind("YOU WIN", 0), 0u) << run.printed;
+  std::istringstream lines(run.trace);
+  std::string line;
+  float highest = 0, overHurdle = -1, landedAt = -1;
+  int spins = 0;
+  bool flown = false;
+  while (std::getline(lines, line)) {
+    if (line.find("\"obj\":\"Hero\",\"param\":\"JumpRotate720\"") != std::string::npos) ++spins;
+    auto at = line.find("\"ev\":\"pos\",\"obj\":\"Hero\",\"p\":[");
+    if (at == std::string::npos) continue;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find('[', at), "[%f,%f,%f]", &x, &y, &z), 3) << line;
+    if (z < 150 || z > 200) continue;
+    highest = std::max(highest, y);
+    if (overHurdle < 0 && z >= 184) overHurdle = y;
+    if (y > 1) flown = true;
+    if (flown && z > 185 && landedAt < 0 && y < 0.15f) landedAt = z;
+  }
+  EXPECT_EQ(spins, 2) << "the third and fourth pads spin the hero";
+  EXPECT_GT(highest, 3.5f) << "the arcs grow";
+  EXPECT_GT(overHurdle, 1.4f) << "the hero clears the hurdle's top";
+  EXPECT_GT(landedAt, 185.0f) << "and lands on the road behind it";
+}
+
 }  // namespace
