@@ -50,6 +50,7 @@ class Session {
 
   int Run() {
     Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);
+    mode_ = mode;
     Screen::SetSize(o_.width, o_.height);
     if (!o_.safeArea.empty()) {
       Rect area;
@@ -68,20 +69,30 @@ class Session {
     if (int status = ConnectInput(); status != 0) return status;
     if (int status = OpenDisplay(mode); status != 0) return status;
     try {
-      std::string first = o_.scene.empty() ? engine.scenes().buildList().front() : o_.scene;
-      engine.scenes().LoadNow(first);
+      StartScenes(engine.scenes());
     } catch (const EngineError& e) {
       Window::Close();
       return Fail(e.what());
     }
-    // The boot scene made the game state; the race starts at the chosen level.
-    if (o_.level && GameManager::Instance) GameManager::Instance->setLevelNumber(*o_.level);
     int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
     Window::Close();
     return status;
   }
 
  private:
+  // Every start goes through the boot scene, which makes the game state that
+  // every level needs; a scene named with --scene then replaces it (before
+  // the boot scene's own loader ever starts), at the level asked for.
+  void StartScenes(SceneManager& scenes) {
+    const std::string& boot = scenes.buildList().front();
+    if (!o_.scene.empty() && scenes.BuildIndexOf(o_.scene) < 0) {
+      throw SceneNotFoundError("scene '" + o_.scene + "' is not in the build list");
+    }
+    scenes.LoadNow(boot);
+    if (o_.level && GameManager::Instance) GameManager::Instance->setLevelNumber(*o_.level);
+    if (!o_.scene.empty() && o_.scene != boot) scenes.LoadNow(o_.scene);
+  }
+
   int ConnectInput() {
     if (!o_.inputFile.empty()) {
       std::vector<std::string> errors;
@@ -155,6 +166,8 @@ class Session {
     if (!o_.screenshot.empty() && frame == o_.atFrame) {
       std::string error;
       if (!Window::SaveScreenshot(o_.screenshot, &error)) return Fail("cannot write the screenshot: " + error, 1);
+      // An offscreen shot is the whole job unless a frame count says otherwise.
+      if (mode_ != Mode::Windowed && o_.frames < 0 && o_.benchFrames == 0) engine.Quit(0);
     }
     return 0;
   }
@@ -164,10 +177,19 @@ class Session {
       std::printf("frames: %zu  median: %.3f ms  p99: %.3f ms\n", stats_.millis.size(), stats_.Quantile(0.5),
                   stats_.Quantile(0.99));
     }
+    // A quiet run still owes the reason it failed; the log kept it to itself.
+    if (engine.exitStatus() != 0 && !engine.exitReason().empty() && !Log::EchoToStderr()) {
+      std::fprintf(stderr, "citydash: %s\n", engine.exitReason().c_str());
+    }
+    if (mode_ != Mode::Windowed && Log::CallbackErrorCount() > 0) {
+      std::fprintf(stderr, "citydash: %lld callback error%s in this run (%zu distinct; the trace has every one)\n",
+                   Log::CallbackErrorCount(), Log::CallbackErrorCount() == 1 ? "" : "s", Log::DistinctCallbackErrors());
+    }
     return engine.exitStatus();
   }
 
   const Options& o_;
+  Mode mode_ = Mode::Headless;
   FrameStats stats_;
   RaceReport report_;
 };

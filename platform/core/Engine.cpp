@@ -45,6 +45,7 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   // The trace's frame stamp is global: a new engine starts again at frame 0,
   // so that two runs in one process trace alike.
   Trace::SetFrame(0);
+  Log::ResetCallbackErrors();
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
 }
@@ -187,8 +188,11 @@ void Engine::NotifySceneLoaded(Scene& scene) {
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.SceneLoaded(scene); });
 }
 
-void Engine::Quit(int status) {
-  if (!quitRequested_) exitStatus_ = status;
+void Engine::Quit(int status, std::string reason) {
+  if (!quitRequested_) {
+    exitStatus_ = status;
+    exitReason_ = std::move(reason);
+  }
   quitRequested_ = true;
 }
 

@@ -76,10 +76,13 @@ class Engine {
   /// Raises OnApplicationPause(paused) on every live component.
   void ApplicationPause(bool paused);
 
-  /// Asks the application to stop after this frame with the exit status.
-  void Quit(int status);
+  /// Asks the application to stop after this frame with the exit status and,
+  /// for a failure, its one-line reason (the first request's status and
+  /// reason stand).
+  void Quit(int status, std::string reason = {});
   bool quitRequested() const { return quitRequested_; }
   int exitStatus() const { return exitStatus_; }
+  const std::string& exitReason() const { return exitReason_; }
 
   /// Scene changes, for the services (called by the scene manager).
   void NotifySceneUnloading(Scene& scene);
@@ -105,6 +108,7 @@ class Engine {
   std::vector<std::unique_ptr<Watch>> watched_;
   bool quitRequested_ = false;
   int exitStatus_ = 0;
+  std::string exitReason_;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Trace.h"
@@ -30,22 +31,29 @@ struct State {
   std::vector<Subscriber> subscribers;
   int nextToken = 1;
   bool echo = true;
+  std::unordered_map<std::string, long long> exceptionCounts;  // by whole line
+  long long exceptions = 0;
 };
+
+bool IsPowerOfTen(long long n) {
+  while (n >= 10 && n % 10 == 0) n /= 10;
+  return n == 1;
+}
 
 State& state() {
   static State s;
   return s;
 }
 
-}  // namespace
-
-void Write(LogType type, std::string_view message, std::string_view stackTrace) {
+// `echo`: whether standard error shows the line, `suffix` what it adds there.
+void Deliver(LogType type, std::string_view message, std::string_view stackTrace, bool echo, std::string_view suffix) {
   State& s = state();
-  if (s.echo) {
+  if (echo && s.echo) {
     if (type == LogType::Log) {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
     } else {
-      std::fprintf(stderr, "%s: %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+      std::fprintf(stderr, "%s: %.*s%.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data(),
+                   static_cast<int>(suffix.size()), suffix.data());
     }
   }
   Trace::Log(LogTypeName(type), message);
@@ -56,6 +64,12 @@ void Write(LogType type, std::string_view message, std::string_view stackTrace) 
   for (const Subscriber& sub : subscribers) sub.handler(msg, stack, type);
 }
 
+}  // namespace
+
+void Write(LogType type, std::string_view message, std::string_view stackTrace) {
+  Deliver(type, message, stackTrace, true, {});
+}
+
 void Info(std::string_view message) { Write(LogType::Log, message); }
 void Warning(std::string_view message) { Write(LogType::Warning, message); }
 void Error(std::string_view message) { Write(LogType::Error, message); }
@@ -64,7 +78,19 @@ void Exception(std::string_view message, std::string_view context) {
   std::string line(context);
   if (!line.empty()) line += ": ";
   line += message;
-  Write(LogType::Exception, line, context);
+  State& s = state();
+  ++s.exceptions;
+  long long seen = ++s.exceptionCounts[line];
+  bool echo = IsPowerOfTen(seen);
+  std::string suffix = seen > 1 ? " (" + std::to_string(seen) + " times so far)" : std::string();
+  Deliver(LogType::Exception, line, context, echo, suffix);
+}
+
+long long CallbackErrorCount() { return state().exceptions; }
+std::size_t DistinctCallbackErrors() { return state().exceptionCounts.size(); }
+void ResetCallbackErrors() {
+  state().exceptionCounts.clear();
+  state().exceptions = 0;
 }
 
 int Subscribe(Handler handler) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <cstddef>
 
 namespace cd {
 
@@ -23,7 +24,15 @@ void Warning(std::string_view message);
 void Error(std::string_view message);
 void Assert(std::string_view message);
 /// An error caught by the frame loop; `context` says where (object, component, callback).
+/// The trace and the subscribers get every one; standard error gets the first
+/// of each distinct line, then the 10th, 100th, ... with the count so far, so
+/// that a callback failing every frame does not bury everything else.
 void Exception(std::string_view message, std::string_view context);
+/// Callback errors since the last reset, and how many distinct lines they were.
+long long CallbackErrorCount();
+std::size_t DistinctCallbackErrors();
+/// Forgets the callback errors seen (a new engine starts afresh).
+void ResetCallbackErrors();
 void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
 /// Returns a token for Unsubscribe. Handlers added while a message is being

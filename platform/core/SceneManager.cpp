@@ -113,7 +113,7 @@ void SceneManager::ProcessRequests(long long frame) {
     Replace(Build(due));
   } catch (const DataError& e) {
     Log::Error(e.what());
-    if (Engine* engine = Engine::Current()) engine->Quit(2);
+    if (Engine* engine = Engine::Current()) engine->Quit(2, e.what());
   }
 }
 

@@ -103,13 +103,17 @@ TEST_F(BrokenLevel, TheGameStopsWithStatusTwoBeforeTheLevelStarts) {
   o.autoplay = true;
   o.quiet = true;
   o.assetsDir = assets.dir();
+  testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   int status = cd::app::RunGame(o);
   testing::internal::GetCapturedStdout();
+  std::string said = testing::internal::GetCapturedStderr();
   cd::Log::Unsubscribe(token);
   EXPECT_EQ(status, 2);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(where), std::string::npos) << errors[0];
+  // --quiet keeps the log off standard error, never the reason for the failure.
+  EXPECT_NE(said.find("citydash: " + assets.dir() + "/" + where), std::string::npos) << said;
   EXPECT_FALSE(GameAssets::Instance) << "no level scene ran";
 }
 
