@@ -137,6 +137,10 @@ bool HitTagged(const cd::RaycastHit& hit, std::string_view tag) {
   return go && go->CompareTag(tag);
 }
 
+// The animator that plays a contact's "Play", or null when the touched
+// object lacks one: such a contact is ignored whole, never half applied.
+cd::Animator* ContactAnimator(GameObject& touched) { return touched.GetComponent<cd::Animator>(); }
+
 }  // namespace
 
 // --- Start --------------------------------------------------------------------
@@ -373,20 +377,33 @@ Vector3 MoveHero::CameraForward() {
 
 void MoveHero::OnTriggerEnter(cd::Collider* other) {
   GameObject& touched = *other->gameObject();
-  if (touched.CompareTag("Accelerate") && !isEnemy) {
-    cd::RequireComponent<cd::Animator>(touched).SetTrigger("Play");
+  const bool pad = touched.CompareTag("Accelerate") && !isEnemy;
+  const bool rope = touched.CompareTag("Rope");
+  if (!pad && !rope) return;
+  cd::Animator* played = ContactAnimator(touched);
+  if (!played) {
+    cd::Log::Error(gameObject()->name() + "/MoveHero: '" + touched.name() + "' (" + touched.tag() +
+                   ") has no Animator; the contact is ignored");
+    return;
+  }
+  if (pad) {
+    played->SetTrigger("Play");
     cd::Log::Info("Accel");
   }
-  if (touched.CompareTag("Rope")) {
+  if (rope) {
+    // The runner's own animator is a scene reference: a missing one fails
+    // this callback before anything has changed.
+    cd::Animator& own = *animator;
     isExitRope = true;
-    cd::RequireComponent<cd::Animator>(touched).SetTrigger("Play");
-    animator->SetTrigger("Fall");
+    played->SetTrigger("Play");
+    own.SetTrigger("Fall");
     forvardSpeed = kRopeSpeed;
   }
 }
 
 void MoveHero::OnTriggerExit(cd::Collider* other) {
-  if (!other->gameObject()->CompareTag("Rope")) return;
+  GameObject& touched = *other->gameObject();
+  if (!touched.CompareTag("Rope") || !ContactAnimator(touched)) return;
   if (isExitRope) {
     forvardSpeed = 0.0f;
     isExitRope = false;

@@ -131,7 +131,15 @@ void Engine::Frame(float unscaledDeltaTime) {
 
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.PollInput(); });
 
+  const float scaleBeforeStarts = t.timeScale;
   RunStarts();
+  if (t.timeScale != scaleBeforeStarts) {
+    // A Start that freezes the game (a level waiting for its tap) freezes
+    // this very frame: nothing may move, step or touch before the tap.
+    t.time -= t.deltaTime;
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.time += t.deltaTime;
+  }
 
   t.accumulator += t.deltaTime;
   while (t.accumulator + kStepSlack >= t.fixedDeltaTime) {

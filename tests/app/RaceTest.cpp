@@ -146,6 +146,28 @@ TEST(Race, TheAutopilotWinsLevelOneAndTheNextLevelButtonLoadsLevelTwo) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
+TEST(Race, EveryLevelStandsStillFromItsFirstFrameUntilTheTap) {
+  for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
+    SCOPED_TRACE(level);
+    cd::test::TestWorld world("Empty", cd::test::TestWorld::AssetsDir());
+    cd::SceneManager& scenes = world.engine().scenes();
+    scenes.LoadBuildList();
+    scenes.LoadNow("Boot");
+    cd::Scene& scene = scenes.LoadNow(level);
+    GameObject* hero = scene.FindActiveByName("Hero");
+    GameObject* opponent = scene.FindActiveByName("Opponent");
+    ASSERT_TRUE(hero && opponent);
+    const cd::Vector3 heroAt = hero->position();
+    const cd::Vector3 opponentAt = opponent->position();
+    world.Step(30);
+    // The first frame too: its Start freezes time before anything moves.
+    EXPECT_EQ(world.engine().time().fixedTime, 0.0) << "physics stepped before the tap";
+    EXPECT_EQ(cd::Time::timeAsDouble(), 0.0);
+    EXPECT_EQ(hero->position(), heroAt);
+    EXPECT_EQ(opponent->position(), opponentAt);
+  }
+}
+
 TEST(Race, AHeroThatOnlyTapsLosesAndTheRailCameraWatchesTheOpponent) {
   Race race(Script("frame 30 down 640 360\nframe 31 up 640 360\n"));
   std::optional<RaceOutcome> outcome = race.Run();

@@ -88,6 +88,37 @@ TEST(MoveHeroContacts, ATurboPadPlaysAndLogsForTheHeroOnly) {
   }
 }
 
+TEST(MoveHeroContacts, ARopeOrPadWithoutAnAnimatorIsIgnoredWholeWithOneError) {
+  struct Case {
+    const char* tag;
+    bool isEnemy;
+  };
+  for (const Case& c : {Case{"Rope", false}, Case{"Rope", true}, Case{"Accelerate", false}}) {
+    SCOPED_TRACE(std::string(c.tag) + (c.isEnemy ? " opponent" : " hero"));
+    RunnerWorld w;
+    w.AddBox("Bare", c.tag, {0, 1, 3}, {6, 3, 1}, /*trigger=*/true);  // no Animator
+    Runner r = w.AddRunner("Runner", 0, 0, 3, c.isEnemy);
+    std::set<float> speeds;
+    for (int i = 0; i < 60 * 4; ++i) {
+      w.Step();
+      speeds.insert(r.move->forvardSpeed);
+    }
+    ASSERT_GT(r.go->position().z, 4.0f) << "ran through the volume";
+    EXPECT_EQ(speeds, std::set<float>{3.0f}) << "neither slowed nor stopped";
+    EXPECT_FALSE(runner_test::BoolField(*r.move, "isExitRope"));
+    EXPECT_EQ(RunnerWorld::Triggers("Runner", "Fall"), 0);
+    EXPECT_EQ(RunnerWorld::Triggers("Runner", "Run"), 0);
+    EXPECT_EQ(w.world.CountLog("Accel"), 0);
+    int errors = 0;
+    for (std::size_t i = 0; i < w.world.logs().size(); ++i) {
+      if (w.world.logTypes()[i] == cd::LogType::Exception) ADD_FAILURE() << w.world.logs()[i];
+      errors += w.world.logTypes()[i] == cd::LogType::Error;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(w.world.LogContains("'Bare' (" + std::string(c.tag) + ") has no Animator; the contact is ignored"));
+  }
+}
+
 // Frames in which a log message was traced.
 std::set<std::string> FramesOf(const std::string& message) {
   std::set<std::string> frames;
