@@ -1,22 +1,13 @@
 #include "app/App.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/Checker.h"
 #include "app/CommandLine.h"
+#include "app/DataPaths.h"
 #include "app/Game.h"
 
 namespace cd::app {
-
-namespace {
-
-std::string DefaultAssetsDir() {
-  if (const char* env = std::getenv("CITYDASH_ASSETS")) return env;
-  return std::string(CITYDASH_SOURCE_DIR) + "/assets";
-}
-
-}  // namespace
 
 int Run(int argc, char** argv) {
   ParseResult parsed = ParseCommandLine(argc, argv);

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildInfo.h"
+
 namespace cd::app {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -30,6 +32,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
   cli.add_flag("--quiet", o.quiet, "Do not echo the game log to standard error");
+  cli.add_option("--audio", o.audio, "Sound: auto (in a window only), on (also headless, in game time), off")
+      ->check(CLI::IsMember({"auto", "on", "off"}));
 
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");
@@ -41,7 +45,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     result.message = cli.help();
     return result;
   } catch (const CLI::CallForVersion&) {
-    result.message = std::string("citydash ") + CITYDASH_VERSION;
+    result.message = std::string("citydash ") + CITYDASH_VERSION + " (commit " + CITYDASH_COMMIT + ")";
     return result;
   } catch (const CLI::ParseError& e) {
     result.status = 2;

@@ -30,6 +30,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool quiet = false;
+  std::string audio = "auto";  // auto: sound in a window only; on; off
 
   // `citydash check [FILE...]`
   bool check = false;

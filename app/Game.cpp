@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "app/Autopilot.h"
+#include "app/DataPaths.h"
 #include "app/FrameStats.h"
 #include "app/RaceReport.h"
 #include "gamestate/GameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -68,6 +70,7 @@ class Session {
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
     if (int status = ConnectInput(); status != 0) return status;
     if (int status = OpenDisplay(mode); status != 0) return status;
+    OpenAudio(mode);
     try {
       StartScenes(engine.scenes());
     } catch (const EngineError& e) {
@@ -75,6 +78,7 @@ class Session {
       return Fail(e.what());
     }
     int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
+    Audio::Close();
     Window::Close();
     return status;
   }
@@ -123,6 +127,18 @@ class Session {
       if (!Window::Open(w, &error)) return Fail("cannot open a window: " + error + " (try --headless)", 1);
     }
     return 0;
+  }
+
+  // Sound plays in a window; headless and offscreen runs stay silent unless
+  // asked, and then follow game time so their output repeats exactly.
+  void OpenAudio(Mode mode) {
+    bool on = o_.audio == "on" || (o_.audio == "auto" && mode == Mode::Windowed);
+    if (!on) return;
+    Audio::SetSoundFolder(DefaultSoundsDir());
+    std::string error;
+    if (!Audio::Open(mode == Mode::Windowed ? AudioOutput::Device : AudioOutput::Lockstep, &error)) {
+      Log::Warning("no sound: " + error);
+    }
   }
 
   // Headless and offscreen: a fixed frame time, so runs repeat exactly.

@@ -6,6 +6,7 @@
 #include "gamestate/GameManager.h"
 #include "gamestate/MainCamera.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/camrig/CameraBrain.h"
 #include "platform/core/ComponentType.h"
 #include "platform/physics/Collider.h"
@@ -18,7 +19,9 @@ CD_REGISTER_COMPONENT(StopOnFinish)
 void Finish::Describe(cd::TypeBuilder<Finish>& t) {
   t.Field("Victory", &Finish::Victory)
       .Field("isComplete", &Finish::isComplete)
-      .Field("isCompleteEnemy", &Finish::isCompleteEnemy);
+      .Field("isCompleteEnemy", &Finish::isCompleteEnemy)
+      .Field("winSound", &Finish::winSound)
+      .Field("loseSound", &Finish::loseSound);
 }
 
 void StopOnFinish::Describe(cd::TypeBuilder<StopOnFinish>& t) { t.Field("isFinish", &StopOnFinish::isFinish); }
@@ -83,6 +86,7 @@ void Finish::Win() {
   StartRoutine(Wait());
   StartRoutine(Enemy());
   WriteResult("YOU WIN");
+  cd::Audio::Play(winSound);
   AnnounceLevel();
   GameAssets::Instance->Confetti()->SetActive(true);
 }
@@ -93,6 +97,7 @@ void Finish::Lose(MoveHero& hero) {
   AdvanceLevel();
   StartRoutine(Wait());
   WriteResult("YOU LOSE");
+  cd::Audio::Play(loseSound);
   cd::GameObject& camera = MainCameraObject();
   Brain(camera).setEnabled(false);
   MoverCamera& railCamera = RailCamera(camera);

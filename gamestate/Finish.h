@@ -4,6 +4,8 @@
 // win the confetti plays and the opponent is put on the line after 1 s; on a
 // loss the hero turns sad and the rail camera takes the closing shot.
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
@@ -16,6 +18,9 @@ class Finish : public cd::Component {
   bool Victory = false;
   bool isComplete = false;
   bool isCompleteEnemy = false;
+  /// Jingles of the result, by sound name ("" for none).
+  std::string winSound = "win";
+  std::string loseSound = "lose";
 
   void OnTriggerEnter(cd::Collider* other) override;
 

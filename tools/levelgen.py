@@ -168,6 +168,33 @@ class Track:
         return lats
 
 
+def prop_sound(name):
+    # Played by the prop animator's bounce state when a runner arrives.
+    return {"type": "AudioSource", "sound": name}
+
+
+def sound_objects(ids, hud_children):
+    """The music of the colour theme, and the sound controls under the settings panel."""
+    music = {"id": ids(), "name": "Music", "components": [{"type": "ThemeMusic", "tracks": ["music1", "music2", "music3"]}]}
+    panel, text = ids(), ids()
+    caption = label(ids, "SoundLabel", "SOUND", (130, 36), 20, amin=(0, 0), amax=(1, 1))
+    caption["components"][1]["id"] = text
+    mute = rect(ids, "SoundMute", (0.5, 0.5), (0.5, 0.5), (0, 0), (130, 36),
+                [{"type": "Image", "color": "#2D6CDF", "cornerRadius": 10},
+                 {"type": "Button", "target": panel, "component": "SoundSettings", "method": "ToggleMute"}],
+                [caption])
+    hud_children.append(rect(ids, "Sound", (1, 1), (1, 1), (-130, -315), (240, 50),
+                             [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
+                              {"type": "SoundSettings", "label": text}],
+                             [button(ids, "VolumeMinus", "-", panel, "SoundSettings", "VolumeDown", pos=(-92, 0),
+                                     size=(40, 36)),
+                              mute,
+                              button(ids, "VolumePlus", "+", panel, "SoundSettings", "VolumeUp", pos=(92, 0),
+                                     size=(40, 36))]))
+    hud_children[-1]["id"] = panel
+    return music
+
+
 def rope_span(track, seg):
     # A rope covers the idle line of its segment; the gap is on the other side.
     lat = track.idle_laterals()[seg]
@@ -217,13 +244,13 @@ def build_level(track, ids, mats, rng, active):
             scale = (0.3, 1.6, 1.8) if horizontal else (1.8, 1.6, 0.3)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
             children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
-                                trigger=True, extra=[anim], children=[visual(ids, mats["rope"])]))
+                                trigger=True, extra=[anim, prop_sound("rope")], children=[visual(ids, mats["rope"])]))
         elif kind == "pad":
             x, z = track.point(seg, dist, lateral)
             scale = (1.2, 0.1, 1.2)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
             children.append(box(ids(), f"Pad{seg}_{dist}", (x, 0.05, z), scale, None, tag="Accelerate",
-                                trigger=True, extra=[anim], children=[visual(ids, mats["pad"])]))
+                                trigger=True, extra=[anim, prop_sound("turbo")], children=[visual(ids, mats["pad"])]))
         elif kind == "thresh":
             x, z = track.point(seg, dist, 0)
             yaw = 90 if horizontal else 0
@@ -573,6 +600,7 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
                                      pos=(0, -84), size=(200, 36), font=18)]))
     hud_children[-1]["id"] = S
+    objects.append(sound_objects(ids, hud_children))
     hud_children.append(rect(ids, "TurboMenu", (0.5, 1), (0.5, 1), (0, -95), (300, 40), [],
                              [label(ids, "TurboLabel", "", (300, 40), 28, "#FFB020")], active=False))
     win_text = ids()

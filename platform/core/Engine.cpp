@@ -175,6 +175,7 @@ void Engine::Frame(float unscaledDeltaTime) {
 }
 
 void Engine::ApplicationPause(bool paused) {
+  ForEachSystem(ordered_, [&](EngineSystem& s) { s.ApplicationPause(paused); });
   Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;

@@ -42,6 +42,8 @@ class EngineSystem {
   virtual void SceneUnloading(Scene& /*scene*/) {}
   /// After a new scene was activated.
   virtual void SceneLoaded(Scene& /*scene*/) {}
+  /// The application lost (true) or regained (false) the foreground.
+  virtual void ApplicationPause(bool /*paused*/) {}
   /// Order of the hooks among services; lower runs first.
   virtual int order() const { return 0; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/detail/Lifecycle.h"
 #include "platform/ui/detail/Binding.h"
@@ -16,11 +17,13 @@ void Button::Describe(TypeBuilder<Button>& t) {
       .Field("component", &Button::component)
       .Field("method", &Button::method)
       .Field("argument", &Button::argument)
+      .Field("clickSound", &Button::clickSound)
       .Method("Click", &Button::Click);
 }
 
 void Button::Click() {
   if (!interactable) return;
+  if (!clickSound.empty()) Audio::Play(clickSound, 0.7f);
   // Index loop: a listener may add or remove listeners.
   for (std::size_t i = 0; i < listeners_.size(); ++i) {
     std::function<void()> call = listeners_[i].call;

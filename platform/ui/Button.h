@@ -26,6 +26,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   std::string component;
   std::string method;
   std::string argument;
+  /// Played on every click ("" for none).
+  std::string clickSound = "click";
 
   /// Listeners in code, called on every click before the bound operation.
   /// Returns a token for RemoveListener.
