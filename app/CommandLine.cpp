@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BuildInfo.h"
+#include "app/DataPaths.h"
 
 namespace cd::app {
 
@@ -23,7 +24,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
   cli.add_option("--watch", o.watch, "Objects whose positions go to the trace each frame")->delimiter(',');
   cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default $XDG_DATA_HOME/citydash)");
-  cli.add_option("--assets", o.assetsDir, "The assets folder (default: the one built in)")->check(CLI::ExistingDirectory);
+  cli.add_option("--assets", o.assetsDir, "The assets folder (default: " + DefaultAssetsDir() + ")")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame given by --at-frame");
   cli.add_option("--at-frame", o.atFrame, "Frame for --screenshot")->check(CLI::Range(1LL, 100000000LL));
   cli.add_option("--bench-frames", o.benchFrames, "Report frame time statistics over N frames")
