@@ -62,12 +62,12 @@ int Peak(const std::vector<std::int16_t>& s, double fromSeconds, double toSecond
   return peak;
 }
 
-TEST(SoundOutput, TheClimbSoundsWhereTheTraceSaysAndMuteIsSilence) {
+TEST(SoundOutput, AJumpSoundsWhereTheTraceSaysAndMuteIsSilence) {
   cd::test::TempAssets loud;
   Recording run = Race(loud.dir());
   ASSERT_NE(run.report.find("YOU WIN"), std::string::npos) << run.report;
-  auto climb = FrameOf(run.trace, R"("ev":"trigger","obj":"Hero","param":"Climbing")");
-  ASSERT_TRUE(climb) << "the hero never climbed";
+  auto jump = FrameOf(run.trace, R"("ev":"trigger","obj":"Hero","param":"Jump")");
+  ASSERT_TRUE(jump) << "the hero never jumped";
   // The output covers the whole run, frame for frame; the device may add a
   // little silence at the end while it closes.
   auto frames = FrameOf(run.trace.substr(run.trace.rfind("\n{")), "{");
@@ -78,12 +78,12 @@ TEST(SoundOutput, TheClimbSoundsWhereTheTraceSaysAndMuteIsSilence) {
     return n >= covered - 1024 && n <= covered + 2 * kRate;
   };
   EXPECT_TRUE(coversTheRun(run)) << run.samples.size() << " samples for " << *frames << " frames";
-  // Just before the climb only footsteps sound; the climb itself is louder.
-  double at = (*climb - 1) * kFrame;
+  // Just before the jump only footsteps sound; the jump itself is louder.
+  double at = (*jump - 1) * kFrame;
   int steps = Peak(run.samples, at - 1.0, at - 0.1);
-  int scrape = Peak(run.samples, at, at + 0.25);
+  int takeOff = Peak(run.samples, at, at + 0.25);
   EXPECT_GT(steps, 1000) << "footsteps are heard while running";
-  EXPECT_GT(scrape, steps) << "the climb rises over the footsteps";
+  EXPECT_GT(takeOff, steps) << "the jump rises over the footsteps";
 
   cd::test::TempAssets quiet;
   cd::Settings::SetFolder(quiet.dir());
