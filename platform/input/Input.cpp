@@ -256,6 +256,8 @@ bool GetButton(std::string_view name) {
   return s.key(s.NamedButtonKey(name)).held;
 }
 
+Key ButtonKey(std::string_view name) { return system().NamedButtonKey(name); }
+
 bool PointerDown() {
   InputSystem& s = system();
   return s.touchCount() > 0 ? s.touch(0).phase == TouchPhase::Began : s.mouse(0).down;

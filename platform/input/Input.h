@@ -47,6 +47,9 @@ bool GetKeyUp(Key key);
 /// Named buttons ("Jump" is Space).
 bool GetButtonDown(std::string_view name);
 bool GetButton(std::string_view name);
+/// The key behind a named button; Key::None (and a warning, once) when the
+/// name is not defined.
+Key ButtonKey(std::string_view name);
 
 // The primary pointer: the first touch when there is one, else mouse button 0.
 bool PointerDown();
