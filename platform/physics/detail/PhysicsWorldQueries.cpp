@@ -68,12 +68,14 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
 }
 
 struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const Impl* impl;
   const btCollisionObject* self;
   const GameObject* selfObject;
   btVector3 direction;
 
-  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* s, const GameObject* go)
-      : ClosestConvexResultCallback(from, to), self(s), selfObject(go), direction((to - from).normalized()) {}
+  SweepCallback(const Impl* i, const btVector3& from, const btVector3& to, const btCollisionObject* s,
+                const GameObject* go)
+      : ClosestConvexResultCallback(from, to), impl(i), self(s), selfObject(go), direction((to - from).normalized()) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
@@ -83,7 +85,9 @@ struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResult
     Collider* c = ColliderOf(o, -1);
     if (c && c->gameObject() == selfObject) return false;
     if (Rigidbody* rb = BodyOf(o); rb && rb->gameObject() == selfObject) return false;
-    return true;
+    // A pair the game set apart with IgnoreCollision does not block the
+    // controller either (a hero passing through the opponent).
+    return impl->MayTouch(self, o);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -95,6 +99,86 @@ struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResult
   }
 };
 
+namespace {
+Vector3 Horizontal(Vector3 v) { return Vector3(v.x, 0.0f, v.z); }
+}  // namespace
+
+Vector3 PhysicsWorld::Impl::Slide(const ControllerSweep& s, Vector3 p, Vector3 move, Vector3 requested, int& flags,
+                                  int sweeps, Vector3* firstHit) {
+  GameObject* go = s.cc.gameObject();
+  btCollisionObject* self = s.cc.internal()->object.get();
+  Vector3 remaining = move;
+  for (int i = 0; i < sweeps; ++i) {
+    float len = remaining.magnitude();
+    if (!(len > 1e-6f)) break;
+    Vector3 dir = remaining / len;
+    btTransform from(btQuaternion::getIdentity(), ToBt(p));
+    btTransform to(btQuaternion::getIdentity(), ToBt(p + remaining));
+    SweepCallback cb(this, from.getOrigin(), to.getOrigin(), self, go);
+    world->convexSweepTest(s.capsule, from, to, cb);
+    if (!cb.hasHit()) {
+      p += remaining;
+      break;
+    }
+    if (firstHit && i == 0) *firstHit = FromBt(cb.m_hitPointWorld);
+    Vector3 n = FromBt(cb.m_hitNormalWorld.normalized());
+    float along = -Vector3::Dot(dir, n);  // > 0: we move into the surface
+    // Stop a skin's width short of the surface, measured along its normal.
+    float travel = std::max(0.0f, cb.m_closestHitFraction * len - s.skin / std::max(along, 0.05f));
+    p += dir * travel;
+    if (n.y >= s.cosSlope) {
+      flags |= CharacterController::kCollidedBelow;
+    } else if (n.y <= -s.cosSlope) {
+      flags |= CharacterController::kCollidedAbove;
+    } else {
+      flags |= CharacterController::kCollidedSides;
+    }
+    Vector3 rest = dir * (len - travel);
+    remaining = rest - n * Vector3::Dot(rest, n);
+    // Never slide back against the requested move (corners).
+    if (Vector3::Dot(remaining, requested) <= 0.0f) break;
+  }
+  return p;
+}
+
+bool PhysicsWorld::Impl::StepOver(const ControllerSweep& s, Vector3 start, Vector3 displacement, Vector3 blockedAt,
+                                  Vector3& out, int& flags) {
+  // An upward move rises with the step; a downward one settles after it.
+  float up = s.cc.stepOffset + std::max(0.0f, displacement.y);
+  int upFlags = 0;
+  Vector3 raised = Slide(s, start, Vector3(0, up, 0), Vector3::up(), upFlags);
+  float rise = raised.y - start.y;
+  if (rise <= s.skin) return false;  // a ceiling right above
+  Vector3 across = Horizontal(displacement);
+  int acrossFlags = 0;
+  Vector3 over = Slide(s, raised, across, across, acrossFlags);
+  float down = rise + std::max(0.0f, -displacement.y) + s.skin;
+  int downFlags = 0;
+  // Settling stops where it first touches: sliding down an edge's slant
+  // would carry the capsule back off the step.
+  Vector3 touched;
+  Vector3 landed = Slide(s, over, Vector3(0, -down, 0), Vector3::down(), downFlags, 1, &touched);
+  // Something must be under the capsule again: on a walkable top, or on the
+  // step's edge above where it started (the next move rolls it on). Dropping
+  // past the obstacle keeps the blocked move.
+  bool onTop = (downFlags & CharacterController::kCollidedBelow) != 0;
+  bool onEdge = downFlags != 0 && landed.y > start.y + s.skin;
+  if (!onTop && !onEdge) return false;
+  // The height of what it came to rest on, above the capsule's bottom at the
+  // start, is the step: a rounded capsule could otherwise ride its slide up
+  // an edge higher than stepOffset.
+  btVector3 lo, hi;
+  s.capsule->getAabb(btTransform::getIdentity(), lo, hi);
+  float bottom = start.y + lo.y();
+  if (touched.y - bottom > s.cc.stepOffset + s.skin) return false;
+  Vector3 dir = across.normalized();
+  float gained = Vector3::Dot(Horizontal(landed - blockedAt), dir);
+  if (gained <= s.skin) return false;
+  out = landed;
+  flags = (flags & ~CharacterController::kCollidedSides) | acrossFlags | downFlags;
+  return true;
+}
+
 int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displacement, bool& grounded) {
   Collider::Internal& ci = *cc.internal();
   grounded = false;
@@ -103,40 +187,17 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
   // The shape fields are plain fields: a change shows at the next move.
   if (!(ci.builtController == Vector3(cc.radius, cc.height, cc.skinWidth))) ReplaceShape(cc);
   Vector3 offset = go->TransformPoint(cc.center) - go->position();
-  Vector3 p = go->position() + offset;
-  float skin = std::max(0.0f, cc.skinWidth);
-  float cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f);
-  auto* capsule = static_cast<btConvexShape*>(ci.sweepShape.get());
+  Vector3 start = go->position() + offset;
+  ControllerSweep s{cc, static_cast<btConvexShape*>(ci.sweepShape.get()), std::max(0.0f, cc.skinWidth),
+                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f)};
   int flags = 0;
-  Vector3 remaining = displacement;
-  for (int i = 0; i < kMaxSlideIterations; ++i) {
-    float len = remaining.magnitude();
-    if (!(len > 1e-6f)) break;
-    Vector3 dir = remaining / len;
-    btTransform from(btQuaternion::getIdentity(), ToBt(p));
-    btTransform to(btQuaternion::getIdentity(), ToBt(p + remaining));
-    SweepCallback cb(from.getOrigin(), to.getOrigin(), ci.object.get(), go);
-    world->convexSweepTest(capsule, from, to, cb);
-    if (!cb.hasHit()) {
-      p += remaining;
-      break;
-    }
-    Vector3 n = FromBt(cb.m_hitNormalWorld.normalized());
-    float along = -Vector3::Dot(dir, n);  // > 0: we move into the surface
-    // Stop a skin's width short of the surface, measured along its normal.
-    float travel = std::max(0.0f, cb.m_closestHitFraction * len - skin / std::max(along, 0.05f));
-    p += dir * travel;
-    if (n.y >= cosSlope) {
-      flags |= CharacterController::kCollidedBelow;
-    } else if (n.y <= -cosSlope) {
-      flags |= CharacterController::kCollidedAbove;
-    } else {
-      flags |= CharacterController::kCollidedSides;
-    }
-    Vector3 rest = dir * (len - travel);
-    remaining = rest - n * Vector3::Dot(rest, n);
-    // Never slide back against the requested move (corners).
-    if (Vector3::Dot(remaining, displacement) <= 0.0f) break;
+  Vector3 p = Slide(s, start, displacement, displacement, flags);
+  // Blocked at the side while moving across: a ledge no higher than
+  // stepOffset is climbed, as a capsule mover is expected to.
+  if ((flags & CharacterController::kCollidedSides) && cc.stepOffset > 0.0f &&
+      Horizontal(displacement).sqrMagnitude() > 1e-12f) {
+    Vector3 stepped;
+    if (StepOver(s, start, displacement, p, stepped, flags)) p = stepped;
   }
   go->setPosition(p - offset);
   grounded = (flags & CharacterController::kCollidedBelow) != 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Lifecycle.h"
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsKit.h"
 
@@ -69,6 +70,56 @@ TEST_F(CharacterControllerTest, SwitchedOffItMovesNothing) {
   controller->setEnabled(true);
   controller->Move({1, 0, 0});
   EXPECT_NEAR(hero->position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(CharacterControllerTest, ClimbsStepsUpToItsStepOffsetAndNoHigher) {
+  struct Case {
+    float kerb;        // height of the kerb's top above the floor
+    float stepOffset;
+    bool climbs;
+  };
+  const Case cases[] = {
+      {0.1f, 0.3f, true}, {0.25f, 0.3f, true}, {0.45f, 0.3f, false}, {0.45f, 0.5f, true}, {0.35f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kerb " << c.kerb << ", stepOffset " << c.stepOffset);
+    GameObject* kerb = MakeBox(world, "Kerb", {0, c.kerb / 2, 3}, {4, c.kerb, 2});
+    hero->setPosition({0, 1.05f, 0});
+    controller->stepOffset = c.stepOffset;
+    // Walking along +z with a little gravity in every move, as a runner does.
+    for (int i = 0; i < 40; ++i) controller->Move({0, -0.05f, 0.1f});
+    if (c.climbs) {
+      // A low edge also rolls the capsule up by itself, at some cost in distance.
+      EXPECT_GT(hero->position().z, 3.0f);
+      EXPECT_NEAR(hero->position().y, c.kerb + 1.0f + controller->skinWidth, 0.01f) << "standing on the kerb";
+      EXPECT_TRUE(controller->isGrounded());
+    } else {
+      EXPECT_NEAR(hero->position().z, 2.0f - 0.5f - controller->skinWidth, 0.03f) << "stopped at its face";
+      EXPECT_NEAR(hero->position().y, 1.0f + controller->skinWidth, 0.03f);
+    }
+    Destroy(kerb);
+    Steps(world, 1);
+  }
+}
+
+TEST_F(CharacterControllerTest, AStepNeedsRoomAbove) {
+  // A low beam right over a kerb: no room to rise into.
+  MakeBox(world, "Kerb", {0, 0.1f, 3}, {4, 0.2f, 2});
+  MakeBox(world, "Beam", {0, 2.6f, 1.5f}, {4, 1, 4});
+  for (int i = 0; i < 40; ++i) controller->Move({0, -0.05f, 0.1f});
+  EXPECT_LT(hero->position().z, 1.9f) << "not on the kerb";
+  EXPECT_LT(hero->position().y, 1.2f);
+}
+
+TEST_F(CharacterControllerTest, CollidersIgnoredAgainstItDoNotBlockIt) {
+  GameObject* post = MakeBox(world, "Post", {0, 1, 2}, {2, 2, 0.5f});
+  Physics::IgnoreCollision(controller, post->GetComponent<BoxCollider>());
+  for (int i = 0; i < 40; ++i) controller->Move({0, 0, 0.1f});
+  EXPECT_NEAR(hero->position().z, 4.0f, 1e-3f);
+
+  Physics::IgnoreCollision(controller, post->GetComponent<BoxCollider>(), false);
+  for (int i = 0; i < 40; ++i) controller->Move({0, 0, -0.1f});
+  EXPECT_NEAR(hero->position().z, 2.25f + 0.5f + controller->skinWidth, 0.01f) << "blocked again";
 }
 
 TEST_F(CharacterControllerTest, EntersTriggersAndIsSeenByRays) {
