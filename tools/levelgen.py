@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the level scenes (assets/scenes/SimpleSceneGD.yaml, 2..5) and the
-theme materials from the track layouts below.
+"""Generates the level scenes (assets/scenes/SimpleSceneGD.yaml, 2..5), the
+prototype scene SampleScene and the theme materials from the layouts below.
 
 A track is a polyline of road segments on the four headings (+z Top, +x Right,
 -x Left, -z Bottom). Every layout starts at the origin heading +z and ends at
@@ -466,6 +466,14 @@ def hud_readout(ids, name, text, pos, obj_id=None):
     return o
 
 
+def scene_link_button(ids, name, caption, scene, **kw):
+    # A button that loads a scene by name through a SceneLink of its own.
+    o = button(ids, name, caption, None, "SceneLink", "Load", scene, **kw)
+    o["components"][2]["target"] = o["id"]
+    o["components"].append({"type": "SceneLink"})
+    return o
+
+
 def build_scene(scene_name, layouts, seed):
     ids = Ids()
     rng = random.Random(seed)
@@ -581,7 +589,7 @@ def build_scene(scene_name, layouts, seed):
         o = label(ids, name, text, (220, 34), 22, pos=pos)
         o["components"][1]["id"] = tid
         return o
-    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -150), (240, 270),
+    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -170), (240, 310),
                              [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
                               {"type": "OnLevelButton", "textLevel": settings_texts["level"],
                                "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
@@ -598,7 +606,9 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "LevelPlus", "level +", S, "OnLevelButton", "OnClick", "true",
                                      pos=(55, -40), size=(95, 36), font=18),
                               button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
-                                     pos=(0, -84), size=(200, 36), font=18)]))
+                                     pos=(0, -84), size=(200, 36), font=18),
+                              scene_link_button(ids, "Prototype", "prototype", "SampleScene", pos=(0, -124),
+                                                size=(200, 36), font=18)]))
     hud_children[-1]["id"] = S
     objects.append(sound_objects(ids, hud_children))
     hud_children.append(rect(ids, "TurboMenu", (0.5, 1), (0.5, 1), (0, -95), (300, 40), [],
@@ -645,6 +655,132 @@ def build_scene(scene_name, layouts, seed):
         registry[f"_citymat{n}"] = f"materials/Theme{n}City.yaml"
     objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
     return {"scene": scene_name, "objects": objects}
+
+
+# --- The prototype scene ----------------------------------------------------
+
+PROTO_END_Z = 100.0
+PROTO_HERO_X = -2.0   # the wall-jump controller's line, left of the opponent's lanes
+PROTO_WALL_Z = 32.0
+
+
+def build_sample_scene():
+    """"SampleScene": a short straight track where the early controllers run.
+    The wall-jump controller (PlayerMove) takes the left half: a kerb it steps
+    up, a "Vertical" wall across the whole track, props that vanish at its
+    touch, a "piece" trigger and the end of its track. The scripted opponent
+    (Enemy) races on the right half and changes lanes through its triggers."""
+    ids = Ids()
+    I = {k: ids() for k in ("env", "registry", "player", "cc", "move", "flight", "rayPoint", "model", "path",
+                             "target", "camLook", "enemy", "enemyAnim", "enemyRay", "cam", "rig1", "rig2", "hud",
+                             "ball")}
+    mats = material_set(1)
+    objects = []
+    objects.append({"id": I["env"], "name": "Environment",
+                    "components": [{"type": "RenderSettings", "fogColor": "#41EEFF", "fogStart": 30, "fogEnd": 160,
+                                    "ambient": [0.45, 0.47, 0.55], "lightDirection": [-0.35, -1.0, 0.55]}]})
+    # The registry names the hero for the opponent, and the two camera rigs
+    # that a game state arriving from the race switches.
+    objects.append({"id": I["registry"], "name": "GameAssets",
+                    "components": [{"type": "GameAssets", "_player": I["player"], "_mainCamera": I["cam"],
+                                    "_mainCamRig": I["rig1"], "_secondCamRig": I["rig2"]}]})
+    length = PROTO_END_Z + 12
+    objects.append(box(ids(), "Ground", (0, -0.5, length / 2 - 6), (ROAD_W * 2.5, 1, length), mats["road"],
+                       tag="Ground", children=[box(ids(), "Stripe", (0, 0.51, 0), (0.01, 0.02, 0.98),
+                                                   mats["road_detail"], collider=False)]))
+    # The kerb is lower than the controller's stepOffset (0.3): it steps up and down again.
+    objects.append(box(ids(), "Kerb", (PROTO_HERO_X - 0.75, 0.125, 14), (4.5, 0.25, 6), mats["road_detail"],
+                       tag="Ground"))
+    objects.append(box(ids(), "Wall", (0, 1, PROTO_WALL_Z), (ROAD_W * 2.5, 2, 0.8), mats["wall"], tag="Vertical"))
+    # The opponent's lanes: left (x 1.25) early on, back right (x 0) after the wall.
+    for name, kind, z in (("LaneLeft", "EnemyLeft", 8), ("LaneRight", "EnemyRight", 48)):
+        objects.append(box(ids(), name, (0.6, 1, z), (3, 2, 6), None, trigger=True, extra=[{"type": kind}]))
+    for n, z in enumerate((60, 66), 1):
+        objects.append(box(ids(), f"Crate{n}", (PROTO_HERO_X, 0.3, z), (0.6, 0.6, 0.6), "materials/Pad.yaml",
+                           extra=[{"type": "EmptyObject"}]))
+    objects.append(box(ids(), "Piece", (PROTO_HERO_X, 1, 76), (2, 2, 1), None, tag="piece", trigger=True))
+    objects.append(box(ids(), "TrackEnd", (PROTO_HERO_X - 0.75, 0.75, PROTO_END_Z + 0.25), (4.5, 1.5, 0.5),
+                       mats["wall"], tag="City"))
+    # A block to slide with A and D.
+    objects.append(box(ids(), "SlideBlock", (3.5, 0.4, 4), (0.8, 0.8, 0.8), "materials/Red.yaml", collider=False,
+                       extra=[{"type": "TestMove"}]))
+    objects.append({"id": I["target"], "name": "Target", "position": vec(PROTO_HERO_X, 0, 400)})
+    # Every collision of the wall-jump controller launches its parabola flight.
+    # The flight flies a ball of its own over the wall: flown by the controller's
+    # object, each touch of the kerb or the ground would pull it back to where
+    # the touch began, so it would never get anywhere.
+    path = [(3.5, 2.5, PROTO_WALL_Z - 6), (3.5, 5.5, PROTO_WALL_Z), (3.5, 2.5, PROTO_WALL_Z + 6)]
+    objects.append({"id": I["path"], "name": "JumpPath", "position": vec(*path[0]),
+                    "children": [{"id": ids(), "name": str(n + 1), "position": vec(*(a - b for a, b in zip(p, path[0])))}
+                                 for n, p in enumerate(path)]})
+    objects.append({"id": I["ball"], "name": "JumpBall", "position": vec(*path[0]), "scale": vec(0.5, 0.5, 0.5),
+                    "components": [{"type": "MeshRenderer", "mesh": "sphere", "materials": ["materials/Crown.yaml"]},
+                                   {"type": "ParabolaController", "id": I["flight"], "Speed": 6,
+                                    "ParabolaRoot": I["path"], "Ray": I["ball"]}]})
+    # The wall-jump controller.
+    objects.append({
+        "id": I["player"], "name": "Player", "tag": "Player", "position": vec(PROTO_HERO_X, 0.02, 0),
+        "components": [
+            {"type": "CharacterController", "id": I["cc"], "radius": 0.4, "height": 2.0, "center": [0, 1, 0],
+             "stepOffset": 0.3, "skinWidth": 0.02},
+            {"type": "PlayerMove", "id": I["move"], "parabola": I["flight"], "hero": I["model"],
+             "target": I["target"], "speed": 100, "from": [0, 0, 0], "right": [0, 35, 0], "left": [0, -35, 0],
+             "movementSpeed": 10, "rayPoint": I["rayPoint"], "jumpSpeed": 8, "gravity": 20},
+        ],
+        "children": [
+            # Low inside the capsule: once it clears a wall top, the rest is a step.
+            {"id": I["rayPoint"], "name": "RayPoint", "position": vec(0, 0.15, 0.3)},
+            {"id": I["camLook"], "name": "CameraLook", "position": vec(0, 1.5, 4)},
+            {"id": I["model"], "prefab": "prefabs/Mannequin.yaml", "name": "Hero"},
+        ]})
+    # The scripted opponent, in the rival's shirt.
+    objects.append({
+        "id": I["enemy"], "name": "Opponent", "tag": "Enemy", "position": vec(0, 0.1, 0),
+        "components": [
+            {"type": "Rigidbody", "mass": 1, "freezeRotation": True},
+            {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.2},
+            {"type": "Animator", "id": I["enemyAnim"], "controller": "animators/Runner.yaml"},
+            {"type": "Enemy", "upSpeed": 1.2, "anima": I["enemyAnim"], "ray": I["enemyRay"]},
+        ],
+        "children": [
+            # Inside the capsule and low, so the climb ends with the feet near the top.
+            {"id": I["enemyRay"], "name": "EnemyRay", "position": vec(0, 0.05, 0.2)},
+            {"id": ids(), "prefab": "prefabs/Mannequin.yaml", "name": "Model", "position": vec(0, -0.1, 0),
+             "overrides": [{"path": p, "components": [{"type": "MeshRenderer", "materials": ["materials/Rival.yaml"]}]}
+                           for p in ("Hips/Spine/SpineMesh", "Hips/Spine/Chest/ChestMesh",
+                                     "Hips/Spine/Chest/LeftUpperArm/LeftUpperArmMesh",
+                                     "Hips/Spine/Chest/RightUpperArm/RightUpperArmMesh")]},
+        ]})
+    objects.append({"id": I["cam"], "name": "Main Camera", "tag": "MainCamera",
+                    "position": vec(PROTO_HERO_X, 3.5, -6), "rotation": vec(12, 0, 0),
+                    "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 400, "background": "#41EEFF"},
+                                   {"type": "CameraBrain", "blendTime": 0.6}]})
+    objects.append({"id": I["rig1"], "name": "MainCamRig",
+                    "components": [{"type": "CameraRig", "kind": "Follow", "priority": 10, "follow": I["player"],
+                                    "lookAt": I["camLook"], "offset": [0, 3.5, -6], "damping": 6,
+                                    "fieldOfView": 60}]})
+    objects.append({"id": I["rig2"], "name": "SecondCamRig", "active": False,
+                    "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["player"],
+                                    "lookAt": I["camLook"], "offset": [3, 5, -9], "damping": 3,
+                                    "fieldOfView": 52}]})
+    hud = [
+        label(ids, "Hint", "drag: shift the runner   R / Q: turn   Space or JUMP: jump   A / D: slide the red block",
+              (1100, 34), 20, "#DDE6FF", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -28)),
+        button(ids, "Restart", "restart", I["player"], "PlayerMove", "Restart", amin=(0, 1), pos=(90, -80),
+               size=(150, 48)),
+        scene_link_button(ids, "BackToRace", "race", "SimpleSceneGD", amin=(0, 1), pos=(90, -140), size=(150, 48)),
+        rect(ids, "JumpButton", (1, 0), (1, 0), (-90, 90), (120, 120),
+             [{"type": "Image", "color": [0.1, 0.12, 0.18, 0.8], "cornerRadius": 60},
+              {"type": "InputButton", "buttonName": "Jump"}],
+             [label(ids, "Caption", "JUMP", (120, 120), 26, amin=(0, 0), amax=(1, 1))]),
+        # A drag that starts here mainly to the right says hello.
+        rect(ids, "DragPad", (0, 0), (0, 0), (110, 90), (180, 120),
+             [{"type": "Image", "color": [1, 1, 1, 0.18], "cornerRadius": 12}, {"type": "PlayerMovement"}],
+             [label(ids, "Caption", "drag right", (180, 120), 20, amin=(0, 0), amax=(1, 1))]),
+    ]
+    objects.append({"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
+                    "children": hud})
+    return {"scene": "SampleScene", "objects": objects}
 
 
 # --- A small YAML writer (block style, so error lines point at one value) ----
@@ -720,4 +856,5 @@ if __name__ == "__main__":
     for seed, (name, order) in enumerate(rotations.items()):
         layouts = [dict(LEVELS[i], name=f"Level{k + 1}") for k, i in enumerate(order)]
         write_scene(name, build_scene(name, layouts, seed + 11))
-    print("levelgen: wrote", ", ".join(rotations))
+    write_scene("SampleScene", build_sample_scene())
+    print("levelgen: wrote", ", ".join(rotations), "and SampleScene")

@@ -314,6 +314,7 @@ struct PhysicsWorld::Impl {
     btConvexShape* capsule;
     float skin;
     float cosSlope;
+    float bottom;  // of the capsule, below its centre (negative)
   };
   /// Where the capsule centre ends after collide-and-slide from p by move;
   /// adds what it touched to flags. `requested` is the move as asked for,

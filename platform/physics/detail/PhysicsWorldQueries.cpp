@@ -108,6 +108,7 @@ Vector3 PhysicsWorld::Impl::Slide(const ControllerSweep& s, Vector3 p, Vector3 m
   GameObject* go = s.cc.gameObject();
   btCollisionObject* self = s.cc.internal()->object.get();
   Vector3 remaining = move;
+  const bool straightDown = requested.y < 0.0f && Horizontal(requested).sqrMagnitude() < 1e-12f;
   for (int i = 0; i < sweeps; ++i) {
     float len = remaining.magnitude();
     if (!(len > 1e-6f)) break;
@@ -126,6 +127,13 @@ Vector3 PhysicsWorld::Impl::Slide(const ControllerSweep& s, Vector3 p, Vector3 m
     // Stop a skin's width short of the surface, measured along its normal.
     float travel = std::max(0.0f, cb.m_closestHitFraction * len - s.skin / std::max(along, 0.05f));
     p += dir * travel;
+    // Settling straight down onto an edge no higher than a step above the
+    // capsule's bottom is standing on it: sliding off its slant would undo
+    // every step the moment gravity pulls.
+    if (straightDown && cb.m_hitPointWorld.y() - (p.y + s.bottom) <= s.cc.stepOffset + s.skin) {
+      flags |= CharacterController::kCollidedBelow;
+      break;
+    }
     if (n.y >= s.cosSlope) {
       flags |= CharacterController::kCollidedBelow;
     } else if (n.y <= -s.cosSlope) {
@@ -167,10 +175,7 @@ bool PhysicsWorld::Impl::StepOver(const ControllerSweep& s, Vector3 start, Vecto
   // The height of what it came to rest on, above the capsule's bottom at the
   // start, is the step: a rounded capsule could otherwise ride its slide up
   // an edge higher than stepOffset.
-  btVector3 lo, hi;
-  s.capsule->getAabb(btTransform::getIdentity(), lo, hi);
-  float bottom = start.y + lo.y();
-  if (touched.y - bottom > s.cc.stepOffset + s.skin) return false;
+  if (touched.y - (start.y + s.bottom) > s.cc.stepOffset + s.skin) return false;
   Vector3 dir = across.normalized();
   float gained = Vector3::Dot(Horizontal(landed - blockedAt), dir);
   if (gained <= s.skin) return false;
@@ -188,8 +193,11 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
   if (!(ci.builtController == Vector3(cc.radius, cc.height, cc.skinWidth))) ReplaceShape(cc);
   Vector3 offset = go->TransformPoint(cc.center) - go->position();
   Vector3 start = go->position() + offset;
-  ControllerSweep s{cc, static_cast<btConvexShape*>(ci.sweepShape.get()), std::max(0.0f, cc.skinWidth),
-                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f)};
+  auto* capsule = static_cast<btConvexShape*>(ci.sweepShape.get());
+  btVector3 lo, hi;
+  capsule->getAabb(btTransform::getIdentity(), lo, hi);
+  ControllerSweep s{cc, capsule, std::max(0.0f, cc.skinWidth),
+                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f), lo.y()};
   int flags = 0;
   Vector3 p = Slide(s, start, displacement, displacement, flags);
   // Blocked at the side while moving across: a ledge no higher than

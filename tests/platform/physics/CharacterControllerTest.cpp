@@ -86,8 +86,12 @@ TEST_F(CharacterControllerTest, ClimbsStepsUpToItsStepOffsetAndNoHigher) {
     GameObject* kerb = MakeBox(world, "Kerb", {0, c.kerb / 2, 3}, {4, c.kerb, 2});
     hero->setPosition({0, 1.05f, 0});
     controller->stepOffset = c.stepOffset;
-    // Walking along +z with a little gravity in every move, as a runner does.
-    for (int i = 0; i < 40; ++i) controller->Move({0, -0.05f, 0.1f});
+    // Walking along +z, and a move of its own for gravity, as the wall-jump
+    // controller does: settling must not slide it back off the kerb's edge.
+    for (int i = 0; i < 40; ++i) {
+      controller->Move({0, -0.05f, 0.1f});
+      controller->Move({0, -0.3f, 0});
+    }
     if (c.climbs) {
       // A low edge also rolls the capsule up by itself, at some cost in distance.
       EXPECT_GT(hero->position().z, 3.0f);
