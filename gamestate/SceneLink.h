@@ -9,7 +9,8 @@
 class SceneLink : public cd::Component {
   CD_COMPONENT(SceneLink)
  public:
-  /// Requests the load for the end of the frame; an unknown name fails the
-  /// click with the engine's scene-not-found error.
+  /// Requests the load for the end of the frame and lets game time run
+  /// again; an unknown name fails the click with the engine's
+  /// scene-not-found error.
   void Load(std::string sceneName);
 };
