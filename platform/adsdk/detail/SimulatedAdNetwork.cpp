@@ -1,0 +1,430 @@
+#include "platform/adsdk/detail/SimulatedAdNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace cd::detail {
+namespace {
+
+// A fixed seed keeps frame-driven fills the same from run to run.
+constexpr std::uint64_t kFrameDrivenSeed = 0x2545F4914F6CDD1DULL;
+
+std::uint64_t NextRandom(std::uint64_t& state) {
+  // xorshift64*: tiny, and the same sequence on every standard library.
+  state ^= state >> 12;
+  state ^= state << 25;
+  state ^= state >> 27;
+  return state * 0x2545F4914F6CDD1DULL;
+}
+
+const char* UnitName(AdUnit unit) {
+  switch (unit) {
+    case AdUnit::RewardedVideo: return "rewarded video";
+    case AdUnit::Interstitial: return "interstitial";
+    case AdUnit::Banner: return "banner";
+  }
+  return "unknown";
+}
+
+const char* PositionName(BannerPosition p) { return p == BannerPosition::Top ? "top" : "bottom"; }
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkOptions options)
+    : options_(options), mainThread_(std::this_thread::get_id()) {
+  rng_ = options_.frameDriven ? kFrameDrivenSeed : (std::uint64_t{std::random_device{}()} << 32 | std::random_device{}()) | 1;
+  if (!options_.frameDriven) worker_ = std::thread([this] { RunWorker(); });
+}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+// --- Scheduling ---------------------------------------------------------------
+
+void SimulatedAdNetwork::Schedule(float delaySeconds, Action action) {
+  // Called with mutex_ held.
+  delaySeconds = std::max(0.0f, delaySeconds);
+  if (options_.frameDriven) {
+    // At least one frame: an answer never arrives inside the call that asked.
+    int frames = std::max(1, static_cast<int>(std::lround(delaySeconds * kFramesPerSecond)));
+    frameActions_.emplace_back(frames, std::move(action));
+    return;
+  }
+  auto due = std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(delaySeconds));
+  timed_.emplace(due, std::move(action));
+  wake_.notify_all();
+}
+
+void SimulatedAdNetwork::RunWorker() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (timed_.empty()) {
+      wake_.wait(lock);
+      continue;
+    }
+    auto first = timed_.begin();
+    if (std::chrono::steady_clock::now() < first->first) {
+      wake_.wait_until(lock, first->first);
+      continue;
+    }
+    Action action = std::move(first->second);
+    timed_.erase(first);
+    // Actions take the lock themselves and raise events without it.
+    lock.unlock();
+    action();
+    lock.lock();
+  }
+}
+
+void SimulatedAdNetwork::RunDueFrameActions() {
+  std::vector<Action> due;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [frames, action] : frameActions_) {
+      if (--frames <= 0) due.push_back(std::move(action));
+    }
+    std::erase_if(frameActions_, [](const auto& a) { return a.first <= 0; });
+  }
+  for (auto& action : due) action();
+}
+
+// --- Log lines ------------------------------------------------------------------
+
+void SimulatedAdNetwork::Note(std::string line) {
+  // The log belongs to the main thread; the worker's lines wait for EndFrame.
+  if (std::this_thread::get_id() == mainThread_) {
+    Log::Info(line);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  notes_.push_back(std::move(line));
+}
+
+void SimulatedAdNetwork::FlushNotes() {
+  std::vector<std::string> notes;
+  {
+    std::lock_guard lock(mutex_);
+    notes.swap(notes_);
+  }
+  for (const auto& n : notes) Log::Info(n);
+}
+
+void SimulatedAdNetwork::Adapter(const char* what) {
+  bool debug;
+  {
+    std::lock_guard lock(mutex_);
+    debug = debug_;
+  }
+  if (debug) Note(std::string("ads: adapter: ") + what);
+}
+
+// --- Set-up ------------------------------------------------------------------------
+
+void SimulatedAdNetwork::Init(const std::string& appKey, const std::vector<AdUnit>& units) {
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    ++initCount_;
+    appKeySet_ = !appKey.empty();
+    units_ = units;
+    if (options_.kind == AdNetworkOptions::Kind::Offline) {
+      line = "ads: offline, no ads will load";
+    } else {
+      line = "ads: simulated network started for";
+      for (std::size_t i = 0; i < units.size(); ++i) line += (i ? ", " : " ") + std::string(UnitName(units[i]));
+      bool wantsRewarded = std::find(units.begin(), units.end(), AdUnit::RewardedVideo) != units.end();
+      if (wantsRewarded && rewarded_ == Load::None) LoadRewardedLocked();
+    }
+  }
+  Note(line);
+}
+
+void SimulatedAdNetwork::SetAdaptersDebug(bool enabled) {
+  std::lock_guard lock(mutex_);
+  debug_ = enabled;
+}
+
+void SimulatedAdNetwork::OnApplicationPause(bool paused) {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+  }
+  Adapter(paused ? "application paused" : "application resumed");
+}
+
+bool SimulatedAdNetwork::FillLocked() {
+  if (options_.failLoad) return false;
+  double roll = static_cast<double>(NextRandom(rng_) >> 11) / static_cast<double>(1ULL << 53);
+  return roll < options_.fillRate;
+}
+
+// --- Interstitial ----------------------------------------------------------------
+
+bool SimulatedAdNetwork::IsInterstitialReady() {
+  std::lock_guard lock(mutex_);
+  return interstitial_ == Load::Ready;
+}
+
+void SimulatedAdNetwork::LoadInterstitial() {
+  std::lock_guard lock(mutex_);
+  if (options_.kind == AdNetworkOptions::Kind::Offline || interstitial_ != Load::None) return;
+  interstitial_ = Load::Loading;
+  Schedule(options_.latency, [this] {
+    bool filled;
+    {
+      std::lock_guard inner(mutex_);
+      filled = FillLocked();
+      interstitial_ = filled ? Load::Ready : Load::None;
+    }
+    Note(filled ? "ads: interstitial loaded" : "ads: interstitial failed to load (no fill)");
+  });
+}
+
+void SimulatedAdNetwork::ShowInterstitial() {
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    if (interstitial_ != Load::Ready) {
+      line = "ads: no interstitial is ready to show";
+    } else if (screen_ != Screen::None) {
+      line = "ads: an ad is already on screen";
+    } else {
+      interstitial_ = Load::None;
+      if (options_.failShow) {
+        line = "ads: interstitial failed to show";
+      } else {
+        screen_ = Screen::Interstitial;
+        shownFor_ = 0;
+        shownSince_ = std::chrono::steady_clock::now();
+        Schedule(0, [this] {
+          Adapter("interstitial opened");
+          interstitialOpened.Raise();
+        });
+      }
+    }
+  }
+  if (!line.empty()) Note(line);
+}
+
+// --- Rewarded video ------------------------------------------------------------------
+
+void SimulatedAdNetwork::LoadRewardedLocked() {
+  rewarded_ = Load::Loading;
+  Schedule(options_.latency, [this] {
+    bool filled;
+    {
+      std::lock_guard inner(mutex_);
+      filled = FillLocked();
+      rewarded_ = filled ? Load::Ready : Load::None;
+      if (!filled) {
+        // Networks keep asking in the background until a video fills.
+        Schedule(kRewardedRetry, [this] {
+          std::lock_guard again(mutex_);
+          if (rewarded_ == Load::None) LoadRewardedLocked();
+        });
+      }
+    }
+    Adapter(filled ? "rewarded video available" : "rewarded video not available");
+    rewardedVideoAvailabilityChanged.Raise(filled);
+  });
+}
+
+bool SimulatedAdNetwork::IsRewardedVideoAvailable() {
+  std::lock_guard lock(mutex_);
+  return rewarded_ == Load::Ready;
+}
+
+void SimulatedAdNetwork::ShowRewardedVideo() {
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    if (rewarded_ != Load::Ready) {
+      line = "ads: no rewarded video is available";
+    } else if (screen_ != Screen::None) {
+      line = "ads: an ad is already on screen";
+    } else {
+      rewarded_ = Load::None;
+      if (options_.failShow) {
+        line = "ads: rewarded video failed to show";
+        LoadRewardedLocked();
+      } else {
+        screen_ = Screen::RewardedVideo;
+        shownFor_ = 0;
+        shownSince_ = std::chrono::steady_clock::now();
+        rewardEarned_ = false;
+        Schedule(0, [this] {
+          Adapter("rewarded video opened");
+          rewardedVideoOpened.Raise();
+          rewardedVideoAvailabilityChanged.Raise(false);
+        });
+      }
+    }
+  }
+  if (!line.empty()) Note(line);
+}
+
+// --- Banner ----------------------------------------------------------------------------
+
+void SimulatedAdNetwork::LoadBanner(BannerSize, BannerPosition position) {
+  std::lock_guard lock(mutex_);
+  if (options_.kind == AdNetworkOptions::Kind::Offline || bannerLoading_) return;
+  bannerLoading_ = true;
+  Schedule(options_.latency, [this, position] {
+    bool filled;
+    {
+      std::lock_guard inner(mutex_);
+      bannerLoading_ = false;
+      filled = FillLocked();
+      if (filled) banner_ = position;
+    }
+    Note(filled ? std::string("ads: banner loaded at the ") + PositionName(position)
+                : std::string("ads: banner failed to load (no fill)"));
+  });
+}
+
+void SimulatedAdNetwork::ClickBanner() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!banner_) return;
+    Schedule(0, [this] {
+      Adapter("banner presented its screen");
+      bannerScreenPresented.Raise();
+    });
+  }
+  Note("ads: banner opened its page");
+}
+
+// --- Self-check ---------------------------------------------------------------------------
+
+void SimulatedAdNetwork::ValidateIntegration() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(mutex_);
+    const std::string head = "ads: integration check: ";
+    if (options_.kind == AdNetworkOptions::Kind::Offline) {
+      lines.push_back(head + "network offline, no ads will load");
+    } else {
+      lines.push_back(head + "simulated network, fill " + Fixed(options_.fillRate * 100.0, 0) + "%, latency " +
+                      Fixed(options_.latency, 2) + " s" + (options_.frameDriven ? ", frame-driven" : ", threaded"));
+    }
+    if (initCount_ == 0) {
+      lines.push_back(head + "not initialised");
+    } else {
+      // Whether there is a key, never the key itself.
+      lines.push_back(head + "app key " + (appKeySet_ ? "set" : "MISSING"));
+      std::string units;
+      for (AdUnit u : units_) units += (units.empty() ? "" : ", ") + std::string(UnitName(u));
+      lines.push_back(head + "ad units: " + (units.empty() ? "none" : units));
+    }
+    lines.push_back(head + "adapters debug " + (debug_ ? "on" : "off"));
+    bool ok = initCount_ > 0 && appKeySet_ && !units_.empty();
+    lines.push_back(head + (ok ? "passed" : "FAILED"));
+  }
+  for (auto& l : lines) Note(std::move(l));
+}
+
+// --- The screen -------------------------------------------------------------------------------
+
+float SimulatedAdNetwork::ScreenSecondsLocked() const {
+  if (options_.frameDriven) return shownFor_;
+  return std::chrono::duration<float>(std::chrono::steady_clock::now() - shownSince_).count();
+}
+
+SimulatedAdNetwork::View SimulatedAdNetwork::view() const {
+  std::lock_guard lock(mutex_);
+  View v;
+  v.screen = screen_;
+  v.shownFor = screen_ == Screen::None ? 0 : ScreenSecondsLocked();
+  v.rewardEarned = rewardEarned_;
+  v.canClose = screen_ == Screen::Interstitial ? v.shownFor >= kInterstitialCloseAfter
+                                               : screen_ == Screen::RewardedVideo && rewardEarned_;
+  v.banner = banner_;
+  return v;
+}
+
+bool SimulatedAdNetwork::fullScreenShowing() const {
+  std::lock_guard lock(mutex_);
+  return screen_ != Screen::None;
+}
+
+void SimulatedAdNetwork::CloseFullScreen() {
+  std::lock_guard lock(mutex_);
+  if (screen_ == Screen::Interstitial) {
+    Schedule(0, [this] {
+      Adapter("interstitial closed");
+      interstitialClosed.Raise();
+    });
+  } else if (screen_ == Screen::RewardedVideo) {
+    Schedule(0, [this] {
+      Adapter("rewarded video closed");
+      rewardedVideoClosed.Raise();
+    });
+    LoadRewardedLocked();
+  }
+  screen_ = Screen::None;
+}
+
+void SimulatedAdNetwork::AdvanceScreen(float unscaledDeltaTime) {
+  bool close = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (screen_ == Screen::None) return;
+    shownFor_ += unscaledDeltaTime;
+    float seconds = ScreenSecondsLocked();
+    if (screen_ == Screen::RewardedVideo && !rewardEarned_ && seconds >= kRewardedVideoLength) {
+      rewardEarned_ = true;
+      Schedule(0, [this] {
+        Adapter("rewarded video ended and earned its reward");
+        rewardedVideoEnded.Raise();
+        rewardedVideoRewarded.Raise(AdPlacement{"DefaultRewardedVideo", "Reward", 1});
+      });
+    }
+    if (options_.frameDriven) {
+      float autoClose = screen_ == Screen::Interstitial ? kInterstitialAutoClose : kRewardedAutoClose;
+      close = seconds >= autoClose;
+    }
+  }
+  if (close) CloseFullScreen();
+}
+
+void SimulatedAdNetwork::EndFrame(float unscaledDeltaTime) {
+  if (options_.frameDriven) RunDueFrameActions();
+  AdvanceScreen(unscaledDeltaTime);
+  FlushNotes();
+  // As on a phone: a full-screen ad sends the game to the background.
+  bool up = fullScreenShowing();
+  if (options_.showOverlays && up != pauseRaised_) {
+    pauseRaised_ = up;
+    if (Engine* engine = Engine::Current()) engine->ApplicationPause(up);
+  }
+}
+
+int SimulatedAdNetwork::initCount() const {
+  std::lock_guard lock(mutex_);
+  return initCount_;
+}
+
+bool SimulatedAdNetwork::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
+}  // namespace cd::detail
