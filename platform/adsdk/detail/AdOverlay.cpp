@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,17 +47,19 @@ void DrawFullScreen(SimulatedAdNetwork& network, const SimulatedAdNetwork::View&
   if (BeginAdWindow("##fullscreen-ad", ImVec2(0, 0), screen, interstitial ? kInterstitialBack : kRewardedBack)) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImVec2 centre(screen.x * 0.5f, screen.y * 0.5f);
+    // Laid out for 1280 pixels across; smaller screens get smaller letters.
+    const float k = std::clamp(screen.x / 1280.0f, 0.25f, 2.0f);
     const ImU32 white = IM_COL32(255, 255, 255, 255);
-    CentredText(list, 26, ImVec2(centre.x, screen.y * 0.18f), white, "ADVERTISEMENT");
+    CentredText(list, 26 * k, ImVec2(centre.x, screen.y * 0.18f), white, "ADVERTISEMENT");
     char line[64];
     if (interstitial) {
-      CentredText(list, 56, centre, white, "citydash pro: no ads, all themes");
+      CentredText(list, 56 * k, centre, white, "citydash pro: no ads, all themes");
     } else if (!v.rewardEarned) {
       int left = static_cast<int>(std::ceil(SimulatedAdNetwork::kRewardedVideoLength - v.shownFor));
       std::snprintf(line, sizeof line, "Reward in %d", left < 1 ? 1 : left);
-      CentredText(list, 64, centre, white, line);
+      CentredText(list, 64 * k, centre, white, line);
     } else {
-      CentredText(list, 64, centre, white, "Reward earned!");
+      CentredText(list, 64 * k, centre, white, "Reward earned!");
     }
     if (v.canClose) {
       ImGui::SetCursorPos(ImVec2(screen.x - 150.0f, 24.0f));
@@ -64,7 +67,7 @@ void DrawFullScreen(SimulatedAdNetwork& network, const SimulatedAdNetwork::View&
     } else if (interstitial) {
       int left = static_cast<int>(std::ceil(SimulatedAdNetwork::kInterstitialCloseAfter - v.shownFor));
       std::snprintf(line, sizeof line, "%d", left < 1 ? 1 : left);
-      CentredText(list, 28, ImVec2(screen.x - 60.0f, 48.0f), white, line);
+      CentredText(list, 28 * k, ImVec2(screen.x - 60.0f * k, 48.0f * k), white, line);
     }
   }
   ImGui::End();
