@@ -35,6 +35,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--quiet", o.quiet, "Do not echo the game log to standard error");
   cli.add_option("--audio", o.audio, "Sound: auto (in a window only), on (also headless, in game time), off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  cli.add_option("--ads", o.ads, "Ad network: simulated or offline")->check(CLI::IsMember({"simulated", "offline"}));
+  cli.add_option("--ad-fill", o.adFill, "Share of ad requests that fill, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+  cli.add_option("--ad-latency", o.adLatency, "Seconds the ad network takes to answer")->check(CLI::Range(0.0f, 60.0f));
+  cli.add_option("--ad-fail", o.adFail, "Make ads fail to load, to show, or both")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"load", "show"}));
 
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");

@@ -31,6 +31,10 @@ struct Options {
   int height = 720;
   bool quiet = false;
   std::string audio = "auto";  // auto: sound in a window only; on; off
+  std::string ads;                  // simulated | offline; "" = the settings' choice
+  std::optional<float> adFill;
+  std::optional<float> adLatency;
+  std::vector<std::string> adFail;  // load, show
 
   // `citydash check [FILE...]`
   bool check = false;

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/AdsSetup.h"
 #include "app/Autopilot.h"
 #include "app/DataPaths.h"
 #include "app/FrameStats.h"
 #include "app/RaceReport.h"
 #include "gamestate/GameManager.h"
+#include "platform/adsdk/AdSdk.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
@@ -68,6 +70,7 @@ class Session {
       return Fail(e.what());
     }
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
+    ConfigureAds(o_, engine, mode == Mode::Windowed);
     if (int status = ConnectInput(); status != 0) return status;
     if (int status = OpenDisplay(mode); status != 0) return status;
     OpenAudio(mode);
@@ -164,7 +167,8 @@ class Session {
       float dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowedDt);
       last = now;
       Window::PumpEvents();
-      engine.Frame(i == 1 ? o_.dt : dt);
+      // As on a phone, game time stands still while a full-screen ad is up.
+      engine.Frame(i == 1 ? o_.dt : (AdSdk::FullScreenAdShowing() ? 0.0f : dt));
       Window::Present();
       stats_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count());
       if (int status = AfterFrame(engine, i); status != 0) return status;

@@ -632,6 +632,7 @@ def build_scene(scene_name, layouts, seed):
             index(c)
     index(hud)
     by_name["NextLevel"]["components"][2]["target"] = by_name["WinPannel"]["id"]
+    objects.append(ad_controls(ids, by_name))
     objects.append(hud)
     objects.append({"id": I["taps"], "name": "TouchMarkers", "position": vec(0, 1, 4),
                     "components": [{"type": "TapToStart", "tap": {"prefab": "prefabs/Tap.yaml"},
@@ -781,6 +782,31 @@ def build_sample_scene():
     objects.append({"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
                     "children": hud})
     return {"scene": "SampleScene", "objects": objects}
+
+
+def ad_controls(ids, by_name):
+    """The ads object lives in the boot scene, out of this scene's reach: a scene-side front asks it for an
+    interstitial on the result panel's next-level button, and the settings panel gets a rewarded video and the ad
+    network's self-check."""
+    front = ids()
+    next_button = by_name["NextLevel"]["components"][2]
+    next_button["id"] = ids()
+    settings = by_name["Settings"]
+    # Taller by one row of buttons at the bottom; the rows above stay where they are on screen.
+    rt = settings["components"][0]
+    rt["anchoredPosition"][1] -= 22
+    rt["sizeDelta"][1] += 44
+    for child in settings["children"]:
+        child["components"][0]["anchoredPosition"][1] += 22
+    row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 44
+    settings["children"] += [
+        button(ids, "AdVideo", "ad video", front, "AdButtons", "ShowRewardedVideo", pos=(-55, row), size=(95, 36),
+               font=18),
+        button(ids, "CheckAds", "check ads", front, "ValidateButton", "Validate", pos=(55, row), size=(95, 36),
+               font=18),
+    ]
+    return {"id": front, "name": "AdButtons",
+            "components": [{"type": "AdButtons", "interstitialButton": next_button["id"]}, {"type": "ValidateButton"}]}
 
 
 # --- A small YAML writer (block style, so error lines point at one value) ----
