@@ -121,6 +121,8 @@ struct RewardCase {
   int showRequests;
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
+
 class RewardedVideoTest : public AdvertisingTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(RewardedVideoTest, PaysOnlyWhenTheRewardCameBeforeTheClose) {
@@ -239,6 +241,8 @@ struct TimerCase {
   int timer;
   std::vector<TimerCall> calls;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialTimerTest : public AdvertisingTest, public ::testing::WithParamInterface<TimerCase> {};
 

@@ -119,6 +119,8 @@ struct FailureCase {
   const char* line;  // a log line it writes, or ""
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class AdFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(AdFailureTest, LoadsAndShowsFailQuietlyForTheGame) {
