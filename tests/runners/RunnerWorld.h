@@ -40,7 +40,7 @@ struct Runner {
 constexpr float kCapsuleRadius = 0.4f;
 constexpr float kCapsuleHeight = 2.2f;
 constexpr Vector3 kCapsuleCenter{0.0f, 1.0f, 0.0f};
-constexpr Vector3 kRayPoint{0.0f, 0.1f, 0.2f};
+constexpr Vector3 kRayPoint{0.0f, 0.12f, 0.0f};
 // Pivot height of a runner resting on the ground (ground top at y = 0).
 constexpr float kRestY = 0.1f;
 
