@@ -4,7 +4,6 @@
 #include "jumping/ParabolaController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
-#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -44,11 +43,7 @@ constexpr float kRaisedViewTime = 0.01f;
 
 void Jumping::Start() { _parabolaStartSpeed = parabola->Speed; }
 
-MoveHero& Jumping::OwnRunner() const {
-  MoveHero* runner = GetComponent<MoveHero>();
-  if (!runner) cd::ThrowMissingReference("'" + gameObject()->name() + "' has no MoveHero");
-  return *runner;
-}
+MoveHero& Jumping::OwnRunner() const { return cd::RequireComponent<MoveHero>(*gameObject()); }
 
 void Jumping::OnCollisionEnter(const cd::Collision& collision) {
   if (!enabled()) return;
@@ -94,17 +89,14 @@ void Jumping::SetMiddleHeight(float y) {
 }
 
 void Jumping::ReportGround(bool onRoad) {
-  GameObject* player = GameAssets::Instance->Player().get();
-  if (!player) cd::ThrowMissingReference("the registry has no Player");
-  MoveHero* playerRunner = player->GetComponent<MoveHero>();
-  if (!playerRunner) cd::ThrowMissingReference("'" + player->name() + "' has no MoveHero");
+  MoveHero& playerRunner = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player());
   // Wading: the water's floor is road, but the chain keeps counting and the
   // runner does not lean as it would on dry road.
   if (onRoad && !_isWater) {
     lastContinueRefresh = cd::Time::time();
-    playerRunner->isGround = true;
+    playerRunner.isGround = true;
   } else {
-    playerRunner->isGround = false;
+    playerRunner.isGround = false;
   }
 }
 

@@ -21,10 +21,9 @@ constexpr int kEffectCount = 3;
 
 // The hero's chain count, whoever touched the trampoline.
 float HeroJumpFactor() {
-  cd::GameObject* player = GameAssets::Instance->Player().get();
-  if (!player) cd::ThrowMissingReference("the registry has no Player");
-  auto* chain = player->GetComponent<JumpChain>();
-  if (!chain) cd::ThrowMissingReference("'" + player->name() + "' has no Jumping");
+  cd::GameObject& player = *GameAssets::Instance->Player();
+  auto* chain = player.GetComponent<JumpChain>();
+  if (!chain) cd::ThrowMissingReference("'" + player.name() + "' has no Jumping");
   return chain->JumpFactor();
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,27 @@ TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
   EXPECT_NE(traces[0].find("\"ev\":\"trigger\",\"obj\":\"Opponent\",\"param\":\"Sad\""), std::string::npos);
   EXPECT_GT(traces[0].size(), 100000u);
   EXPECT_TRUE(traces[0] == traces[1]) << "the traces differ";
+}
+
+TEST(Race, TheHudsJumpLabelCountsTheChainAndIsNoButton) {
+  Race race(std::make_unique<cd::app::Autopilot>());
+  std::set<std::string> shown;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    race.world.Step();
+    if (!GameAssets::Instance) continue;
+    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>()->text());
+  }
+  // Level 1 has a single pad and a chain of three.
+  EXPECT_EQ(shown, (std::set<std::string>{"JumpX 0", "JumpX 1", "JumpX 2", "JumpX 3"}));
+
+  // Pressing the jump or the turbo label leaves the HUD's buttons alone.
+  GameAssets& registry = *GameAssets::Instance;
+  registry.JumpX()->Click();
+  registry.TurboButton()->Click();
+  race.world.Step();
+  EXPECT_TRUE(registry.LevelButton()->gameObject()->activeSelf());
+  EXPECT_TRUE(registry.JumpX()->gameObject()->activeSelf());
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
 // A headless game run: what it printed and its trace.
