@@ -11,13 +11,16 @@ centre line (positive: the runner's right-hand side).
 
 Run it after changing a layout:  python3 tools/levelgen.py
 Then check the result:           build/release/citydash check
+An assets folder given as argument is written instead of assets/ (the
+generated-files check of scripts/test compares such a copy with the tree).
 """
 
 import math
 import os
 import random
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 ROAD_W = 4.0          # road width; the runners' lateral range is +-1.5
 FINISH_Z = 200.0
 HERO_X = -0.6         # where the hero starts across the road
@@ -868,7 +871,7 @@ def write_markers():
                             "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.5,
                                             "emissionRate": 0, "burstCount": 24, "lifetime": 0.6, "speed": 3,
                                             "spread": 180, "size": 0.12, "palette": colours, "maxParticles": 32}]}]}
-        out = [f"# A marker spawned where a {name.lower()} ends: one burst of sparks."]
+        out = [f"# A marker spawned where a {name.lower()} ends: one burst of sparks (written by tools/levelgen.py)."]
         emit(doc, 0, out)
         with open(os.path.join(ROOT, "prefabs", f"{name}.yaml"), "w") as f:
             f.write("\n".join(out) + "\n")
