@@ -19,6 +19,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/detail/Quoted.h"
 
 // The file, one entry a line after a header, closed by "end" so that a copy
 // cut short anywhere is recognised:
@@ -66,30 +67,6 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 // --- the file format ---------------------------------------------------------
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xf];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
 std::string Serialize(const std::map<std::string, Value, std::less<>>& values) {
   std::string out(kHeader);
   out += '\n';
@@ -98,19 +75,19 @@ std::string Serialize(const std::map<std::string, Value, std::less<>>& values) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, *f);
       out += "float ";
-      AppendQuoted(out, key);
+      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
       out += ' ';
       out.append(buf, r.ptr);
     } else if (const int* i = std::get_if<int>(&value)) {
       out += "int ";
-      AppendQuoted(out, key);
+      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
       out += ' ';
       out += std::to_string(*i);
     } else {
       out += "string ";
-      AppendQuoted(out, key);
+      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
       out += ' ';
-      AppendQuoted(out, std::get<std::string>(value));
+      detail::AppendQuoted(out, std::get<std::string>(value), detail::ControlBytes::Hex);
     }
     out += '\n';
   }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/detail/Quoted.h"
+
 namespace cd::Trace {
 namespace {
 
@@ -43,25 +45,8 @@ std::string Number(float v) {
 }  // namespace
 
 std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += "\"";
+  std::string out;
+  detail::AppendQuoted(out, text, detail::ControlBytes::Json);
   return out;
 }
 

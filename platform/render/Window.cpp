@@ -11,15 +11,6 @@
 #include <array>
 #include <filesystem>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -27,6 +18,7 @@
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/detail/Stb.h"
 
 namespace cd {
 namespace {

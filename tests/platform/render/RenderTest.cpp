@@ -3,15 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
-
 #include <imgui.h>
 
 #include "platform/core/Asset.h"
@@ -25,6 +16,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/Stb.h"
 #include "tests/support/TestWorld.h"
 
 namespace cd {
