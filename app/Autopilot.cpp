@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
 #include "runners/MoveHero.h"
+#include "runners/TrackFace.h"
 
 namespace cd::app {
 namespace {
@@ -24,19 +25,10 @@ constexpr float kGain = 0.35f;
 // A runner's half width, so that "outside the rope" means not touching it.
 constexpr float kRunnerRadius = 0.35f;
 
-// The face's axes: `along` is the heading, `right` where a rightward drag moves.
-struct FaceAxes {
-  Vector3 along;
-  Vector3 right;
-};
-
-FaceAxes AxesOf(StateRotation face) {
-  switch (face) {
-    case StateRotation::Right: return {{1, 0, 0}, {0, 0, -1}};
-    case StateRotation::Left: return {{-1, 0, 0}, {0, 0, 1}};
-    case StateRotation::Bottom: return {{0, 0, -1}, {-1, 0, 0}};
-    default: return {{0, 0, 1}, {1, 0, 0}};
-  }
+// An unknown face steers nothing; plan as on the top then.
+const TrackFace& FaceOf(StateRotation face) {
+  const TrackFace* known = TrackFaceOf(face);
+  return known ? *known : *TrackFaceOf(StateRotation::Top);
 }
 
 Vector2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
@@ -106,7 +98,7 @@ void Autopilot::Steer(MoveHero& hero, std::vector<InputEvent>& out) {
     pointerDown_ = true;
     return;
   }
-  FaceAxes axes = AxesOf(hero.stateRotation);
+  const TrackFace& axes = FaceOf(hero.stateRotation);
   Vector3 p = hero.gameObject()->localPosition();
   float lateral = Vector3::Dot(p, axes.right);
   // The limits are along x or z; in drag-right units the sign may flip.
@@ -131,7 +123,7 @@ void Autopilot::Steer(MoveHero& hero, std::vector<InputEvent>& out) {
 }
 
 float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, float hi) const {
-  FaceAxes axes = AxesOf(hero.stateRotation);
+  const TrackFace& axes = FaceOf(hero.stateRotation);
   Vector3 p = hero.gameObject()->position();
   float here = Vector3::Dot(p, axes.along);
   float target = (lo + hi) * 0.5f;

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "runners/GravityCastom.h"
 #include "runners/JumpChain.h"
+#include "runners/TrackFace.h"
 
 using cd::GameObject;
 using cd::Quaternion;
@@ -71,28 +72,6 @@ cd::Animator* MoveHero::Animator() const { return animator.get(); }
 void MoveHero::setAnimator(cd::Animator* a) { animator = cd::Ref<cd::Animator>(a); }
 
 namespace {
-
-// How each face of the track is steered and watched. The sideways axis is in
-// the hero's parent space; `acrossZ` says which coordinate of the hero's local
-// position is clamped to the limits and which one the look target takes from
-// OffsetPlayer (z on the side walls, x on the top and the underside).
-struct Face {
-  Vector3 axis;
-  bool acrossZ;
-  float yaw;
-};
-
-const Face* FaceOf(StateRotation s) {
-  static const Face kFaces[] = {
-      {{1, 0, 0}, false, 0.0f},      // Top
-      {{0, 0, -1}, true, 90.0f},     // Right
-      {{0, 0, 1}, true, -90.0f},     // Left
-      {{-1, 0, 0}, false, -180.0f},  // Bottom
-  };
-  int i = static_cast<int>(s);
-  // A face number the track does not know (bad trigger data) steers nothing.
-  return i >= 0 && i < 4 ? &kFaces[i] : nullptr;
-}
 
 // Rays and hop geometry.
 constexpr float kWallRayLength = 0.4f;
@@ -194,10 +173,10 @@ void MoveHero::ReadPointer() {
 void MoveHero::DragStep() {
   currentMousePos = cd::Input::PointerPosition();
   delta = currentMousePos - startMousePos;
-  if (const Face* face = FaceOf(stateRotation)) {
+  if (const TrackFace* face = TrackFaceOf(stateRotation)) {
     // Pixels moved this frame times frame time: the sensitivity enters at half.
     float step = delta.x * cd::Time::deltaTime() * (_mouseSensivity * 0.5f);
-    hero->setLocalPosition(hero->localPosition() + face->axis * step);
+    hero->setLocalPosition(hero->localPosition() + face->right * step);
   }
   ClampAcross();
   Lean();
@@ -226,7 +205,7 @@ void MoveHero::IdleStep() {
 }
 
 void MoveHero::ClampAcross() {
-  const Face* face = FaceOf(stateRotation);
+  const TrackFace* face = TrackFaceOf(stateRotation);
   if (!face) return;
   Vector3 p = hero->localPosition();
   float& across = face->acrossZ ? p.z : p.x;
@@ -237,7 +216,7 @@ void MoveHero::ClampAcross() {
 void MoveHero::EaseLookTarget() {
   Vector3 runner = gameObject()->localPosition();
   Vector3 target = objectLook->localPosition();
-  if (const Face* face = FaceOf(stateRotation)) {
+  if (const TrackFace* face = TrackFaceOf(stateRotation)) {
     target = face->acrossZ ? Vector3(runner.x, runner.y + CameraUp, _offsetPlayer.z)
                            : Vector3(_offsetPlayer.x, runner.y + CameraUp, runner.z);
   }
@@ -245,7 +224,7 @@ void MoveHero::EaseLookTarget() {
 }
 
 void MoveHero::EaseSurfaceYaw() {
-  const Face* face = FaceOf(stateRotation);
+  const TrackFace* face = TrackFaceOf(stateRotation);
   if (!face) return;
   hero->setLocalRotation(Quaternion::Lerp(hero->localRotation(), Quaternion::Euler(0, face->yaw, 0),
                                           kSurfaceYawRate * cd::Time::deltaTime()));

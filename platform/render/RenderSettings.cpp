@@ -5,15 +5,7 @@
 namespace cd {
 namespace {
 
-struct Values {
-  bool fog = true;
-  Color fogColor = Color(0.8f, 0.9f, 1.0f);
-  float fogStart = 20.0f;
-  float fogEnd = 120.0f;
-  Color ambient = Color(0.45f, 0.45f, 0.5f);
-  Color lightColor = Color(1.0f, 0.97f, 0.9f);
-  Vector3 lightDirection = Vector3(-0.4f, -1.0f, 0.6f);
-};
+using Values = RenderEnvironment;
 
 Values& current() {
   static Values v;

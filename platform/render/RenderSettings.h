@@ -12,9 +12,9 @@
 
 namespace cd {
 
-class RenderSettings : public Component {
-  CD_COMPONENT(RenderSettings)
- public:
+/// The environment an engine starts with, before any RenderSettings wakes;
+/// a RenderSettings component's fields start at the same values.
+struct RenderEnvironment {
   bool fog = true;
   Color fogColor = Color(0.8f, 0.9f, 1.0f);
   float fogStart = 20.0f;
@@ -22,6 +22,18 @@ class RenderSettings : public Component {
   Color ambient = Color(0.45f, 0.45f, 0.5f);
   Color lightColor = Color(1.0f, 0.97f, 0.9f);
   Vector3 lightDirection = Vector3(-0.4f, -1.0f, 0.6f);
+};
+
+class RenderSettings : public Component {
+  CD_COMPONENT(RenderSettings)
+ public:
+  bool fog = RenderEnvironment{}.fog;
+  Color fogColor = RenderEnvironment{}.fogColor;
+  float fogStart = RenderEnvironment{}.fogStart;
+  float fogEnd = RenderEnvironment{}.fogEnd;
+  Color ambient = RenderEnvironment{}.ambient;
+  Color lightColor = RenderEnvironment{}.lightColor;
+  Vector3 lightDirection = RenderEnvironment{}.lightDirection;
 
   void Awake() override;
 

@@ -132,18 +132,24 @@ void main() {
 }
 )";
 
+// Logs the driver's message when a shader does not compile or a program does
+// not link (status and log are read alike for both, through their own calls).
+void ReportFailure(GLuint id, GLenum status, PFNGLGETSHADERIVPROC getStatus, PFNGLGETSHADERINFOLOGPROC getLog,
+                   const char* step) {
+  GLint ok = 0;
+  getStatus(id, status, &ok);
+  if (ok) return;
+  char log[2048];
+  getLog(id, sizeof log, nullptr, log);
+  Log::Error(std::string("renderer: shader does not ") + step + ": " + log);
+}
+
 GLuint Compile(GLenum kind, std::initializer_list<const char*> sources) {
   GLuint shader = glCreateShader(kind);
   std::vector<const char*> parts(sources);
   glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("renderer: shader does not compile: ") + log);
-  }
+  ReportFailure(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile");
   return shader;
 }
 
@@ -156,13 +162,7 @@ GLuint Link(std::initializer_list<const char*> vertex, std::initializer_list<con
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    Log::Error(std::string("renderer: shader does not link: ") + log);
-  }
+  ReportFailure(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "link");
   return program;
 }
 

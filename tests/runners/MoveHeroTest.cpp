@@ -10,6 +10,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Text.h"
 #include "runners/JumpChain.h"
+#include "runners/TrackFace.h"
 #include "tests/runners/RunnerWorld.h"
 
 namespace {
@@ -70,26 +71,19 @@ TEST(MoveHeroRun, StartTakesSpeedsAndSensitivityFromTheSceneAndTheGameState) {
   EXPECT_FLOAT_EQ(r.move->XMax(), 1.5f);
 }
 
-// Per face: the direction a rightward drag moves the body, in parent space.
-struct FaceCase {
-  StateRotation face;
-  Vector3 axis;
-};
+const StateRotation kFaces[] = {StateRotation::Top, StateRotation::Right, StateRotation::Left,
+                                StateRotation::Bottom};
 
-const FaceCase kFaces[] = {
-    {StateRotation::Top, {1, 0, 0}},
-    {StateRotation::Right, {0, 0, -1}},
-    {StateRotation::Left, {0, 0, 1}},
-    {StateRotation::Bottom, {-1, 0, 0}},
-};
+// Where a rightward drag moves the body on the face, in parent space.
+Vector3 RightOf(StateRotation face) { return TrackFaceOf(face)->right; }
 
 TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesFrameTimeTimesHalfTheSensitivity) {
-  for (const FaceCase& c : kFaces) {
-    SCOPED_TRACE(runner_test::FaceName(c.face));
+  for (StateRotation face : kFaces) {
+    SCOPED_TRACE(runner_test::FaceName(face));
     RunnerWorld w(0.5f);
     Runner r = w.AddRunner("Hero");
     w.Step();
-    r.move->stateRotation = c.face;
+    r.move->stateRotation = face;
     r.move->setXMin(-100);
     r.move->setXMax(100);
     Vector3 before = r.go->localPosition();
@@ -103,7 +97,7 @@ TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesFrameTimeTimesHalfTheSen
     RunnerWorld::MoveTo({160, 300});  // 60 px right
     w.Step();
     Vector3 moved = r.go->localPosition() - pressed;
-    Vector3 expected = c.axis * (60 * kDt * 0.5f * 0.5f);
+    Vector3 expected = RightOf(face) * (60 * kDt * 0.5f * 0.5f);
     EXPECT_NEAR(moved.x, expected.x, 1e-4f);
     EXPECT_NEAR(moved.z, expected.z, 1e-4f);
 
@@ -116,20 +110,20 @@ TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesFrameTimeTimesHalfTheSen
 }
 
 TEST(MoveHeroSteer, TheLaneClampHoldsHoweverFastTheDrag) {
-  for (const FaceCase& c : kFaces) {
-    SCOPED_TRACE(runner_test::FaceName(c.face));
+  for (StateRotation face : kFaces) {
+    SCOPED_TRACE(runner_test::FaceName(face));
     RunnerWorld w;
     Runner r = w.AddRunner("Hero");
     w.Step();
-    r.move->stateRotation = c.face;
+    r.move->stateRotation = face;
     RunnerWorld::Press({0, 300});
     w.Step();
     RunnerWorld::MoveTo({1.0e6f, 300});
     w.Step();
     Vector3 p = r.go->localPosition();
     // The start limits, -1.5 to 1.5, on whichever coordinate runs across.
-    EXPECT_FLOAT_EQ(runner_test::Across(p, c.face), Vector3::Dot(c.axis, {1.5f, 0, 1.5f}));
-    float along = c.face == StateRotation::Right || c.face == StateRotation::Left ? p.x : p.z;
+    EXPECT_FLOAT_EQ(runner_test::Across(p, face), Vector3::Dot(RightOf(face), {1.5f, 0, 1.5f}));
+    float along = face == StateRotation::Right || face == StateRotation::Left ? p.x : p.z;
     EXPECT_NEAR(along, 0.0f, 1e-4f) << "the other coordinate is left alone";
   }
 }
