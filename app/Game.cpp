@@ -7,7 +7,6 @@
 #include "app/AdsSetup.h"
 #include "app/Autopilot.h"
 #include "app/DataPaths.h"
-#include "app/FrameStats.h"
 #include "app/RaceReport.h"
 #include "gamestate/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
@@ -19,6 +18,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
@@ -153,7 +153,7 @@ class Session {
       Window::PumpEvents();
       engine.Frame(o_.dt);
       if (mode == Mode::Offscreen) Window::Present();
-      stats_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      RecordFrameTime(start);
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
     return Finish(engine);
@@ -170,10 +170,15 @@ class Session {
       // As on a phone, game time stands still while a full-screen ad is up.
       engine.Frame(i == 1 ? o_.dt : (AdSdk::FullScreenAdShowing() ? 0.0f : dt));
       Window::Present();
-      stats_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count());
+      RecordFrameTime(now);
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
     return Finish(engine);
+  }
+
+  // Whole-frame times, kept only when asked for: a long session keeps nothing.
+  void RecordFrameTime(std::chrono::steady_clock::time_point frameStart) {
+    if (o_.benchFrames > 0) stats_.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
   }
 
   int AfterFrame(Engine& engine, long long frame) {
@@ -194,8 +199,7 @@ class Session {
 
   int Finish(Engine& engine) {
     if (o_.benchFrames > 0) {
-      std::printf("frames: %zu  median: %.3f ms  p99: %.3f ms\n", stats_.millis.size(), stats_.Quantile(0.5),
-                  stats_.Quantile(0.99));
+      std::printf("%s\n", stats_.Report().c_str());
     }
     // A quiet run still owes the reason it failed; the log kept it to itself.
     if (engine.exitStatus() != 0 && !engine.exitReason().empty() && !Log::EchoToStderr()) {
