@@ -27,8 +27,10 @@ namespace {
 std::string AssetsDir() { return std::string(CITYDASH_SOURCE_DIR) + "/assets"; }
 
 // A flight that never ends within the measured frames: one low arc 2 km long
-// over a road that its rays never reach.
+// over a road that its rays never reach. With the argument 0 the same world
+// stands still, which is what the flight's own cost is read against.
 void BM_FlightFrame(benchmark::State& state) {
+  const bool fly = state.range(0) != 0;
   cd::Log::SetEchoToStderr(false);
   cd::Engine engine(AssetsDir());
   cd::Scene& scene = engine.scenes().CreateEmpty("Bench");
@@ -51,14 +53,14 @@ void BM_FlightFrame(benchmark::State& state) {
   flight->Ray = flyer;
   flight->Speed = 1;
   engine.Frame(1.0f / 60.0f);
-  flight->StartJump();
+  if (fly) flight->StartJump();
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) engine.Frame(1.0f / 60.0f);
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
                                                          benchmark::Counter::kAvgIterations);
-  if (!flight->flying()) state.SkipWithError("the flight ended while measured");
+  if (fly && !flight->flying()) state.SkipWithError("the flight ended while measured");
 }
-BENCHMARK(BM_FlightFrame)->Iterations(3000);
+BENCHMARK(BM_FlightFrame)->Arg(0)->Arg(1)->Iterations(20000);
 
 // Level 1 from the boot scene to the result, timing every frame; a frame
 // counts as flying when the hero was in the air as it began.
