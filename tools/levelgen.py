@@ -50,8 +50,9 @@ def right_of(h):
 # Jump chains, "jumps": (segment index, distance of the first pad, pad count,
 # hurdle). Pads stand JUMP_ARC apart on the centre line; each flight comes down
 # on the next pad and the last one on the road. What the chain clears is a
-# wall under its last arc: one of the features, or with hurdle set one of its
-# own there.
+# wall under its last arc (one of the features, or with hurdle True one of its
+# own there), or with hurdle "gap" a hole in the middle of the road from the
+# first pad to the landing, with a strip left on each side for the opponent.
 LEVELS = [
     {
         "name": "Level1",
@@ -61,7 +62,7 @@ LEVELS = [
             (2, 20, "rope", None), (2, 44, "thresh", 0), (2, 52, "rope", None),
             (4, 30, "wall", 0), (4, 55, "rope", None),
         ],
-        "jumps": [(0, 30, 1, False), (4, 10, 3, False)],
+        "jumps": [(0, 30, 1, False), (2, 28, 2, "gap"), (4, 10, 3, False)],
     },
     {
         "name": "Level2",
@@ -221,8 +222,8 @@ def build_level(track, ids, mats, rng, active):
         sx, sz = (ROAD_W, length) if s["h"] in ("Top", "Bottom") else (length, ROAD_W)
         stripe = box(ids(), "Stripe", (0, 0.51, 0), (0.08 if dz else 0.98, 0.02, 0.98 if dz else 0.08),
                      mats["road_detail"], collider=False)
-        children.append(box(ids(), f"Road{i}", (px, -0.5, pz), (sx, 1, sz), mats["road"], tag="Ground",
-                            children=[stripe]))
+        road = box(ids(), f"Road{i}", (px, -0.5, pz), (sx, 1, sz), mats["road"], tag="Ground", children=[stripe])
+        children += road_with_gaps(track, ids, mats, i, start_cut, start_cut + length, road)
         del cx, cz, along
     for i in range(1, len(track.segments)):
         vx, vz = track.segments[i]["a"]
@@ -332,13 +333,14 @@ def chain_pads(start, count):
 def rail_round_pads(track, seg, dist, lat):
     # The opponent does not jump: its rail swings round a chain, on the side a
     # nearby rope already sent it to.
-    for s, start, count, _ in track.layout.get("jumps", []):
-        if s == seg and start - 4.0 < dist < chain_pads(start, count)[-1] + 3.0:
+    for s, start, count, kind in track.layout.get("jumps", []):
+        end = gap_span(start, count)[1] + 2.0 if kind == "gap" else chain_pads(start, count)[-1] + 3.0
+        if s == seg and start - 4.0 < dist < end:
             return lat if lat != 0.0 else 1.35
     return lat
 
 
-def trampoline(ids, name, x, z, yaw):
+def trampoline(ids, name, x, z, yaw, post=False):
     # The root is the bed's top: the jump logic snaps the runner onto the
     # pad's position, and the flight leaves from there.
     anim = ids()
@@ -356,11 +358,16 @@ def trampoline(ids, name, x, z, yaw):
     frame = {"id": ids(), "name": "Frame", "position": vec(0, -(PAD_TOP + 0.1) / 2, 0),
              "scale": vec(PAD_W + 0.12, PAD_TOP - 0.1, PAD_W + 0.12),
              "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["materials/Default.yaml"]}]}
+    extra = []
+    if post:
+        # A pad standing in a hole rests on a post down out of sight.
+        extra.append({"id": ids(), "name": "Post", "position": vec(0, -3.2, 0), "scale": vec(0.3, 5.8, 0.3),
+                      "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["materials/Default.yaml"]}]})
     return {"id": ids(), "name": name, "tag": "Jump", "position": vec(x, PAD_TOP, z), "rotation": vec(0, yaw, 0),
             "components": [{"type": "BoxCollider", "center": vec(0, -PAD_TOP / 2, 0), "size": vec(PAD_W, PAD_TOP, PAD_W)},
                            {"type": "Animator", "id": anim, "controller": "animators/Prop.yaml"},
                            {"type": "Tramoline", "anim": anim, "_fx": [e["id"] for e in effects]}],
-            "children": [bed, frame] + effects}
+            "children": [bed, frame] + extra + effects}
 
 
 def jump_chains(track, ids):
@@ -372,14 +379,48 @@ def jump_chains(track, ids):
         pads = chain_pads(start, count)
         for k, d in enumerate(pads):
             x, z = track.point(seg, d, 0)
-            out.append(trampoline(ids, f"Trampoline{seg}_{int(start)}_{k + 1}", x, z, yaw))
-        if hurdle:
+            out.append(trampoline(ids, f"Trampoline{seg}_{int(start)}_{k + 1}", x, z, yaw, post=hurdle == "gap" and k > 0))
+        if hurdle is True:
             d = pads[-1] + JUMP_ARC / 2
             x, z = track.point(seg, d, 0)
             scale = (0.6, HURDLE_H, ROAD_W) if horizontal else (ROAD_W, HURDLE_H, 0.6)
             out.append(box(ids(), f"Hurdle{seg}_{int(d)}", (x, HURDLE_H / 2, z), scale, "materials/Wall.yaml",
                            tag="Vertical"))
     return out
+
+
+HOLE_W = 1.6
+
+
+def gap_span(start, count):
+    pads = chain_pads(start, count)
+    return pads[0] + PAD_W / 2, pads[-1] + JUMP_ARC - 1.0
+
+
+def road_with_gaps(track, ids, mats, seg, begin, end, road):
+    # A gap chain's hole cuts the road into the part before it, the part
+    # behind it and a strip on either side.
+    gaps = [gap_span(start, count) for s, start, count, kind in track.layout.get("jumps", [])
+            if s == seg and kind == "gap"]
+    if not gaps:
+        return [road]
+    (g0, g1), = gaps
+    h = track.segments[seg]["h"]
+    along_z = h in ("Top", "Bottom")
+
+    def piece(name, d0, d1, lateral, width, stripe):
+        x, z = track.point(seg, (d0 + d1) / 2, lateral)
+        size = (width, 1, d1 - d0) if along_z else (d1 - d0, 1, width)
+        kids = None
+        if stripe:
+            kids = [box(ids(), "Stripe", (0, 0.51, 0), (0.08 if along_z else 0.98, 0.02, 0.98 if along_z else 0.08),
+                        mats["road_detail"], collider=False)]
+        return box(ids(), name, (x, -0.5, z), size, mats["road"], tag="Ground", children=kids)
+
+    side = (ROAD_W - HOLE_W) / 2
+    return [piece(f"Road{seg}", begin, g0, 0, ROAD_W, True), piece(f"Road{seg}Far", g1, end, 0, ROAD_W, True),
+            piece(f"Road{seg}Left", g0, g1, -(HOLE_W + side) / 2, side, False),
+            piece(f"Road{seg}Right", g0, g1, (HOLE_W + side) / 2, side, False)]
 
 
 def write_jump_materials():

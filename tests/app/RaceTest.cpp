@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -247,7 +249,8 @@ struct GameRun {
   std::string trace;
 };
 
-GameRun RunHeadless(int level, bool autoplay, const std::string& inputFile, const std::string& traceFile) {
+GameRun RunHeadless(int level, bool autoplay, const std::string& inputFile, const std::string& traceFile,
+                    std::vector<std::string> watch = {"Hero"}) {
   cd::app::Options o;
   o.headless = true;
   o.autoplay = autoplay;
@@ -256,7 +259,7 @@ GameRun RunHeadless(int level, bool autoplay, const std::string& inputFile, cons
   o.level = level;
   o.assetsDir = cd::test::TestWorld::AssetsDir();
   o.traceFile = traceFile;
-  o.watch = {"Hero"};
+  o.watch = std::move(watch);
   testing::internal::CaptureStdout();
   EXPECT_EQ(cd::app::RunGame(o), 0);
   GameRun r;
@@ -306,6 +309,34 @@ TEST(Race, TheHeroFliesAChainOfFourPadsOverTheHurdleAndLandsBeyond) {
   EXPECT_GT(highest, 3.5f) << "the arcs grow";
   EXPECT_GT(overHurdle, 1.4f) << "the hero clears the hurdle's top";
   EXPECT_GT(landedAt, 185.0f) << "and lands on the road behind it";
+}
+
+// Level 1's chain of two over the hole in the road on its third leg (x = 16,
+// z = 78.7 to 93): the hero flies it, the opponent runs past on the strip
+// beside it, and neither drops below the road.
+TEST(Race, TheHoleUnderAChainSwallowsNeitherRunner) {
+  cd::test::TempAssets out;
+  GameRun run = RunHeadless(1, true, "", out.dir() + "/trace.jsonl", {"Hero", "Opponent"});
+  ASSERT_EQ(run.printed.rfind("YOU WIN", 0), 0u) << run.printed;
+  std::istringstream lines(run.trace);
+  std::string line;
+  std::map<std::string, float> lowest = {{"Hero", 10}, {"Opponent", 10}};
+  std::map<std::string, float> highest = {{"Hero", 0}, {"Opponent", 0}};
+  while (std::getline(lines, line)) {
+    for (auto& [who, low] : lowest) {
+      auto at = line.find("\"ev\":\"pos\",\"obj\":\"" + who + "\",\"p\":[");
+      if (at == std::string::npos) continue;
+      float x = 0, y = 0, z = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + line.find('[', at), "[%f,%f,%f]", &x, &y, &z), 3) << line;
+      if (std::abs(x - 16) > 2 || z < 78.7f || z > 93) continue;
+      low = std::min(low, y);
+      highest[who] = std::max(highest[who], y);
+    }
+  }
+  EXPECT_GT(highest["Hero"], 2.0f) << "the hero flies the hole";
+  EXPECT_GE(lowest["Hero"], 0.0f);
+  EXPECT_LT(highest["Opponent"], 0.5f) << "the opponent runs past";
+  EXPECT_GE(lowest["Opponent"], 0.0f);
 }
 
 }  // namespace
