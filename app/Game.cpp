@@ -19,6 +19,7 @@
 #include "platform/core/Trace.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/FrameStats.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
@@ -199,7 +200,12 @@ class Session {
 
   int Finish(Engine& engine) {
     if (o_.benchFrames > 0) {
-      std::printf("%s\n", stats_.Report().c_str());
+      std::printf("%s", stats_.Report().c_str());
+      if (const RenderSystem* r = engine.FindSystem<RenderSystem>(); r && r->stats().drewScene) {
+        std::printf("  draws: %d for %d meshes", r->stats().drawCalls, r->stats().meshes);
+      }
+      std::printf("
+");
     }
     // A quiet run still owes the reason it failed; the log kept it to itself.
     if (engine.exitStatus() != 0 && !engine.exitReason().empty() && !Log::EchoToStderr()) {

@@ -43,25 +43,41 @@ const std::string& ScaleUName() {
   return s;
 }
 
+// One draw call covers every instance of a mesh part in one material: each
+// instance brings its own model and normal matrices and texture scale.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec2 iUvScale;
 uniform mat4 uViewProjection;
-uniform vec2 uUvScale;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+out float vDepth;
 out vec2 vUv;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uUvScale;
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  vLight = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+  vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+  vUv = aUv * iUvScale;
   gl_Position = uViewProjection * world;
 }
 )";
+
+// Floats of one mesh instance: model matrix, normal matrix, texture scale.
+constexpr int kInstanceFloats = 16 + 9 + 2;
 
 // Shared by meshes and particles: linear fog by distance from the camera.
 const char* kFogFunction = R"(
@@ -78,26 +94,29 @@ vec3 ApplyFog(vec3 colour, vec3 world) {
 }
 )";
 
+// The software rasteriser spends most of a frame in here, so it does the least
+// it can: lighting comes from the vertices (exact on the flat faces of boxes),
+// and fog goes by depth along the view, which interpolates exactly, instead of
+// a distance per pixel.
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vLight;
+in float vDepth;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform float uAlpha;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
   if (uTextured != 0) base *= texture(uTexture, vUv);
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-  fragColor = vec4(ApplyFog(lit, vWorld), base.a * uAlpha);
+  vec3 lit = base.rgb * vLight;
+  float visible = uFogOn == 0 ? 1.0 : clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, lit, visible), base.a * uAlpha);
 }
 )";
 
@@ -212,9 +231,11 @@ glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
 struct RenderSystem::Gpu {
   GLuint meshProgram = 0;
   struct {
-    GLint model, normalMatrix, viewProjection, uvScale, color, alpha, textured, texture, lightDirection, lightColor,
-        ambient;
+    GLint viewProjection, cameraForward, color, alpha, textured, texture, lightDirection, lightColor, ambient;
   } mesh{};
+  GLuint meshInstanceVbo = 0;
+  std::size_t meshInstanceCapacity = 0;  // in instances
+  std::vector<float> meshInstances;      // kInstanceFloats an instance
   FogUniforms meshFog{};
 
   GLuint particleProgram = 0;
@@ -238,6 +259,17 @@ struct RenderSystem::Gpu {
     float alpha;
     float scaleU;
     float depth;
+    bool mirrored;
+    // Items that share all of these are drawn by one instanced call.
+    bool SameBatch(const Item& o) const {
+      return mesh == o.mesh && firstIndex == o.firstIndex && material == o.material && mirrored == o.mirrored;
+    }
+    bool BatchBefore(const Item& o) const {
+      if (material != o.material) return material < o.material;
+      if (mesh != o.mesh) return mesh < o.mesh;
+      if (firstIndex != o.firstIndex) return firstIndex < o.firstIndex;
+      return mirrored < o.mirrored;
+    }
   };
   std::vector<Item> opaque, transparent;
   std::vector<float> instances;  // 8 floats a particle
@@ -252,7 +284,18 @@ struct RenderSystem::Gpu {
 
 namespace {
 
-void BuildMesh(GpuMesh& out, const MeshData* data) {
+// Points the instance attributes of the bound mesh VAO at the instance buffer,
+// starting at instance `first` (GL 3.3 has no base instance for draws).
+void PointInstances(std::size_t first) {
+  constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+  const std::size_t base = first * kInstanceFloats * sizeof(float);
+  auto at = [&](int floats) { return reinterpret_cast<void*>(base + static_cast<std::size_t>(floats) * sizeof(float)); };
+  for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
+  for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(25));
+}
+
+void BuildMesh(GpuMesh& out, const MeshData* data, GLuint instanceVbo) {
   out.data = data;
   glGenVertexArrays(1, &out.vao);
   glBindVertexArray(out.vao);
@@ -271,7 +314,24 @@ void BuildMesh(GpuMesh& out, const MeshData* data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (GLuint a = 3; a <= 10; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  PointInstances(0);
   glBindVertexArray(0);
+}
+
+// Appends one instance's floats: model, normal matrix, texture scale.
+void AppendInstance(std::vector<float>& out, const glm::mat4& model, float scaleU) {
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  const float* m = glm::value_ptr(model);
+  const float* n = glm::value_ptr(normal);
+  out.insert(out.end(), m, m + 16);
+  out.insert(out.end(), n, n + 9);
+  out.push_back(scaleU);
+  out.push_back(1.0f);
 }
 
 GLuint UploadTexture(const unsigned char* rgba, int w, int h) {
@@ -326,12 +386,10 @@ GLuint LoadTextureFile(const std::string& path) {
 std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   auto gpu = std::make_unique<RenderSystem::Gpu>();
   RenderSystem::Gpu& g = *gpu;
-  g.meshProgram = Link({kMeshVertex}, {"#version 330 core\n", kFogFunction, kMeshFragment});
+  g.meshProgram = Link({kMeshVertex}, {"#version 330 core\n", kMeshFragment});
   GLuint mp = g.meshProgram;
-  g.mesh.model = glGetUniformLocation(mp, "uModel");
-  g.mesh.normalMatrix = glGetUniformLocation(mp, "uNormalMatrix");
   g.mesh.viewProjection = glGetUniformLocation(mp, "uViewProjection");
-  g.mesh.uvScale = glGetUniformLocation(mp, "uUvScale");
+  g.mesh.cameraForward = glGetUniformLocation(mp, "uCameraForward");
   g.mesh.color = glGetUniformLocation(mp, "uColor");
   g.mesh.alpha = glGetUniformLocation(mp, "uAlpha");
   g.mesh.textured = glGetUniformLocation(mp, "uTextured");
@@ -349,8 +407,9 @@ std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   g.particle.round = glGetUniformLocation(pp, "uRound");
   g.particleFog.Find(pp);
 
+  glGenBuffers(1, &g.meshInstanceVbo);
   const char* names[5] = {"box", "plane", "sphere", "capsule", "cylinder"};
-  for (int i = 0; i < 5; ++i) BuildMesh(g.meshes[i], Meshes::Primitive(names[i]));
+  for (int i = 0; i < 5; ++i) BuildMesh(g.meshes[i], Meshes::Primitive(names[i]), g.meshInstanceVbo);
 
   // One unit quad, instanced once per particle.
   const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -375,6 +434,7 @@ std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   g.opaque.reserve(1024);
   g.transparent.reserve(256);
   g.instances.reserve(8 * 1024);
+  g.meshInstances.reserve(kInstanceFloats * 1024);
   return gpu;
 }
 
@@ -389,6 +449,7 @@ void DestroyGpu(RenderSystem::Gpu& g) {
   glDeleteVertexArrays(1, &g.particleVao);
   glDeleteBuffers(1, &g.quadVbo);
   glDeleteBuffers(1, &g.instanceVbo);
+  glDeleteBuffers(1, &g.meshInstanceVbo);
   glDeleteTextures(1, &g.checker);
   for (auto& [path, tex] : g.textures) {
     if (tex) glDeleteTextures(1, &tex);
@@ -471,11 +532,12 @@ void RenderSystem::Render() {
       const glm::mat4 model = WorldMatrix(*r->gameObject());
       const glm::vec3 centre(model[3]);
       const float depth = glm::dot(centre - eyePos, forward);
+      const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
       const auto& parts = mesh->data->parts;
       for (std::size_t i = 0; i < parts.size(); ++i) {
         const Material* m = slots[std::min(i, slots.size() - 1)].get();
         if (!m) continue;
-        Gpu::Item item{r, mesh, m, parts[i].firstIndex, parts[i].indexCount, model, 1.0f, 1.0f, depth};
+        Gpu::Item item{r, mesh, m, parts[i].firstIndex, parts[i].indexCount, model, 1.0f, 1.0f, depth, mirrored};
         if (m->shader == ShaderKind::Stretched) item.scaleU = FloatOf(*r, *m, ScaleUName(), 1.0f);
         if (m->shader == ShaderKind::Fading) {
           item.alpha = std::clamp(FloatOf(*r, *m, OpaqueName(), 1.0f), 0.0f, 1.0f) * m->color.a;
@@ -503,35 +565,58 @@ void RenderSystem::Render() {
     glUniform1i(g.mesh.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     g.meshFog.Set(eyePos);
+    glUniform3fv(g.mesh.cameraForward, 1, glm::value_ptr(forward));
 
-    auto draw = [&](const Gpu::Item& item) {
-      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    // Opaque parts in batches of one mesh part and material; fading ones one by
+    // one, farthest first. All instance data goes up in one upload.
+    std::sort(g.opaque.begin(), g.opaque.end(),
+              [](const Gpu::Item& a, const Gpu::Item& b) { return a.BatchBefore(b); });
+    g.meshInstances.clear();
+    for (const Gpu::Item& item : g.opaque) AppendInstance(g.meshInstances, item.model, item.scaleU);
+    for (const Gpu::Item& item : g.transparent) AppendInstance(g.meshInstances, item.model, item.scaleU);
+    glBindBuffer(GL_ARRAY_BUFFER, g.meshInstanceVbo);
+    const std::size_t instanceCount = g.opaque.size() + g.transparent.size();
+    if (instanceCount > g.meshInstanceCapacity) {
+      g.meshInstanceCapacity = std::max(instanceCount, g.meshInstanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.meshInstanceCapacity * kInstanceFloats * sizeof(float)),
+                   nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.meshInstances.size() * sizeof(float)),
+                    g.meshInstances.data());
+
+    // Draws `count` instances of the item's part, starting at instance `first`.
+    auto draw = [&](const Gpu::Item& item, std::size_t first, std::size_t count) {
       // A mirrored object (negative scale) turns its triangles round.
-      glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
-      glUniformMatrix4fv(g.mesh.model, 1, GL_FALSE, glm::value_ptr(item.model));
-      glUniformMatrix3fv(g.mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      glFrontFace(item.mirrored ? GL_CCW : GL_CW);
       const Color& c = item.material->color;
       glUniform4f(g.mesh.color, c.r, c.g, c.b, item.material->shader == ShaderKind::Fading ? 1.0f : c.a);
       glUniform1f(g.mesh.alpha, item.alpha);
-      glUniform2f(g.mesh.uvScale, item.scaleU, 1.0f);
       GLuint tex = TextureFor(g, item.material->texture);
       glUniform1i(g.mesh.textured, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(item.mesh->vao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)));
+      PointInstances(first);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)),
+                              static_cast<GLsizei>(count));
       ++stats_.drawCalls;
-      stats_.triangles += static_cast<int>(item.indexCount / 3);
+      stats_.meshes += static_cast<int>(count);
+      stats_.triangles += static_cast<int>(item.indexCount / 3 * count);
     };
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Gpu::Item& item : g.opaque) draw(item);
+    for (std::size_t i = 0; i < g.opaque.size();) {
+      std::size_t end = i + 1;
+      while (end < g.opaque.size() && g.opaque[end].SameBatch(g.opaque[i])) ++end;
+      draw(g.opaque[i], i, end - i);
+      i = end;
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Gpu::Item& item : g.transparent) draw(item);
+    for (std::size_t i = 0; i < g.transparent.size(); ++i) draw(g.transparent[i], g.opaque.size() + i, 1);
     stats_.transparent = static_cast<int>(g.transparent.size());
 
     // Particles: camera-facing quads, blended, after every mesh.

@@ -27,6 +27,7 @@ class RenderSystem : public EngineSystem {
 
   struct Stats {
     int drawCalls = 0;
+    int meshes = 0;  // mesh parts drawn (several to a draw call)
     int triangles = 0;
     int transparent = 0;  // fading meshes drawn
     int particles = 0;

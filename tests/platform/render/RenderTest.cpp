@@ -265,7 +265,8 @@ TEST(DemoSceneRender, DrawsEveryKindOfThing) {
   world.Step(30);
   const auto& stats = world.engine().FindSystem<RenderSystem>()->stats();
   EXPECT_TRUE(stats.drewScene);
-  EXPECT_GT(stats.drawCalls, 20);
+  EXPECT_GT(stats.meshes, 20);
+  EXPECT_LT(stats.drawCalls, stats.meshes) << "parts of one mesh and material share a draw call";
   EXPECT_GT(stats.transparent, 0);
   EXPECT_GT(stats.particles, 0);
   if (const char* out = std::getenv("CITYDASH_RENDER_CHECK")) {
