@@ -204,8 +204,7 @@ class Session {
       if (const RenderSystem* r = engine.FindSystem<RenderSystem>(); r && r->stats().drewScene) {
         std::printf("  draws: %d for %d meshes", r->stats().drawCalls, r->stats().meshes);
       }
-      std::printf("
-");
+      std::printf("\n");
     }
     // A quiet run still owes the reason it failed; the log kept it to itself.
     if (engine.exitStatus() != 0 && !engine.exitReason().empty() && !Log::EchoToStderr()) {
