@@ -202,23 +202,23 @@ bool Advertising::IsInterstitialAllowed() {
 // --- Rewarded videos ---------------------------------------------------------------------------
 
 void Advertising::ShowRewardedVideo(Callback callback) {
-  ResetCallback();
-  if (!IsRewardedVideoAvailable()) {
-    cd::Log::Info("Rewarded video not available");
-    return;
-  }
+  if (!BeginRewardedVideo()) return;
   Shared().actionCallback = std::move(callback);
   Network().ShowRewardedVideo();
 }
 
 void Advertising::ShowRewardedVideo(std::shared_ptr<CallbackList> callbacks) {
-  ResetCallback();
-  if (!IsRewardedVideoAvailable()) {
-    cd::Log::Info("Rewarded video not available");
-    return;
-  }
+  if (!BeginRewardedVideo()) return;
   Shared().actionsCallback = std::move(callbacks);
   Network().ShowRewardedVideo();
+}
+
+bool Advertising::BeginRewardedVideo() {
+  // An earlier video's callbacks go, whether this one can be shown or not.
+  ResetCallback();
+  if (IsRewardedVideoAvailable()) return true;
+  cd::Log::Info("Rewarded video not available");
+  return false;
 }
 
 void Advertising::RewardedVideoAdRewardedEvent() {

@@ -99,6 +99,7 @@ class Advertising : public cd::Component {
   void Unsubscribe();
   void Dispatch(CallbackTypes value);
   bool IsInterstitialAllowed();
+  bool BeginRewardedVideo();
   void ResetCallback();
   void RewardedVideoAdOpenedEvent() {}
   void RewardedVideoAdEndedEvent() {}

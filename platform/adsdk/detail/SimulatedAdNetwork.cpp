@@ -202,26 +202,28 @@ void SimulatedAdNetwork::ShowInterstitial() {
   std::string line;
   {
     std::lock_guard lock(mutex_);
-    if (interstitial_ != Load::Ready) {
-      line = "ads: no interstitial is ready to show";
-    } else if (screen_ != Screen::None) {
-      line = "ads: an ad is already on screen";
-    } else {
-      interstitial_ = Load::None;
-      if (options_.failShow) {
-        line = "ads: interstitial failed to show";
-      } else {
-        screen_ = Screen::Interstitial;
-        shownFor_ = 0;
-        shownSince_ = std::chrono::steady_clock::now();
-        Schedule(0, [this] {
-          Adapter("interstitial opened");
-          interstitialOpened.Raise();
-        });
-      }
+    line = OpenLocked(interstitial_, Screen::Interstitial, "interstitial");
+    if (line.empty()) {
+      Schedule(0, [this] {
+        Adapter("interstitial opened");
+        interstitialOpened.Raise();
+      });
     }
   }
   if (!line.empty()) Note(line);
+}
+
+std::string SimulatedAdNetwork::OpenLocked(Load& ad, Screen screen, const std::string& kind) {
+  if (ad != Load::Ready) return "ads: no " + kind + " is ready to show";
+  if (screen_ != Screen::None) return "ads: an ad is already on screen";
+  // A show uses the ad up, whether it then fails or not.
+  ad = Load::None;
+  if (options_.failShow) return "ads: " + kind + " failed to show";
+  screen_ = screen;
+  shownFor_ = 0;
+  shownSince_ = std::chrono::steady_clock::now();
+  rewardEarned_ = false;
+  return {};
 }
 
 // --- Rewarded video ------------------------------------------------------------------
@@ -256,26 +258,15 @@ void SimulatedAdNetwork::ShowRewardedVideo() {
   std::string line;
   {
     std::lock_guard lock(mutex_);
-    if (rewarded_ != Load::Ready) {
-      line = "ads: no rewarded video is available";
-    } else if (screen_ != Screen::None) {
-      line = "ads: an ad is already on screen";
-    } else {
-      rewarded_ = Load::None;
-      if (options_.failShow) {
-        line = "ads: rewarded video failed to show";
-        LoadRewardedLocked();
-      } else {
-        screen_ = Screen::RewardedVideo;
-        shownFor_ = 0;
-        shownSince_ = std::chrono::steady_clock::now();
-        rewardEarned_ = false;
-        Schedule(0, [this] {
-          Adapter("rewarded video opened");
-          rewardedVideoOpened.Raise();
-          rewardedVideoAvailabilityChanged.Raise(false);
-        });
-      }
+    line = OpenLocked(rewarded_, Screen::RewardedVideo, "rewarded video");
+    if (line.empty()) {
+      Schedule(0, [this] {
+        Adapter("rewarded video opened");
+        rewardedVideoOpened.Raise();
+        rewardedVideoAvailabilityChanged.Raise(false);
+      });
+    } else if (rewarded_ == Load::None) {
+      LoadRewardedLocked();
     }
   }
   if (!line.empty()) Note(line);

@@ -86,6 +86,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   void RunDueFrameActions();
   void AdvanceScreen(float unscaledDeltaTime);
   void LoadRewardedLocked();
+  /// Uses up the ready ad and puts it on screen; returns why not, or "" once it is up.
+  std::string OpenLocked(Load& ad, Screen screen, const std::string& kind);
   bool FillLocked();
   void Note(std::string line);
   void FlushNotes();
