@@ -1,9 +1,9 @@
 #include "ads/Advertising.h"
 
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/adsdk/AdSdk.h"
 #include "platform/core/ComponentType.h"
@@ -32,15 +32,25 @@ class CallbackQueue {
   // The emptiness test and the removal are one step, so no value is taken twice.
   std::optional<CallbackTypes> TryPop() {
     std::lock_guard lock(mutex_);
-    if (values_.empty()) return std::nullopt;
-    CallbackTypes value = values_.front();
-    values_.pop_front();
+    if (head_ == values_.size()) return std::nullopt;
+    CallbackTypes value = values_[head_++];
+    // A vector read from a moving head keeps its capacity, so a steady flow of
+    // events allocates nothing; the part already read goes once it is the larger.
+    if (head_ == values_.size()) {
+      values_.clear();
+      head_ = 0;
+    } else if (head_ >= kCompactAfter && head_ * 2 >= values_.size()) {
+      values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
     return value;
   }
 
  private:
+  static constexpr std::size_t kCompactAfter = 64;
   std::mutex mutex_;
-  std::deque<CallbackTypes> values_;
+  std::vector<CallbackTypes> values_;
+  std::size_t head_ = 0;
 };
 
 // The class-wide members, one set per engine: made when the class is first
