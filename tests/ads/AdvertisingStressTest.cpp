@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ads/AdEvent.h"
 #include "ads/Advertising.h"
 #include "platform/adsdk/AdSdk.h"
 #include "tests/ads/FakeAdNetwork.h"
@@ -74,6 +75,32 @@ TEST(AdvertisingStress, FourThreadsOfEventsAreNeitherLostNorDoubledNorReordered)
   EXPECT_EQ(banners, kPerThread);
   EXPECT_EQ(availabilityOutOfOrder, 0);
   EXPECT_EQ(interstitialsOutOfOrder, 0);
+}
+
+// Handlers come and go from another thread while the main thread raises: a
+// raise sees each handler whole or not at all.
+TEST(AdvertisingStress, ThreadedSubscriptionsToAPublicEventAreSafe) {
+  AdEvent<int> event;
+  std::atomic<long> calls{0};
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    for (int i = 0; i < 20'000; ++i) {
+      auto token = event.Subscribe([&calls](int v) { calls.fetch_add(v); });
+      event.Unsubscribe(token);
+    }
+    done = true;
+  });
+  long raised = 0;
+  auto stay = event.Subscribe([&calls](int v) { calls.fetch_add(v); });
+  while (!done) {
+    event.Raise(1);
+    ++raised;
+  }
+  churn.join();
+  event.Unsubscribe(stay);
+  EXPECT_GE(calls.load(), raised) << "the handler that stayed heard every raise";
+  event.Raise(1);
+  EXPECT_FALSE(event.hasSubscribers());
 }
 
 }  // namespace
