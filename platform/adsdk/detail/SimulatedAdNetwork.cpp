@@ -43,7 +43,12 @@ std::string Fixed(double value, int decimals) {
 
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkOptions options)
     : options_(options), mainThread_(std::this_thread::get_id()) {
-  rng_ = options_.frameDriven ? kFrameDrivenSeed : (std::uint64_t{std::random_device{}()} << 32 | std::random_device{}()) | 1;
+  if (options_.frameDriven) {
+    rng_ = kFrameDrivenSeed;
+  } else {
+    std::random_device seed;
+    rng_ = (std::uint64_t{seed()} << 32 | seed()) | 1;  // xorshift needs a state that is not 0
+  }
   if (!options_.frameDriven) worker_ = std::thread([this] { RunWorker(); });
 }
 
