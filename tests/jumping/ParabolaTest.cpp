@@ -11,6 +11,7 @@
 #include "jumping/ParabolaFly.h"
 #include "platform/core/ComponentType.h"
 #include "platform/physics/Collider.h"
+#include "tests/runners/RunnerWorld.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -233,6 +234,45 @@ TEST(ParabolaController, ANewJumpMidFlightRestartsFromTheFirstPoint) {
   w.Step();
   EXPECT_TRUE(f.flight->flying());
   EXPECT_GT(f.flight->animationTime, before);
+}
+
+TEST(ParabolaController, TheRunnersFaceDecidesWhichCoordinateStaysWithTheSteering) {
+  struct Case {
+    StateRotation face;
+    Vector3 along;   // the direction the arc runs in
+    Vector3 across;  // the coordinate left to the steering
+  };
+  const Case cases[] = {
+      {StateRotation::Top, {0, 0, 1}, {1, 0, 0}},
+      {StateRotation::Bottom, {0, 0, -1}, {1, 0, 0}},
+      {StateRotation::Right, {1, 0, 0}, {0, 0, 1}},
+      {StateRotation::Left, {-1, 0, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(runner_test::FaceName(c.face));
+    runner_test::RunnerWorld w;
+    w.ground->SetActive(false);
+    runner_test::Runner r = w.AddRunner("Runner");
+    GameObject* root = AddPath(w.world, {{"1", Vector3(0, 2, 0)},
+                                         {"2", c.along * 4 + Vector3(0, 4, 0)},
+                                         {"3", c.along * 8 + Vector3(0, 2, 0)}});
+    Flyer f{r.go, r.go->AddComponent<ParabolaController>()};
+    f.flight->ParabolaRoot = root;
+    f.flight->Ray = r.go;
+    f.flight->Speed = 4;
+    w.Step();
+    r.move->stateRotation = c.face;
+    f.flight->StartJump();
+    r.go->setPosition(r.go->position() + c.across * 0.7f);  // steered across
+    w.Step(30);
+    ASSERT_TRUE(f.flight->flying());
+    Vector3 q = f.flight->parabolaFly->GetPositionAtTime(f.flight->animationTime);
+    Vector3 p = r.go->position();
+    EXPECT_NEAR(Vector3::Dot(p, c.across), 0.7f, 1e-4f) << "steered coordinate kept";
+    EXPECT_NEAR(p.y, q.y, 1e-4f);
+    EXPECT_NEAR(Vector3::Dot(p, c.along), Vector3::Dot(q, c.along), 1e-4f);
+    EXPECT_GT(p.y, 3.0f) << "well up the arc";
+  }
 }
 
 }  // namespace
