@@ -40,13 +40,6 @@ cd::Collider& ColliderOn(const cd::GameObject& go, const char* what) {
 
 }  // namespace
 
-Enemy* Enemy::Entering(cd::Collider* other) {
-  cd::GameObject* go = other->gameObject();
-  return go->CompareTag("Enemy") ? go->GetComponent<Enemy>() : nullptr;
-}
-
-Enemy* Enemy::Leaving(cd::Collider* other) { return other->gameObject()->GetComponent<Enemy>(); }
-
 void Enemy::Start() {
   _rb = cd::Ref<cd::Rigidbody>(GetComponent<cd::Rigidbody>());
   cd::GameObject& hero = *GameAssets::Instance->Player();

@@ -9,7 +9,6 @@
 
 namespace cd {
 class Animator;
-class Collider;
 class Rigidbody;
 }  // namespace cd
 
@@ -29,11 +28,6 @@ class Enemy : public cd::Component {
 
   void Start() override;
   void Update() override;
-
-  /// The opponent a lane trigger's entering collider belongs to: it must be
-  /// tagged "Enemy". Leaving, any collider carrying the component counts.
-  static Enemy* Entering(cd::Collider* other);
-  static Enemy* Leaving(cd::Collider* other);
 
   bool isWall() const { return _isWall; }
   bool isRun() const { return _isRun; }

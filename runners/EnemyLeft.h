@@ -2,11 +2,11 @@
 // A lane trigger volume: the scripted opponent inside it eases towards the
 // left lane (local x 1.25).
 
-#include "platform/core/Component.h"
+#include "runners/Enemy.h"
+#include "runners/EnemyLaneTrigger.h"
 
-class EnemyLeft : public cd::Component {
+class EnemyLeft : public EnemyLaneTrigger {
   CD_COMPONENT(EnemyLeft)
  public:
-  void OnTriggerEnter(cd::Collider* other) override;
-  void OnTriggerExit(cd::Collider* other) override;
+  EnemyLeft() : EnemyLaneTrigger(&Enemy::turnLeftEnemy) {}
 };

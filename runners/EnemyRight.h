@@ -2,11 +2,11 @@
 // A lane trigger volume: the scripted opponent inside it eases towards the
 // right lane (local x 0).
 
-#include "platform/core/Component.h"
+#include "runners/Enemy.h"
+#include "runners/EnemyLaneTrigger.h"
 
-class EnemyRight : public cd::Component {
+class EnemyRight : public EnemyLaneTrigger {
   CD_COMPONENT(EnemyRight)
  public:
-  void OnTriggerEnter(cd::Collider* other) override;
-  void OnTriggerExit(cd::Collider* other) override;
+  EnemyRight() : EnemyLaneTrigger(&Enemy::turnRightEnemy) {}
 };

@@ -13,6 +13,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "tests/support/Boxes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -70,12 +71,7 @@ class PlayerWorld {
 
   GameObject* AddBox(const std::string& name, const std::string& tag, Vector3 center, Vector3 size,
                      bool trigger = false) {
-    GameObject* box = world.Create(name, center);
-    box->setTag(tag);
-    auto* c = box->AddComponent<cd::BoxCollider>();
-    c->setSize(size);
-    c->setIsTrigger(trigger);
-    return box;
+    return cd::test::AddBox(world, name, tag, center, size, trigger);
   }
 
   void Step(int frames = 1, float dt = kDt) { world.Step(frames, dt); }

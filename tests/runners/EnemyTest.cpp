@@ -13,6 +13,7 @@
 #include "runners/EnemyLeft.h"
 #include "runners/EnemyRight.h"
 #include "runners/EmptyObject.h"
+#include "tests/support/Boxes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -49,12 +50,7 @@ class EnemyWorld {
 
   GameObject* AddBox(const std::string& name, const std::string& tag, Vector3 center, Vector3 size,
                      bool trigger = false) {
-    GameObject* box = world.Create(name, center);
-    box->setTag(tag);
-    auto* c = box->AddComponent<cd::BoxCollider>();
-    c->setSize(size);
-    c->setIsTrigger(trigger);
-    return box;
+    return cd::test::AddBox(world, name, tag, center, size, trigger);
   }
 
   static void AddCapsule(GameObject* go) {

@@ -19,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "runners/GravityCastom.h"
 #include "runners/MoveHero.h"
+#include "tests/support/Boxes.h"
 #include "tests/support/TestWorld.h"
 
 namespace runner_test {
@@ -105,12 +106,7 @@ class RunnerWorld {
 
   GameObject* AddBox(const std::string& name, const std::string& tag, Vector3 center, Vector3 size,
                      bool trigger = false) {
-    GameObject* box = world.Create(name, center);
-    box->setTag(tag);
-    auto* collider = box->AddComponent<cd::BoxCollider>();
-    collider->setSize(size);
-    collider->setIsTrigger(trigger);
-    return box;
+    return cd::test::AddBox(world, name, tag, center, size, trigger);
   }
 
   void Step(int frames = 1, float dt = 1.0f / 60.0f) { world.Step(frames, dt); }
