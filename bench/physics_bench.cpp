@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/PhysicsWorld.h"
@@ -224,6 +225,50 @@ void BM_TrackStep(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// --- The character controller ---------------------------------------------------
+
+// One frame of the wall-jump controller's moves (forward, then gravity on its
+// own) on a 300-tile track: on open road, up and down a run of low kerbs (a
+// step tried and taken every few frames), and pushed against a wall (a step
+// tried and refused every frame).
+enum class Ground { Open = 0, Kerbs = 1, Wall = 2 };
+
+void BM_ControllerMove(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  cd::Engine engine(CITYDASH_SOURCE_DIR "/assets");
+  cd::Scene& scene = engine.scenes().CreateEmpty("Bench");
+  auto box = [&](cd::Vector3 at, cd::Vector3 size) {
+    cd::GameObject* go = scene.CreateObject("Box");
+    go->setPosition(at);
+    go->AddComponent<cd::BoxCollider>()->setSize(size);
+  };
+  const auto ground = static_cast<Ground>(state.range(0));
+  for (int i = 0; i < 300; ++i) box({0, -0.5f, 2.0f * static_cast<float>(i)}, {4, 1, 2});
+  if (ground == Ground::Kerbs) {
+    for (int i = 0; i < 100; ++i) box({0, 0.1f, 3.0f + 6.0f * static_cast<float>(i)}, {4, 0.2f, 3});
+  }
+  if (ground == Ground::Wall) box({0, 1.5f, 3}, {4, 3, 0.5f});
+  cd::GameObject* hero = scene.CreateObject("Hero");
+  hero->setPosition({0, 0.05f, 0});
+  auto* cc = hero->AddComponent<cd::CharacterController>();
+  cc->radius = 0.4f;
+  cc->center = {0, 1, 0};
+  auto frame = [&] {
+    if (hero->position().z > 560.0f) hero->setPosition({0, 0.05f, 0});
+    cc->Move({0, 0, 10.0f / 60});
+    cc->Move({0, -0.3f, 0});
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  long long before = cd::bench::AllocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+  const char* labels[] = {"open road", "kerbs", "against a wall"};
+  state.SetLabel(labels[state.range(0)]);
+}
+
+BENCHMARK(BM_ControllerMove)->Arg(0)->Arg(1)->Arg(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

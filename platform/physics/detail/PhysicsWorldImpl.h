@@ -319,9 +319,11 @@ struct PhysicsWorld::Impl {
   /// Where the capsule centre ends after collide-and-slide from p by move;
   /// adds what it touched to flags. `requested` is the move as asked for,
   /// which no slide may turn back against; at most `sweeps` sweeps.
-  /// firstHit, if given, receives the point of the first contact.
+  /// firstHit, if given, receives the point of the first contact;
+  /// lowestSide is lowered to the height above the capsule's bottom of each
+  /// side contact.
   Vector3 Slide(const ControllerSweep& s, Vector3 p, Vector3 move, Vector3 requested, int& flags,
-                int sweeps = kMaxSlideIterations, Vector3* firstHit = nullptr);
+                int sweeps = kMaxSlideIterations, Vector3* firstHit = nullptr, float* lowestSide = nullptr);
   /// Up by the step height, across, and down again; the end point when that
   /// lands on walkable ground further along than `blockedAt`, else nothing.
   bool StepOver(const ControllerSweep& s, Vector3 start, Vector3 displacement, Vector3 blockedAt, Vector3& out,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -104,7 +105,7 @@ Vector3 Horizontal(Vector3 v) { return Vector3(v.x, 0.0f, v.z); }
 }  // namespace
 
 Vector3 PhysicsWorld::Impl::Slide(const ControllerSweep& s, Vector3 p, Vector3 move, Vector3 requested, int& flags,
-                                  int sweeps, Vector3* firstHit) {
+                                  int sweeps, Vector3* firstHit, float* lowestSide) {
   GameObject* go = s.cc.gameObject();
   btCollisionObject* self = s.cc.internal()->object.get();
   Vector3 remaining = move;
@@ -140,6 +141,7 @@ Vector3 PhysicsWorld::Impl::Slide(const ControllerSweep& s, Vector3 p, Vector3 m
       flags |= CharacterController::kCollidedAbove;
     } else {
       flags |= CharacterController::kCollidedSides;
+      if (lowestSide) *lowestSide = std::min(*lowestSide, cb.m_hitPointWorld.y() - (p.y + s.bottom));
     }
     Vector3 rest = dir * (len - travel);
     remaining = rest - n * Vector3::Dot(rest, n);
@@ -199,11 +201,14 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
   ControllerSweep s{cc, capsule, std::max(0.0f, cc.skinWidth),
                     std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f), lo.y()};
   int flags = 0;
-  Vector3 p = Slide(s, start, displacement, displacement, flags);
+  float lowestSide = std::numeric_limits<float>::max();
+  Vector3 p = Slide(s, start, displacement, displacement, flags, kMaxSlideIterations, nullptr, &lowestSide);
   // Blocked at the side while moving across: a ledge no higher than
-  // stepOffset is climbed, as a capsule mover is expected to.
+  // stepOffset is climbed, as a capsule mover is expected to. A contact
+  // higher up the capsule (a wall) cannot be a step, which spares the three
+  // extra sweeps of the try.
   if ((flags & CharacterController::kCollidedSides) && cc.stepOffset > 0.0f &&
-      Horizontal(displacement).sqrMagnitude() > 1e-12f) {
+      lowestSide <= cc.stepOffset + s.skin && Horizontal(displacement).sqrMagnitude() > 1e-12f) {
     Vector3 stepped;
     if (StepOver(s, start, displacement, p, stepped, flags)) p = stepped;
   }
