@@ -1,6 +1,6 @@
 #pragma once
 // A capsule character controller on convex sweeps: Move() slides along what it
-// hits. Switched off (component disabled), moves do nothing. It is a collider
+// hits and steps up ledges no higher than stepOffset. Switched off (component disabled), moves do nothing. It is a collider
 // itself: ray casts hit it, and it enters triggers and touches colliders like a
 // kinematic body (trigger and collision callbacks on both sides).
 
@@ -30,6 +30,8 @@ class CharacterController : public Collider {
   float height = 2.0f;
   Vector3 center;
   float slopeLimit = 45.0f;
+  /// Ledges up to this height above the capsule's bottom are stepped up
+  /// (and stood on when settling straight down onto their edge); 0: none.
   float stepOffset = 0.3f;
   float skinWidth = 0.02f;
 
