@@ -768,6 +768,8 @@ def build_sample_scene():
         "components": [
             {"type": "CharacterController", "id": I["cc"], "radius": 0.4, "height": 2.0, "center": [0, 1, 0],
              "stepOffset": 0.3, "skinWidth": 0.02},
+            # Nothing in the controller sets an animator trigger: the mannequin just runs.
+            {"type": "Animator", "controller": "animators/Runner.yaml", "startState": "Run"},
             {"type": "PlayerMove", "id": I["move"], "parabola": I["flight"], "hero": I["model"],
              "target": I["target"], "speed": 100, "from": [0, 0, 0], "right": [0, 35, 0], "left": [0, -35, 0],
              "movementSpeed": 10, "rayPoint": I["rayPoint"], "jumpSpeed": 8, "gravity": 20},

@@ -104,6 +104,7 @@ CD_REGISTER_COMPONENT(Animator)
 void Animator::Describe(TypeBuilder<Animator>& t) {
   t.Field("controller", &Animator::controller)
       .Field("speed", &Animator::speed)
+      .Field("startState", &Animator::startState)
       .Method("SetTrigger", &Animator::SetTrigger)
       .Method("ResetTrigger", &Animator::ResetTrigger)
       .Method("Play", &Animator::Play);
@@ -164,6 +165,14 @@ Animator::Internal& Animator::EnsureBound() const {
   }
   if (!c.states().empty()) {
     in.state = c.defaultState();
+    if (!startState.empty()) {
+      int chosen = c.FindState(startState);
+      if (chosen >= 0) {
+        in.state = chosen;
+      } else {
+        Log::Warning("Animator on '" + gameObject()->name() + "': no state '" + startState + "' to start in");
+      }
+    }
     in.pendingEnter = true;
     in.freshState = true;
   }

@@ -52,6 +52,9 @@ class Animator : public Component {
 
   AssetRef<AnimatorController> controller;
   float speed = 1.0f;
+  /// The state this animator starts in instead of the controller's default
+  /// ("" keeps the default; an unknown name is reported and keeps it too).
+  std::string startState;
 
   void OnEnable() override;
   void OnDisable() override;

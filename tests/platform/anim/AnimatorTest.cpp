@@ -144,6 +144,21 @@ TEST_F(AnimatorTest, TriggersAreUsedByTheirTransitionAndOtherwiseStaySet) {
   EXPECT_FALSE(animator->IsTriggerSet("Run"));
 }
 
+TEST_F(AnimatorTest, StartsInItsStartStateAndOnAnUnknownOneInTheDefault) {
+  animator->startState = "Run";
+  world.Step();
+  EXPECT_EQ(animator->currentState(), "Run");
+  EXPECT_FLOAT_EQ(arm->localEulerAngles().x, 90.0f) << "posed by the start state's clip";
+
+  cd::GameObject* other = world.Create("Other");
+  auto* second = other->AddComponent<cd::Animator>();
+  second->controller = animator->controller;
+  second->startState = "Sprint";
+  world.Step();
+  EXPECT_EQ(second->currentState(), "Idle");
+  EXPECT_TRUE(world.LogContains("Animator on 'Other': no state 'Sprint' to start in"));
+}
+
 TEST_F(AnimatorTest, BoolConditionsHoldWhileTheBoolIsSet) {
   world.Step();
   animator->SetBool("Climbing", true);
