@@ -70,8 +70,8 @@ bool Enemy::WallAhead() const {
 }
 
 void Enemy::Climb() {
-  // Twice, as the clip set-up has always had it; a trigger set twice in one
-  // frame is still one pending trigger.
+  // Twice, as the opponent always has; setting a pending trigger again
+  // changes nothing but the trace.
   anima->SetTrigger("Climbing");
   anima->SetTrigger("Climbing");
   _isWall = true;
