@@ -117,9 +117,9 @@ struct Run {
 }  // namespace
 
 int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files) {
-  bool echo = Log::EchoToStderr();
-  Log::SetEchoToStderr(false);
   Engine engine(assetsDir);
+  // The problems are listed below, once each: the engine's log stays quiet.
+  Log::SetEchoToStderr(false);
   SceneLoader::Install();
   Run run{assetsDir, {}, 0};
   try {
@@ -132,7 +132,6 @@ int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files
   } else {
     for (const auto& f : files) run.CheckNamed(f);
   }
-  Log::SetEchoToStderr(echo);
   for (const auto& p : run.problems) std::fprintf(stderr, "%s\n", p.c_str());
   std::printf("check: %d file%s, %zu problem%s\n", run.files, run.files == 1 ? "" : "s", run.problems.size(),
               run.problems.size() == 1 ? "" : "s");

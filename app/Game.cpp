@@ -56,13 +56,19 @@ class Session {
   int Run() {
     Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);
     mode_ = mode;
+    // First the engine: the log, the trace and the screen are its own.
+    Engine engine(o_.assetsDir);
+    Log::SetEchoToStderr(!o_.quiet);
+    if (!o_.traceFile.empty()) {
+      std::string error;
+      if (!Trace::Open(o_.traceFile, &error)) return Fail(error);
+    }
     Screen::SetSize(o_.width, o_.height);
     if (!o_.safeArea.empty()) {
       Rect area;
       if (!ParseSafeArea(o_.safeArea, area)) return Fail("--safe-area expects X,Y,W,H in pixels, got '" + o_.safeArea + "'");
       Screen::SetSafeArea(area);
     }
-    Engine engine(o_.assetsDir);
     SceneLoader::Install();
     engine.SetWatched(o_.watch);
     try {
@@ -225,15 +231,6 @@ class Session {
 
 }  // namespace
 
-int RunGame(const Options& o) {
-  Log::SetEchoToStderr(!o.quiet);
-  if (!o.traceFile.empty()) {
-    std::string error;
-    if (!Trace::Open(o.traceFile, &error)) return Fail(error);
-  }
-  int status = Session(o).Run();
-  Trace::Close();
-  return status;
-}
+int RunGame(const Options& o) { return Session(o).Run(); }
 
 }  // namespace cd::app

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
-cd::Ref<GameAssets> GameAssets::Instance;
+cd::InstanceRef<GameAssets> GameAssets::Instance;
 
 CD_REGISTER_COMPONENT(GameAssets)
 

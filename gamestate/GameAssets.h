@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "gamestate/GameManager.h"
 #include "platform/render/Material.h"
 
@@ -20,7 +21,7 @@ class GameAssets : public cd::Component {
   CD_COMPONENT(GameAssets)
  public:
   /// The registry of the scene loaded last (empty once its scene is gone).
-  static cd::Ref<GameAssets> Instance;
+  static cd::InstanceRef<GameAssets> Instance;
 
   void Awake() override;
 

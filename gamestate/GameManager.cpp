@@ -3,7 +3,7 @@
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 
-cd::Ref<GameManager> GameManager::Instance;
+cd::InstanceRef<GameManager> GameManager::Instance;
 
 CD_REGISTER_COMPONENT(GameManager)
 

@@ -4,13 +4,14 @@
 
 #include "gamestate/Event.h"
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 
 class GameManager : public cd::Component {
   CD_COMPONENT(GameManager)
  public:
-  /// The game-state object created last (empty until the first creation, and
-  /// empty again once that object is destroyed).
-  static cd::Ref<GameManager> Instance;
+  /// The engine's game-state object created last (empty until the first
+  /// creation, and empty again once that object is destroyed).
+  static cd::InstanceRef<GameManager> Instance;
 
   int LevelNumber() const { return levelNumber_; }
   void setLevelNumber(int v) { levelNumber_ = v; }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/DataFile.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Errors.h"
 
 namespace cd {
@@ -17,36 +18,42 @@ struct KindEntry {
   AssetCache::Loader loader;
 };
 
-struct State {
+// Registered at start-up, before any engine runs: the same for every engine.
+struct Kinds {
   std::unordered_map<std::type_index, KindEntry> kinds;
+};
+
+Kinds& registry() {
+  static Kinds k;
+  return k;
+}
+
+struct State {
   // Keyed by kind and path: one file may serve two kinds (a prefab is also a scene file).
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
   std::string root = "assets";
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 }  // namespace
 
 void AssetCache::RegisterLoader(std::type_index kind, std::string kindName, std::string folder, Loader loader) {
-  state().kinds.insert_or_assign(kind, KindEntry{std::move(kindName), std::move(folder), std::move(loader)});
+  registry().kinds.insert_or_assign(kind, KindEntry{std::move(kindName), std::move(folder), std::move(loader)});
 }
 
 std::vector<std::pair<std::string, std::type_index>> AssetCache::Folders() {
   std::vector<std::pair<std::string, std::type_index>> out;
-  for (const auto& [kind, entry] : state().kinds) out.emplace_back(entry.folder, kind);
+  for (const auto& [kind, entry] : registry().kinds) out.emplace_back(entry.folder, kind);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 
-bool AssetCache::HasLoader(std::type_index kind) { return state().kinds.count(kind) != 0; }
+bool AssetCache::HasLoader(std::type_index kind) { return registry().kinds.count(kind) != 0; }
 
 std::string AssetCache::KindName(std::type_index kind) {
-  auto it = state().kinds.find(kind);
-  return it == state().kinds.end() ? std::string("asset") : it->second.name;
+  auto it = registry().kinds.find(kind);
+  return it == registry().kinds.end() ? std::string("asset") : it->second.name;
 }
 
 bool AssetCache::IsSafeRelativePath(const std::string& path) {
@@ -62,8 +69,8 @@ std::shared_ptr<Asset> AssetCache::Load(std::type_index kind, const std::string&
   State& s = state();
   auto found = s.cache.find({kind, relativePath});
   if (found != s.cache.end()) return found->second;
-  auto k = s.kinds.find(kind);
-  if (k == s.kinds.end()) {
+  auto k = registry().kinds.find(kind);
+  if (k == registry().kinds.end()) {
     throw DataError({relativePath}, "no loader for this kind of asset");
   }
   if (!IsSafeRelativePath(relativePath)) {

@@ -13,7 +13,7 @@
 namespace cd {
 namespace {
 
-Engine* g_current = nullptr;
+thread_local Engine* g_current = nullptr;
 
 // Fixed steps forgive float rounding so that 1/50 s frames give one step each.
 constexpr double kStepSlack = 1e-6;
@@ -40,12 +40,9 @@ struct Engine::Watch {
 };
 
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
-  CD_ASSERT(!g_current, "one engine at a time");
+  CD_ASSERT(!g_current, "one engine per thread");
   g_current = this;
-  // The trace's frame stamp is global: a new engine starts again at frame 0,
-  // so that two runs in one process trace alike.
-  Trace::SetFrame(0);
-  Log::ResetCallbackErrors();
+  outerState_ = RunState::MakeCurrent(&state_);
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
 }
@@ -55,8 +52,12 @@ Engine::~Engine() {
   // Services go in reverse order of creation: later ones may use earlier ones.
   while (!systems_.empty()) systems_.pop_back();
   ordered_.clear();
-  AssetCache::Clear();
-  Lifecycle::startQueue().clear();
+  watched_.clear();
+  scenes_.reset();
+  // Last, with this engine still current: the pieces of the run (the trace's
+  // file, the object table...) may use each other as they go.
+  state_.Clear();
+  RunState::MakeCurrent(outerState_);
   g_current = nullptr;
 }
 

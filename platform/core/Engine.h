@@ -1,7 +1,9 @@
 #pragma once
 // The runtime: owns time, scenes, routines and the engine services
 // (physics, rendering, input, timers, animation) and runs the frame loop.
-// One Engine exists at a time; Engine::Get() reaches it from anywhere.
+// An engine owns every piece of state of its run (see EngineLocal.h): two
+// engines on two threads run two independent races. At most one engine
+// exists per thread; Engine::Get() reaches the calling thread's engine.
 //
 // Frame order:
 //   poll input; Start of components not yet started; fixed steps (each:
@@ -15,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -56,8 +59,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The current engine; asserts that one exists.
+  /// This thread's engine; asserts that one exists.
   static Engine& Get();
+  /// This thread's engine, or nullptr.
   static Engine* Current();
 
   const std::string& assetsDir() const { return assetsDir_; }
@@ -100,6 +104,9 @@ class Engine {
   void RunStarts();
   void TraceWatched();
 
+  // First, so that it is the last to go: every other member may use it.
+  RunState state_;
+  RunState* outerState_ = nullptr;
   std::string assetsDir_;
   TimeState time_;
   RoutineScheduler routines_;

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Trace.h"
 
 namespace cd {
@@ -17,36 +18,42 @@ GameObject::GameObject(Scene* scene) : scene_(scene) {}
 GameObject::~GameObject() = default;
 
 namespace {
-// One engine at a time, so the notices are kept for the process.
-int g_placementWatchers = 0;
-std::uint64_t g_movedRound = 1;
-std::vector<ObjectId> g_moved;
+// Placement notices of the engine's objects.
+struct Placements {
+  int watchers = 0;
+  std::uint64_t round = 1;
+  std::vector<ObjectId> moved;
+};
+
+Placements& placements() { return EngineLocal<Placements>(); }
 }  // namespace
 
 void GameObject::Touch() {
   ++transformVersion_;
-  if (g_placementWatchers > 0 && movedNotedIn_ != g_movedRound) {
-    movedNotedIn_ = g_movedRound;
-    g_moved.push_back(id());
+  Placements& p = placements();
+  if (p.watchers > 0 && movedNotedIn_ != p.round) {
+    movedNotedIn_ = p.round;
+    p.moved.push_back(id());
   }
 }
 
 void GameObject::WatchPlacement() {
   ++placementWatchers_;
-  ++g_placementWatchers;
+  ++placements().watchers;
 }
 
 void GameObject::UnwatchPlacement() {
   CD_ASSERT(placementWatchers_ > 0, "an unwatch without its watch");
   if (placementWatchers_ <= 0) return;
   --placementWatchers_;
-  --g_placementWatchers;
+  --placements().watchers;
 }
 
 void GameObject::TakeMovedObjects(std::vector<ObjectId>& out) {
+  Placements& p = placements();
   out.clear();
-  out.swap(g_moved);
-  ++g_movedRound;
+  out.swap(p.moved);
+  ++p.round;
 }
 
 // --- Activity ---------------------------------------------------------------

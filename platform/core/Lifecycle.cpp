@@ -5,6 +5,7 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -15,8 +16,10 @@ void ReportCallbackError(const Component& component, const char* callback, const
 }
 
 std::vector<Ref<Component>>& Lifecycle::startQueue() {
-  static std::vector<Ref<Component>> queue;
-  return queue;
+  struct StartQueue {
+    std::vector<Ref<Component>> components;
+  };
+  return EngineLocal<StartQueue>().components;
 }
 
 void Lifecycle::RunAwake(Component& c) {

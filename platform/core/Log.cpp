@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Trace.h"
 
 namespace cd {
@@ -40,10 +41,7 @@ bool IsPowerOfTen(long long n) {
   return n == 1;
 }
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 // `echo`: whether standard error shows the line, `suffix` what it adds there.
 void Deliver(LogType type, std::string_view message, std::string_view stackTrace, bool echo, std::string_view suffix) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Errors.h"
 
 namespace cd {
@@ -19,10 +20,7 @@ struct Table {
   std::size_t live = 0;
 };
 
-Table& table() {
-  static Table t;
-  return t;
-}
+Table& table() { return EngineLocal<Table>(); }
 
 }  // namespace
 
@@ -43,6 +41,9 @@ Object::Object() {
 
 Object::~Object() {
   Table& t = table();
+  // An object outliving its engine's table (or made on another thread's) is
+  // not in this table: leave the table alone rather than free another's slot.
+  if (id_.index >= t.slots.size() || t.slots[id_.index].object != this) return;
   Slot& slot = t.slots[id_.index];
   slot.object = nullptr;
   // Skip generation 0 on wrap-around: it marks the empty id.

@@ -26,14 +26,18 @@ const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
 // Paths of the prefabs being built, innermost last, to catch a prefab that
 // contains itself.
 std::vector<std::string>& prefabStack() {
-  static std::vector<std::string> stack;
-  return stack;
+  struct PrefabStack {
+    std::vector<std::string> paths;
+  };
+  return EngineLocal<PrefabStack>().paths;
 }
 
 // Prefab templates being built, innermost last (see SceneLoader::Template).
 std::vector<std::string>& templatesInProgress() {
-  static std::vector<std::string> stack;
-  return stack;
+  struct TemplateStack {
+    std::vector<std::string> paths;
+  };
+  return EngineLocal<TemplateStack>().paths;
 }
 
 // How deep prefabs may nest through each other, and objects through their
@@ -545,10 +549,7 @@ struct TemplateStore {
   Ref<GameObject> holder;
 };
 
-TemplateStore& templates() {
-  static TemplateStore store;
-  return store;
-}
+TemplateStore& templates() { return EngineLocal<TemplateStore>(); }
 
 }  // namespace
 

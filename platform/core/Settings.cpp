@@ -58,10 +58,7 @@ struct State {
   unsigned tempCounter = 0;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 

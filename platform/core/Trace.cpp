@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/detail/Quoted.h"
 
 namespace cd::Trace {
@@ -13,12 +14,13 @@ struct State {
   bool memory = false;
   std::vector<std::string> lines;
   long long frame = 0;
+
+  ~State() {
+    if (file) std::fclose(file);
+  }
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 void Emit(std::string_view event, std::string_view fields) {
   State& s = state();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -13,8 +14,10 @@ namespace cd {
 namespace {
 
 std::vector<Camera*>& registry() {
-  static std::vector<Camera*> all;
-  return all;
+  struct Live {
+    std::vector<Camera*> all;
+  };
+  return EngineLocal<Live>().all;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 
@@ -8,8 +9,10 @@ namespace cd {
 namespace {
 
 std::vector<MeshRenderer*>& registry() {
-  static std::vector<MeshRenderer*> all;
-  return all;
+  struct Live {
+    std::vector<MeshRenderer*> all;
+  };
+  return EngineLocal<Live>().all;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 namespace cd::Overlay {
@@ -25,10 +26,7 @@ struct State {
   ImFont* font = nullptr;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 void Insert(Entry e) {
   auto& v = state().entries;

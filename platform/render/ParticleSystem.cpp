@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
@@ -15,8 +16,10 @@ namespace {
 constexpr float kGravity = 9.81f;
 
 std::vector<ParticleSystem*>& registry() {
-  static std::vector<ParticleSystem*> all;
-  return all;
+  struct Live {
+    std::vector<ParticleSystem*> all;
+  };
+  return EngineLocal<Live>().all;
 }
 
 // Two unit vectors at right angles to `axis` (a unit vector).

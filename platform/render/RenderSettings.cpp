@@ -1,16 +1,14 @@
 #include "platform/render/RenderSettings.h"
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/EngineLocal.h"
 
 namespace cd {
 namespace {
 
 using Values = RenderEnvironment;
 
-Values& current() {
-  static Values v;
-  return v;
-}
+Values& current() { return EngineLocal<Values>(); }
 
 }  // namespace
 
@@ -59,7 +57,5 @@ void RenderSettings::SetLight(Color color, Vector3 direction) {
   current().lightColor = color;
   if (direction.sqrMagnitude() > 1e-8f) current().lightDirection = direction;
 }
-
-void RenderSettings::ResetToDefaults() { current() = Values{}; }
 
 }  // namespace cd

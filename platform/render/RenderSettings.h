@@ -49,8 +49,6 @@ class RenderSettings : public Component {
   static void SetFog(bool enabled, float start, float end);
   static void SetAmbient(Color c);
   static void SetLight(Color color, Vector3 direction);
-  /// Back to the built-in values (a new engine, tests).
-  static void ResetToDefaults();
 };
 
 }  // namespace cd

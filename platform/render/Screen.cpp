@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineLocal.h"
+
 namespace cd::Screen {
 namespace {
 
@@ -12,10 +14,7 @@ struct State {
   float dpi = 96.0f;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,10 +50,7 @@ struct State {
   bool imguiSdl = false;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineLocal<State>(); }
 
 bool Fail(std::string* error, const std::string& message) {
   if (error) *error = message;
@@ -341,10 +339,12 @@ void OnEvent(const SDL_Event& e) {
 
 // The EGL display stays initialised for the life of the process: Mesa unloads
 // its driver on eglTerminate and leaves memory behind, and opening the next
-// target is quicker without reloading it.
+// target is quicker without reloading it. Engines on other threads share it.
 EGLDisplay g_eglDisplay = EGL_NO_DISPLAY;
+std::mutex g_eglDisplayMutex;
 
 EGLDisplay InitialisedDisplay() {
+  std::lock_guard lock(g_eglDisplayMutex);
   if (g_eglDisplay != EGL_NO_DISPLAY) return g_eglDisplay;
   EGLint major = 0, minor = 0;
   // Mesa's surfaceless platform needs no display server at all; the default

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/detail/Lifecycle.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
@@ -218,7 +219,9 @@ void UiSystem::Release(GameObject* hit, const PointerEventData& ev) {
 namespace EventSystem {
 namespace {
 
-float g_threshold = 10.0f;
+struct DragThreshold {
+  float pixels = 10.0f;
+};
 
 ui::UiSystem* Current() {
   Engine* e = Engine::Current();
@@ -237,9 +240,9 @@ GameObject* Raycast(Vector2 screenPoint) {
   return s ? s->Raycast(screenPoint) : nullptr;
 }
 
-float dragThreshold() { return g_threshold; }
+float dragThreshold() { return EngineLocal<DragThreshold>().pixels; }
 
-void setDragThreshold(float pixels) { g_threshold = std::max(0.0f, pixels); }
+void setDragThreshold(float pixels) { EngineLocal<DragThreshold>().pixels = std::max(0.0f, pixels); }
 
 }  // namespace EventSystem
 }  // namespace cd

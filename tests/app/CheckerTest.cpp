@@ -10,8 +10,6 @@
 
 #include "app/Checker.h"
 #include "app/Game.h"
-#include "gamestate/GameAssets.h"
-#include "platform/core/Log.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -94,27 +92,31 @@ TEST_F(BrokenLevel, TheCheckerReportsFileLineAndColumnWithStatusTwo) {
 }
 
 TEST_F(BrokenLevel, TheGameStopsWithStatusTwoBeforeTheLevelStarts) {
-  std::vector<std::string> errors;
-  int token = cd::Log::Subscribe([&](const std::string& msg, const std::string&, cd::LogType type) {
-    if (type == cd::LogType::Error) errors.push_back(msg);
-  });
   cd::app::Options o;
   o.headless = true;
   o.autoplay = true;
   o.quiet = true;
   o.assetsDir = assets.dir();
+  // The game's log is its engine's own: the trace shows what it logged.
+  o.traceFile = assets.dir() + "/trace.jsonl";
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   int status = cd::app::RunGame(o);
   testing::internal::GetCapturedStdout();
   std::string said = testing::internal::GetCapturedStderr();
-  cd::Log::Unsubscribe(token);
   EXPECT_EQ(status, 2);
-  ASSERT_EQ(errors.size(), 1u);
+  std::ifstream trace(o.traceFile);
+  std::vector<std::string> errors;
+  std::string traced;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("\"ev\":\"log\",\"kind\":\"error\"") != std::string::npos) errors.push_back(line);
+    traced += line + "\n";
+  }
+  ASSERT_EQ(errors.size(), 1u) << traced;
   EXPECT_NE(errors[0].find(where), std::string::npos) << errors[0];
   // --quiet keeps the log off standard error, never the reason for the failure.
   EXPECT_NE(said.find("citydash: " + assets.dir() + "/" + where), std::string::npos) << said;
-  EXPECT_FALSE(GameAssets::Instance) << "no level scene ran";
+  EXPECT_EQ(traced.find("\"name\":\"SimpleSceneGD\""), std::string::npos) << "no level scene ran";
 }
 
 }  // namespace

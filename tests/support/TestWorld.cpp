@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/core/SceneLoader.h"
-#include "platform/core/Trace.h"
 
 namespace cd::test {
 
@@ -17,8 +16,8 @@ std::string TestWorld::AssetsDir() {
 TestWorld::TestWorld(std::string sceneName) : TestWorld(std::move(sceneName), AssetsDir()) {}
 
 TestWorld::TestWorld(std::string sceneName, std::string assetsDir) {
-  Log::SetEchoToStderr(false);
   engine_ = std::make_unique<Engine>(std::move(assetsDir));
+  Log::SetEchoToStderr(false);
   SceneLoader::Install();
   token_ = Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) {
     logs_.push_back(msg);
@@ -30,7 +29,6 @@ TestWorld::TestWorld(std::string sceneName, std::string assetsDir) {
 TestWorld::~TestWorld() {
   Log::Unsubscribe(token_);
   engine_.reset();
-  Trace::Close();
 }
 
 GameObject* TestWorld::Create(std::string name, Vector3 position) {

@@ -105,6 +105,7 @@ TEST_F(SettingsTest, UnsavedChangesAreNotOnDisk) {
 
 TEST_F(SettingsTest, ChangesDuringAFrameAreWrittenAtItsEnd) {
   cd::test::TestWorld world;
+  Restart();  // the engine's settings are its own: point them at the test's folder too
   Settings::SetFloat("DebugWidgetPositionX", 1.0f);
   Settings::SetFloat("DebugWidgetPositionY", 2.0f);
   world.Step();

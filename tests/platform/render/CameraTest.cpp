@@ -56,7 +56,6 @@ TEST(MainCamera, WorldToScreenPointMatchesTheView) {
 
 TEST(RenderSettingsValues, ASceneAppliesItsOwnWhenItWakesAndSettersChangeThem) {
   test::TestWorld world;
-  RenderSettings::ResetToDefaults();
   world.LoadYaml(
       "objects:\n"
       "  - name: Settings\n"

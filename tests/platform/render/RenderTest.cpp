@@ -41,7 +41,6 @@ class OffscreenRender : public ::testing::Test {
   void SetUp() override {
     std::string error;
     if (!Window::OpenOffscreen(kWidth, kHeight, &error)) GTEST_SKIP() << "EGL cannot start on this machine: " << error;
-    RenderSettings::ResetToDefaults();
     RenderSettings::SetFogColor(*Color::ParseHtml("#41EEFF"));
     RenderSettings::SetFog(true, 10.0f, 40.0f);
 

@@ -1,0 +1,48 @@
+#include "platform/core/EngineLocal.h"
+
+#include <atomic>
+
+namespace cd {
+namespace {
+
+thread_local RunState* t_current = nullptr;
+
+RunState& ThreadOwn() {
+  thread_local RunState own;
+  return own;
+}
+
+}  // namespace
+
+RunState& RunState::Current() { return t_current ? *t_current : ThreadOwn(); }
+
+RunState* RunState::MakeCurrent(RunState* state) {
+  RunState* was = t_current;
+  t_current = state;
+  return was;
+}
+
+std::size_t RunState::NewSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* RunState::Make(std::size_t slot, void* (*make)(), void (*destroy)(void*)) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
+  void* piece = make();
+  slots_[slot] = {piece, destroy};
+  made_.push_back(slot);
+  return piece;
+}
+
+void RunState::Clear() {
+  while (!made_.empty()) {
+    std::size_t slot = made_.back();
+    made_.pop_back();
+    Slot s = slots_[slot];
+    slots_[slot] = {};
+    s.destroy(s.piece);
+  }
+}
+
+}  // namespace cd
