@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DataPaths.h"
 #include "app/Game.h"
+#include "app/RaceCommand.h"
 
 namespace cd::app {
 
@@ -19,6 +20,7 @@ int Run(int argc, char** argv) {
   Options options = *parsed.options;
   if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
   if (options.check) return RunCheck(options.assetsDir, options.checkFiles);
+  if (options.race) return RunRaces(options);
   return RunGame(options);
 }
 

@@ -24,6 +24,8 @@ constexpr float kMaxDragPerFrame = 45.0f;
 constexpr float kGain = 0.35f;
 // A runner's half width, so that "outside the rope" means not touching it.
 constexpr float kRunnerRadius = 0.35f;
+// How often a drifting hand picks a new point to aim at (frames of 1/60 s).
+constexpr int kFramesPerAim = 30;
 
 // An unknown face steers nothing; plan as on the top then.
 const TrackFace& FaceOf(StateRotation face) {
@@ -41,6 +43,8 @@ InputEvent Pointer(InputEventKind kind, Vector2 at) {
 }
 
 }  // namespace
+
+Autopilot::Autopilot(std::uint64_t seed, float noise) : noise_(std::clamp(noise, 0.0f, 1.0f)), drift_(seed) {}
 
 void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
   GameAssets* registry = GameAssets::Instance.get();
@@ -107,6 +111,7 @@ void Autopilot::Steer(MoveHero& hero, std::vector<InputEvent>& out) {
   float lo = std::min(a, b);
   float hi = std::max(a, b);
   float target = TargetLateral(hero, lateral, lo, hi);
+  if (noise_ > 0.0f) target = std::clamp(target + Drift() * (hi - lo) * 0.5f, lo, hi);
   float dt = Time::deltaTime();
   float perPixel = dt * hero.MouseSensivity() * 0.5f;
   if (perPixel <= 0.0f) return;
@@ -120,6 +125,17 @@ void Autopilot::Steer(MoveHero& hero, std::vector<InputEvent>& out) {
   }
   pointer_ = next;
   out.push_back(Pointer(InputEventKind::PointerMove, pointer_));
+}
+
+float Autopilot::Drift() {
+  if (framesToNewAim_-- <= 0) {
+    framesToNewAim_ = kFramesPerAim;
+    // From the raw bits rather than a library distribution, so that a seed
+    // drifts alike with every standard library.
+    float unit = static_cast<float>(drift_() >> 40) / static_cast<float>(1u << 24);  // [0, 1)
+    aim_ = unit * 2.0f - 1.0f;
+  }
+  return aim_ * noise_;
 }
 
 float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, float hi) const {

@@ -2,7 +2,12 @@
 // The autopilot: plays the hero as a person would, through input only. It taps
 // to play, then holds the pointer down and drags it to keep the hero on a
 // racing line: the middle of the lane, stepping round the ropes it sees ahead.
+// With steering noise its hand drifts off that line as a person's does, aiming
+// at a new point every half second, from a seed: runs of one level differ and
+// each run repeats exactly.
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -15,6 +20,11 @@ namespace cd::app {
 
 class Autopilot final : public InputSource {
  public:
+  Autopilot() = default;
+  /// noise: how far the hand drifts from the racing line, as a share of half
+  /// the lane (0 steers exactly; 1 may aim anywhere in the lane).
+  Autopilot(std::uint64_t seed, float noise);
+
   void Poll(long long frame, double unscaledTime, std::vector<InputEvent>& out) override;
 
  private:
@@ -25,6 +35,8 @@ class Autopilot final : public InputSource {
   /// The lateral coordinate the hero should be at, in drag-right units.
   float TargetLateral(const MoveHero& hero, float current, float lo, float hi) const;
   void FindRopes();
+  /// This frame's drift off the racing line, in shares of half the lane.
+  float Drift();
 
   Phase phase_ = Phase::WaitForLevel;
   Ref<GameObject> level_;  // the registry object the ropes were read for
@@ -33,6 +45,10 @@ class Autopilot final : public InputSource {
   bool tapReleased_ = false;
   Vector2 pointer_;
   int waitFrames_ = 0;
+  float noise_ = 0.0f;
+  std::mt19937_64 drift_;
+  float aim_ = 0.0f;  // the drift, -1..1 of noise_ x half the lane
+  int framesToNewAim_ = 0;
 };
 
 }  // namespace cd::app

@@ -41,9 +41,23 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--ad-fail", o.adFail, "Make ads fail to load, to show, or both")
       ->delimiter(',')
       ->check(CLI::IsMember({"load", "show"}));
+  cli.add_option("--autopilot-noise", o.autopilotNoise, "Steering noise of the autopilot, 0 (none) to 1")
+      ->check(CLI::Range(0.0f, 1.0f));
+  cli.add_option("--autopilot-seed", o.autopilotSeed, "Seed of the autopilot's steering noise");
 
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");
+
+  CLI::App* race = cli.add_subcommand("race", "Run headless autopilot races and report win rates and race times per level");
+  race->fallthrough();
+  race->add_option("--levels", o.raceLevels, "Levels to race, comma-separated (default 1)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 1000));
+  race->add_option("--runs", o.raceRuns, "Races per level (default 20)")->check(CLI::Range(1, 100000));
+  race->add_option("--threads", o.raceThreads, "Races run at once (default: one per core)")->check(CLI::Range(1, 256));
+  race->add_option("--seed", o.raceSeed, "Seed of the steering noise; the same seed gives the same report");
+  race->add_option("--noise", o.raceNoise, "Steering noise, 0 (every run alike) to 1 (default 0.3)")
+      ->check(CLI::Range(0.0f, 1.0f));
 
   ParseResult result;
   try {
@@ -60,6 +74,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   o.check = check->parsed();
+  o.race = race->parsed();
   o.dtGiven = dt->count() > 0;
   if (!o.screenshot.empty() && o.atFrame < 0) {
     result.status = 2;

@@ -2,6 +2,7 @@
 // The command line of citydash: play (windowed, offscreen or headless) or
 // check the game's data.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,10 +36,21 @@ struct Options {
   std::optional<float> adFill;
   std::optional<float> adLatency;
   std::vector<std::string> adFail;  // load, show
+  // The autopilot's steering noise (see Autopilot.h) and its seed.
+  float autopilotNoise = 0.0f;
+  std::uint64_t autopilotSeed = 0;
 
   // `citydash check [FILE...]`
   bool check = false;
   std::vector<std::string> checkFiles;
+
+  // `citydash race`: headless autopilot races, many at once.
+  bool race = false;
+  std::vector<int> raceLevels{1};
+  int raceRuns = 20;          // per level
+  int raceThreads = 0;        // 0: one per core
+  std::uint64_t raceSeed = 1;
+  float raceNoise = 0.3f;
 };
 
 struct ParseResult {

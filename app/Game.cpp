@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "app/DataPaths.h"
 #include "app/RaceReport.h"
+#include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
 #include "platform/audio/Audio.h"
@@ -51,7 +52,7 @@ enum class Mode { Headless, Offscreen, Windowed };
 
 class Session {
  public:
-  explicit Session(const Options& o) : o_(o) {}
+  Session(const Options& o, RaceRecord* record) : o_(o), record_(record) {}
 
   int Run() {
     Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);
@@ -59,6 +60,7 @@ class Session {
     // First the engine: the log, the trace and the screen are its own.
     Engine engine(o_.assetsDir);
     Log::SetEchoToStderr(!o_.quiet);
+    if (record_) Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {
       std::string error;
       if (!Trace::Open(o_.traceFile, &error)) return Fail(error);
@@ -90,6 +92,7 @@ class Session {
     int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
     Audio::Close();
     Window::Close();
+    if (record_ && GameAssets::Instance) record_->levelCount = static_cast<int>(GameAssets::Instance->Levels().size());
     return status;
   }
 
@@ -107,6 +110,11 @@ class Session {
     if (!o_.scene.empty() && o_.scene != boot) scenes.LoadNow(o_.scene);
   }
 
+  void NoteLog(const std::string& msg, LogType type) {
+    if (type != LogType::Error && type != LogType::Exception && type != LogType::Assert) return;
+    if (record_->errors++ == 0) record_->firstError = msg;
+  }
+
   int ConnectInput() {
     if (!o_.inputFile.empty()) {
       std::vector<std::string> errors;
@@ -117,7 +125,7 @@ class Session {
       }
       InputService::AddSource(std::move(script));
     }
-    if (o_.autoplay) InputService::AddSource(std::make_unique<Autopilot>());
+    if (o_.autoplay) InputService::AddSource(std::make_unique<Autopilot>(o_.autopilotSeed, o_.autopilotNoise));
     if (!o_.recordFile.empty()) {
       std::string error;
       if (!RecordToFile(o_.recordFile, &error)) return Fail(error, 1);
@@ -190,8 +198,12 @@ class Session {
 
   int AfterFrame(Engine& engine, long long frame) {
     if (auto outcome = report_.Update()) {
-      std::printf("%s\n", RaceReport::Format(*outcome).c_str());
-      std::fflush(stdout);
+      if (record_) {
+        record_->outcome = outcome;
+      } else {
+        std::printf("%s\n", RaceReport::Format(*outcome).c_str());
+        std::fflush(stdout);
+      }
       // A headless race ends with its result unless a frame count was asked for.
       if (o_.headless && o_.frames < 0 && o_.benchFrames == 0) engine.Quit(0);
     }
@@ -212,6 +224,10 @@ class Session {
       }
       std::printf("\n");
     }
+    if (record_) {
+      if (record_->firstError.empty()) record_->firstError = engine.exitReason();
+      return engine.exitStatus();
+    }
     // A quiet run still owes the reason it failed; the log kept it to itself.
     if (engine.exitStatus() != 0 && !engine.exitReason().empty() && !Log::EchoToStderr()) {
       std::fprintf(stderr, "citydash: %s\n", engine.exitReason().c_str());
@@ -224,6 +240,7 @@ class Session {
   }
 
   const Options& o_;
+  RaceRecord* record_;
   Mode mode_ = Mode::Headless;
   FrameStats stats_;
   RaceReport report_;
@@ -231,6 +248,8 @@ class Session {
 
 }  // namespace
 
-int RunGame(const Options& o) { return Session(o).Run(); }
+int RunGame(const Options& o) { return Session(o, nullptr).Run(); }
+
+int RunGame(const Options& o, RaceRecord& record) { return Session(o, &record).Run(); }
 
 }  // namespace cd::app

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -55,8 +56,11 @@ struct State {
   // The file exists but could not be read or moved aside: writing would
   // destroy it, so nothing is written this run.
   bool writeBlocked = false;
-  unsigned tempCounter = 0;
 };
+
+// For the temporary file's name: process-wide, so that two engines of one
+// process saving into one folder never pick the same name.
+std::atomic<unsigned> g_tempCounter{0};
 
 State& state() { return EngineLocal<State>(); }
 
@@ -496,7 +500,7 @@ bool Save() {
 
   // Write a complete new file beside the old one, make it durable, then swap
   // it in with one rename and make the rename durable.
-  const std::string temp = path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(s.tempCounter++);
+  const std::string temp = path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
   const std::string data = Serialize(s.values);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
