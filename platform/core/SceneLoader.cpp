@@ -48,8 +48,10 @@ constexpr int kMaxObjectDepth = 256;
 
 // Objects being built right now, across every FileBuild on the stack.
 int& objectDepth() {
-  static int depth = 0;
-  return depth;
+  struct Depth {
+    int objects = 0;
+  };
+  return EngineLocal<Depth>().objects;
 }
 
 // Counts one level of object nesting for as long as it lives.
