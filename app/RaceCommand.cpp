@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/FrameStats.h"
 #include "app/Game.h"
 
 namespace cd::app {
@@ -23,6 +22,14 @@ using Clock = std::chrono::steady_clock;
 // levels it holds.
 constexpr long long kProbeFrames = 120;
 constexpr int kBarWidth = 30;
+
+// The q-quantile (0..1) by nearest rank; 0 without samples.
+double Quantile(std::vector<double> samples, double q) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  auto rank = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
+  return samples[std::min(rank, samples.size() - 1)];
+}
 
 struct Run {
   int level = 0;
@@ -103,7 +110,7 @@ class Progress {
 };
 
 void Report(int level, const std::vector<Run>& runs, float noise) {
-  FrameStats times;  // race times in seconds
+  std::vector<double> times;  // race times in seconds
   int wins = 0, noResult = 0, errors = 0, crashes = 0;
   const Run* firstProblem = nullptr;
   for (const Run& r : runs) {
@@ -118,14 +125,14 @@ void Report(int level, const std::vector<Run>& runs, float noise) {
       ++noResult;
       continue;
     }
-    times.Add(r.record.outcome->raceSeconds);
+    times.push_back(r.record.outcome->raceSeconds);
     wins += r.record.outcome->result == "YOU WIN" ? 1 : 0;
   }
   int count = static_cast<int>(std::count_if(runs.begin(), runs.end(), [&](const Run& r) { return r.level == level; }));
   std::printf("level %d: %d runs, win rate %.0f%% (%d), race time p10 %.2f s p50 %.2f s p90 %.2f s, "
               "no result %d, errors %d, crashes %d\n",
-              level, count, count > 0 ? 100.0 * wins / count : 0.0, wins, times.Quantile(0.1), times.Quantile(0.5),
-              times.Quantile(0.9), noResult, errors, crashes);
+              level, count, count > 0 ? 100.0 * wins / count : 0.0, wins, Quantile(times, 0.1), Quantile(times, 0.5),
+              Quantile(times, 0.9), noResult, errors, crashes);
   if (!firstProblem) return;
   const Run& r = *firstProblem;
   std::string what = !r.crash.empty()          ? "crashed: " + r.crash
