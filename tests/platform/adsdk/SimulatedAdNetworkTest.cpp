@@ -56,7 +56,9 @@ class EventLog {
   }
   void Note(const char* name) {
     std::lock_guard lock(mutex_);
-    lines_.push_back(std::to_string(Time::frameCount()) + " " + name);
+    // The engine is the main thread's: on the network's own thread there is no frame to read.
+    Engine* engine = Engine::Current();
+    lines_.push_back((engine ? std::to_string(engine->time().frameCount) : std::string("-")) + " " + name);
     threads_.push_back(std::this_thread::get_id());
   }
   std::mutex mutex_;
