@@ -51,7 +51,8 @@ def right_of(h):
 # hurdle). Pads stand JUMP_ARC apart on the centre line; each flight comes down
 # on the next pad and the last one on the road. What the chain clears is a
 # wall under its last arc (one of the features, or with hurdle True one of its
-# own there), or with hurdle "gap" a hole in the middle of the road from the
+# own there), a wall of that height where the last arc comes down (hurdle a
+# number: the hero lands on its face and climbs), or with hurdle "gap" a hole in the middle of the road from the
 # first pad to the landing, with a strip left on each side for the opponent.
 LEVELS = [
     {
@@ -72,7 +73,7 @@ LEVELS = [
             (3, 16, "pad", 0), (4, 12, "rope", None), (4, 30, "wall", 0), (6, 20, "rope", None),
             (6, 36, "thresh", 0),
         ],
-        "jumps": [(2, 11, 1, False), (4, 18, 2, False)],
+        "jumps": [(2, 11, 1, False), (2, 44, 1, 2.6), (4, 18, 2, False)],
     },
     {
         "name": "Level3",
@@ -324,6 +325,7 @@ JUMP_ARC = 8.0     # the runner prefab's jump path lands this far ahead
 PAD_TOP = 0.4      # a flight leaving the bed must clear the road with the runner's 0.3 ground ray
 PAD_W = 1.4
 HURDLE_H = 1.4
+WALL_LANDING = 6.0  # where a chain's tall wall stands behind its last pad
 
 
 def chain_pads(start, count):
@@ -380,11 +382,13 @@ def jump_chains(track, ids):
         for k, d in enumerate(pads):
             x, z = track.point(seg, d, 0)
             out.append(trampoline(ids, f"Trampoline{seg}_{int(start)}_{k + 1}", x, z, yaw, post=hurdle == "gap" and k > 0))
-        if hurdle is True:
-            d = pads[-1] + JUMP_ARC / 2
+        if hurdle is True or isinstance(hurdle, float):
+            # A tall wall stands where the last arc comes down: the flight runs
+            # into its face and the hero climbs on from there.
+            height, d = (HURDLE_H, pads[-1] + JUMP_ARC / 2) if hurdle is True else (hurdle, pads[-1] + WALL_LANDING)
             x, z = track.point(seg, d, 0)
-            scale = (0.6, HURDLE_H, ROAD_W) if horizontal else (ROAD_W, HURDLE_H, 0.6)
-            out.append(box(ids(), f"Hurdle{seg}_{int(d)}", (x, HURDLE_H / 2, z), scale, "materials/Wall.yaml",
+            scale = (0.6, height, ROAD_W) if horizontal else (ROAD_W, height, 0.6)
+            out.append(box(ids(), f"Hurdle{seg}_{int(d)}", (x, height / 2, z), scale, "materials/Wall.yaml",
                            tag="Vertical"))
     return out
 

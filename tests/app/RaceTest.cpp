@@ -339,4 +339,34 @@ TEST(Race, TheHoleUnderAChainSwallowsNeitherRunner) {
   EXPECT_GE(lowest["Opponent"], 0.0f);
 }
 
+// Level 2's single pad on its third leg throws the hero at a wall taller than
+// the arc: the flight ends against its face and the hero climbs on from there,
+// high up, where every other climb starts from the road.
+TEST(Race, AFlightIntoATallWallLandsTheHeroOnItsFace) {
+  cd::test::TempAssets out;
+  GameRun run = RunHeadless(2, true, "", out.dir() + "/trace.jsonl");
+  ASSERT_EQ(run.printed.rfind("YOU WIN", 0), 0u) << run.printed;
+  std::istringstream lines(run.trace);
+  std::string line;
+  float y = 0;
+  std::vector<float> climbsFrom;
+  bool climbing = false;
+  while (std::getline(lines, line)) {
+    auto at = line.find("\"ev\":\"pos\",\"obj\":\"Hero\",\"p\":[");
+    if (at != std::string::npos) {
+      float x = 0, z = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + line.find('[', at), "[%f,%f,%f]", &x, &y, &z), 3) << line;
+    }
+    const bool climbTrigger = line.find("\"obj\":\"Hero\",\"param\":\"Climbing\"") != std::string::npos &&
+                              line.find("\"ev\":\"trigger\"") != std::string::npos;
+    if (climbTrigger && !climbing) climbsFrom.push_back(y);
+    if (line.find("\"obj\":\"Hero\",\"param\":\"ClimbingDown\"") != std::string::npos) climbing = false;
+    if (climbTrigger) climbing = true;
+  }
+  ASSERT_FALSE(climbsFrom.empty());
+  int fromTheAir = 0;
+  for (float from : climbsFrom) fromTheAir += from > 1.0f ? 1 : 0;
+  EXPECT_EQ(fromTheAir, 1) << "one climb starts where a flight met a wall";
+}
+
 }  // namespace
