@@ -1,7 +1,7 @@
 #pragma once
 // The runner world with a jumping hero: the runner prefab's jump path (three
-// points under a root on the hero, the middle one set by the jump logic), the
-// flight, the jump logic and its water and turbo effects, and pads to hit.
+// points under a root on the hero, the middle one set by the jump logic), its
+// flight, jump logic and water and turbo effects, and pads to hit.
 
 #include <string>
 
@@ -17,11 +17,11 @@ namespace jump_test {
 using cd::GameObject;
 using cd::Vector3;
 
-// The prefab's numbers: arcs 1.5, 2.5 and 3.5 high, 7 units long.
+// The prefab's numbers: arcs 1.5, 2.5 and 3.5 high, 8 units long.
 constexpr float kFirst = 1.5f;
 constexpr float kSecond = 2.5f;
 constexpr float kThird = 3.5f;
-constexpr float kArcLength = 7.0f;
+constexpr float kArcLength = 8.0f;
 
 struct Hero {
   runner_test::Runner runner;
@@ -32,51 +32,23 @@ struct Hero {
   cd::ParticleSystem* water = nullptr;
 };
 
-inline cd::ParticleSystem* AddEffect(runner_test::RunnerWorld& w, GameObject* parent, const std::string& name) {
-  GameObject* go = w.world.Create(name);
-  go->SetParent(parent, false);
-  auto* fx = go->AddComponent<cd::ParticleSystem>();
-  fx->playOnAwake = false;
-  fx->Stop();  // it woke, and played, as it was added
-  return fx;
-}
-
-/// The hero at (x, z), registered as the registry's Player.
+/// The hero at (x, z), registered as the registry's Player, with the prefab's
+/// jump logic, flight and effects; the flight starts at startSpeed and the
+/// chain speeds it up to maxSpeed.
 inline Hero AddHero(runner_test::RunnerWorld& w, float x = 0, float z = 0, float forvardSpeed = 0,
                     float startSpeed = 5, float maxSpeed = 10) {
   Hero h;
   h.runner = w.AddRunner("Hero", x, z, forvardSpeed);
   w.registry->setPlayer(cd::Ref<GameObject>(h.runner.go));
-  GameObject* root = w.world.Create("ParabolaRoot");
-  root->SetParent(h.runner.go, false);
-  const Vector3 points[] = {{0, 0, 0}, {0, kFirst, kArcLength / 2}, {0, 0, kArcLength}};
-  for (int i = 0; i < 3; ++i) {
-    GameObject* p = w.world.Create(std::to_string(i + 1));
-    p->SetParent(root, false);
-    p->setLocalPosition(points[i]);
-  }
-  h.middle = root->child(1);
-  GameObject* ray = w.world.Create("JumpRay");
-  ray->SetParent(h.runner.go, false);
-  ray->setLocalPosition({0, 0.5f, 0.3f});
+  h.jumping = &cd::RequireComponent<Jumping>(*h.runner.go);
+  h.flight = &cd::RequireComponent<ParabolaController>(*h.runner.go);
+  h.flight->Speed = startSpeed;
+  h.jumping->maxParabolaSpeed = maxSpeed;
+  h.middle = h.jumping->middleParabola.get();
   // The turbo effect comes first below the hero: the jump logic plays the
   // first particle system it finds there.
-  h.turbo = AddEffect(w, h.runner.go, "TurboFX");
-  h.water = AddEffect(w, h.runner.go, "WaterFX");
-
-  h.flight = h.runner.go->AddComponent<ParabolaController>();
-  h.flight->ParabolaRoot = root;
-  h.flight->Ray = ray;
-  h.flight->Speed = startSpeed;
-  h.jumping = h.runner.go->AddComponent<Jumping>();
-  h.jumping->parabola = h.flight;
-  h.jumping->middleParabola = h.middle;
-  h.jumping->firstJumpMiddleParabola = kFirst;
-  h.jumping->secondJumpMiddleParabola = kSecond;
-  h.jumping->thirdJumpMiddleParabola = kThird;
-  h.jumping->maxParabolaSpeed = maxSpeed;
-  h.jumping->anim = h.runner.move->animator;
-  h.jumping->PSWater = h.water;
+  h.turbo = h.runner.go->GetComponentInChildren<cd::ParticleSystem>();
+  h.water = h.jumping->PSWater.get();
   return h;
 }
 

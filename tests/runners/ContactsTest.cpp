@@ -80,6 +80,7 @@ TEST(MoveHeroContacts, ATurboPadPlaysAndLogsForTheHeroOnly) {
     RunnerWorld w;
     AddAnimatedTrigger(w, "Pad", "Accelerate", 2);
     Runner r = w.AddRunner("Runner", 0, 0, 4, isEnemy);
+    RunnerWorld::SwitchOffJumping(r);  // it logs the turbo zone too
     w.world.StepSeconds(1.5f);
     ASSERT_GT(r.go->position().z, 3.0f);
     EXPECT_EQ(w.world.CountLog("Accel"), isEnemy ? 0 : 1);
@@ -98,6 +99,7 @@ TEST(MoveHeroContacts, ARopeOrPadWithoutAnAnimatorIsIgnoredWholeWithOneError) {
     RunnerWorld w;
     w.AddBox("Bare", c.tag, {0, 1, 3}, {6, 3, 1}, /*trigger=*/true);  // no Animator
     Runner r = w.AddRunner("Runner", 0, 0, 3, c.isEnemy);
+    RunnerWorld::SwitchOffJumping(r);  // it logs the turbo zone too
     std::set<float> speeds;
     for (int i = 0; i < 60 * 4; ++i) {
       w.Step();

@@ -9,7 +9,6 @@
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Text.h"
-#include "runners/JumpChain.h"
 #include "runners/TrackFace.h"
 #include "tests/runners/RunnerWorld.h"
 
@@ -23,15 +22,6 @@ using runner_test::RunnerWorld;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Stands in for the hero's jump logic, which lives in a folder above runners/.
-class FakeJumpChain : public cd::Component, public JumpChain {
-  CD_COMPONENT(FakeJumpChain)
- public:
-  float JumpFactor() const override { return factor; }
-  float factor = 0.0f;
-};
-CD_REGISTER_COMPONENT(FakeJumpChain)
-void FakeJumpChain::Describe(cd::TypeBuilder<FakeJumpChain>&) {}
 
 TEST(MoveHeroRun, RunsAtItsSpeedAndTakesANewSpeedOneFrameLate) {
   RunnerWorld w;
@@ -215,18 +205,19 @@ TEST(MoveHeroLabel, TheJumpLabelShowsTheHerosJumpChainAndWaitsForOne) {
   GameObject* caption = w.world.Create("Caption");
   caption->SetParent(button, false);
   cd::Text* label = caption->AddComponent<cd::Text>();
-  label->setText("unchanged");
   hero.move->JumpX = button;
-  w.Step();
-  EXPECT_EQ(label->text(), "unchanged") << "no jump logic on the hero yet";
-
-  auto* chain = hero.go->AddComponent<FakeJumpChain>();
-  chain->factor = 2.0f;
+  auto& chain = cd::RequireComponent<Jumping>(*hero.go);
+  chain.jumpFactor = 2.0f;
   w.Step();
   EXPECT_EQ(label->text(), "JumpX 2");
-  chain->factor = 0.0f;
+  chain.jumpFactor = 0.0f;
   w.Step();
   EXPECT_EQ(label->text(), "JumpX 0");
+
+  label->setText("unchanged");
+  cd::Destroy(&chain);
+  w.Step(2);
+  EXPECT_EQ(label->text(), "unchanged") << "no jump logic on the hero";
 }
 
 }  // namespace

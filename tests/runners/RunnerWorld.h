@@ -1,8 +1,7 @@
 #pragma once
 // A small race world for the runner tests: game state, registry with the
 // character model, a main camera looking down the track, flat ground, and
-// runners built like the runner prefab (rigid body with frozen rotation,
-// capsule, custom gravity, animator, ray point, crown, look target).
+// runners instanced from the runner prefab, each with a look target.
 // Header-only so that the track tests can build the same runners.
 
 #include <gtest/gtest.h>
@@ -11,8 +10,12 @@
 
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
+#include "jumping/Jumping.h"
+#include "jumping/ParabolaController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Trace.h"
 #include "platform/input/InputEvents.h"
 #include "platform/physics/Collider.h"
@@ -36,12 +39,6 @@ struct Runner {
   GameObject* look = nullptr;
 };
 
-// Capsule of the runner prefab: its bottom sits a little below the pivot, so
-// rays cast from the pivot start inside the runner's own collider.
-constexpr float kCapsuleRadius = 0.4f;
-constexpr float kCapsuleHeight = 2.2f;
-constexpr Vector3 kCapsuleCenter{0.0f, 1.0f, 0.0f};
-constexpr Vector3 kRayPoint{0.0f, 0.12f, 0.0f};
 // Pivot height of a runner resting on the ground (ground top at y = 0).
 constexpr float kRestY = 0.1f;
 
@@ -69,39 +66,31 @@ class RunnerWorld {
   GameObject* camera = nullptr;
   GameObject* ground = nullptr;
 
-  /// A runner at rest on the ground at (x, z). Its enemy is a marker far
-  /// behind unless set otherwise.
+  /// A runner from the runner prefab, at rest on the ground at (x, z). Its
+  /// enemy is a marker far behind unless set otherwise. An opponent's jump
+  /// logic and flight are switched off, as the level scenes do.
   Runner AddRunner(const std::string& name, float x = 0, float z = 0, float forvardSpeed = 0, bool isEnemy = false) {
     Runner r;
-    r.go = world.Create(name, {x, kRestY, z});
-    r.go->setTag("Player");
-    r.rb = r.go->AddComponent<cd::Rigidbody>();
-    r.rb->setFreezeRotation(true);
-    auto* capsule = r.go->AddComponent<cd::CapsuleCollider>();
-    capsule->setRadius(kCapsuleRadius);
-    capsule->setHeight(kCapsuleHeight);
-    capsule->setCenter(kCapsuleCenter);
-    r.go->AddComponent<GravityCastom>();
-    auto* animator = r.go->AddComponent<cd::Animator>();
-    GameObject* rayPoint = world.Create(name + "RayPoint");
-    rayPoint->SetParent(r.go, false);
-    rayPoint->setLocalPosition(kRayPoint);
-    r.crown = world.Create(name + "Crown");
-    r.crown->SetParent(r.go, false);
-    r.crown->setLocalPosition({0, 2.6f, 0});
+    r.go = cd::Instantiate(*cd::SceneLoader::Template("prefabs/Runner.yaml"), {x, kRestY, z},
+                           cd::Quaternion::identity());
+    r.go->setName(name);
+    r.move = &cd::RequireComponent<MoveHero>(*r.go);
+    r.rb = &cd::RequireComponent<cd::Rigidbody>(*r.go);
+    r.crown = r.move->crown.get();
     r.look = world.Create(name + "Look", {x, kRestY, z});
-    GameObject* rival = world.Create(name + "Rival", {x, 0, -1000});
-
-    r.move = r.go->AddComponent<MoveHero>();
-    r.move->hero = r.go;
-    r.move->enemy = rival;
-    r.move->crown = r.crown;
+    r.move->enemy = world.Create(name + "Rival", {x, 0, -1000});
     r.move->objectLook = r.look;
-    r.move->rayPoint = rayPoint;
-    r.move->animator = animator;
     r.move->forvardSpeed = forvardSpeed;
     r.move->isEnemy = isEnemy;
+    if (isEnemy) SwitchOffJumping(r);
     return r;
+  }
+
+  /// Switches off the runner's jump logic and flight, for tests of the runner
+  /// controller's own answers to contacts (the jump logic answers some too).
+  static void SwitchOffJumping(const Runner& r) {
+    cd::RequireComponent<Jumping>(*r.go).setEnabled(false);
+    cd::RequireComponent<ParabolaController>(*r.go).setEnabled(false);
   }
 
   GameObject* AddBox(const std::string& name, const std::string& tag, Vector3 center, Vector3 size,

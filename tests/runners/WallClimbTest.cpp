@@ -22,8 +22,8 @@ using runner_test::RunnerWorld;
 constexpr float kDt = 1.0f / 60.0f;
 // A block across the lane: front face at z = 3.5, top at y = 2, long enough
 // to run on after the hop.
-constexpr Vector3 kWallCenter{0, 1, 13.5f};
-constexpr Vector3 kWallSize{6, 2, 20};
+constexpr Vector3 kWallCenter{0, 1, 23.5f};
+constexpr Vector3 kWallSize{6, 2, 40};
 
 struct Sample {
   float forvardSpeed;
