@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Asset.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -30,7 +31,10 @@
 namespace cd {
 namespace {
 
-void (*g_overlayHook)() = nullptr;
+// The engine's window draws its overlay through this after the scene.
+struct OverlayHook {
+  void (*draw)() = nullptr;
+};
 
 // Names looked up in every material and property block; made once so that the
 // lookups build no strings.
@@ -481,7 +485,7 @@ RenderSystem::RenderSystem() = default;
 
 RenderSystem::~RenderSystem() { ReleaseGpu(); }
 
-void RenderSystem::SetOverlayHook(void (*hook)()) { g_overlayHook = hook; }
+void RenderSystem::SetOverlayHook(void (*hook)()) { EngineLocal<OverlayHook>().draw = hook; }
 
 void RenderSystem::ReleaseGpu() {
   if (!gpu_) return;
@@ -652,7 +656,7 @@ void RenderSystem::Render() {
     glDisable(GL_BLEND);
   }
 
-  if (g_overlayHook) g_overlayHook();
+  if (auto draw = EngineLocal<OverlayHook>().draw) draw();
 }
 
 }  // namespace cd
