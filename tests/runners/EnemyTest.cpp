@@ -113,6 +113,18 @@ TEST(Enemy, EasesIntoTheLaneOfTheTriggerItIsInside) {
   }
 }
 
+TEST(Enemy, WithBothLaneFlagsSetTheLeftEasingRunsFirst) {
+  EnemyWorld w;
+  Enemy* enemy = w.AddOpponent({0.5f, 0.1f, 0});
+  w.Step();
+  enemy->turnLeftEnemy = enemy->turnRightEnemy = true;
+  float x = w.opponent->localPosition().x;
+  w.Step();
+  const float f = 10.0f * kDt;
+  float left = x + (1.25f - x) * f;
+  EXPECT_NEAR(w.opponent->localPosition().x, left - left * f, 1e-5f);
+}
+
 TEST(Enemy, LaneTriggersOnlyTakeEnemyTaggedOpponentsAndIgnoreOtherColliders) {
   EnemyWorld w;
   w.AddBox("Lane", "Untagged", {0, 1, 6}, {4, 3, 12}, true)->AddComponent<EnemyLeft>();
