@@ -855,6 +855,13 @@ def ad_controls(ids, by_name):
         button(ids, "CheckAds", "check ads", front, "ValidateButton", "Validate", pos=(55, row), size=(95, 36),
                font=18),
     ]
+    # Whatever hangs under the settings panel moves down with its new bottom.
+    bottom = rt["anchoredPosition"][1] - rt["sizeDelta"][1] / 2
+    for name in ("Sound",):
+        if name in by_name:
+            below = by_name[name]["components"][0]
+            below["anchoredPosition"][1] = round(bottom - 10 - below["sizeDelta"][1] / 2, 3)
+            bottom -= 10 + below["sizeDelta"][1]
     return {"id": front, "name": "AdButtons",
             "components": [{"type": "AdButtons", "interstitialButton": next_button["id"]}, {"type": "ValidateButton"}]}
 

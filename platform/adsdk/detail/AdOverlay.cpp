@@ -62,8 +62,13 @@ void DrawFullScreen(SimulatedAdNetwork& network, const SimulatedAdNetwork::View&
       CentredText(list, 64 * k, centre, white, "Reward earned!");
     }
     if (v.canClose) {
+      ImFont* hud = Overlay::HudFont();
+      if (hud) ImGui::PushFont(hud);
+      ImGui::SetWindowFontScale(hud ? 0.7f : 1.5f);
       ImGui::SetCursorPos(ImVec2(screen.x - 150.0f, 24.0f));
       if (ImGui::Button("Close  X", ImVec2(126, 48))) network.CloseFullScreen();
+      ImGui::SetWindowFontScale(1.0f);
+      if (hud) ImGui::PopFont();
     } else if (interstitial) {
       int left = static_cast<int>(std::ceil(SimulatedAdNetwork::kInterstitialCloseAfter - v.shownFor));
       std::snprintf(line, sizeof line, "%d", left < 1 ? 1 : left);
