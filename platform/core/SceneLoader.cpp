@@ -110,8 +110,8 @@ class FileBuild final : public FieldReader {
       std::string key = kv.first.Scalar();
       if (key != "objects" && key != "scene") {
         Error(kv.first, "unknown key '" + key + "' (expected 'objects')");
-      } else if (auto [it, first] = seen.emplace(key, kv.first.Mark().line + 1); !first) {
-        Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
+      } else {
+        CheckNotRepeated(seen, kv.first);
       }
     }
     YAML::Node objects = root["objects"];
@@ -311,11 +311,15 @@ class FileBuild final : public FieldReader {
         Error(kv.first, std::string("unknown ") + what + " key '" + key + "'");
         continue;
       }
-      // The parser keeps both values and lookups see only the first: the
-      // second would be dropped without a word.
-      auto [it, first] = seen.emplace(key, kv.first.Mark().line + 1);
-      if (!first) Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
+      CheckNotRepeated(seen, kv.first);
     }
+  }
+
+  // The parser keeps both values of a repeated key and lookups see only the
+  // first: the second would be dropped without a word. `seen`: key -> line.
+  void CheckNotRepeated(std::map<std::string, int>& seen, const YAML::Node& key) {
+    auto [it, first] = seen.emplace(key.Scalar(), key.Mark().line + 1);
+    if (!first) Error(key, "'" + key.Scalar() + "' is set twice (first at line " + std::to_string(it->second) + ")");
   }
 
   void ApplyPlacement(GameObject& go, const YAML::Node& n) {
@@ -397,9 +401,7 @@ class FileBuild final : public FieldReader {
       for (const auto& kv : cn) {
         std::string key = kv.first.Scalar();
         if (kComponentKeys.count(key)) {
-          if (auto [it, first] = seenKeys.emplace(key, kv.first.Mark().line + 1); !first) {
-            Error(kv.first, "'" + key + "' is set twice (first at line " + std::to_string(it->second) + ")");
-          }
+          CheckNotRepeated(seenKeys, kv.first);
           continue;
         }
         const FieldInfo* field = type->FindField(key);
