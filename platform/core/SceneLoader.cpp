@@ -76,6 +76,11 @@ std::string PrefabChain(const std::vector<std::string>& stack, const std::string
   return chain + last;
 }
 
+// The same for a chain too deep to show whole: its two ends.
+std::string DeepPrefabChain(const std::vector<std::string>& stack, const std::string& last) {
+  return stack.front() + " -> ... -> " + stack.back() + " -> " + last;
+}
+
 // Reads and parses a scene or prefab file under the assets folder; a file
 // that cannot be read leaves `reason` set and the errors alone, a file that
 // does not parse adds its error.
@@ -507,7 +512,7 @@ class FileBuild final : public FieldReader {
       return nullptr;
     }
     if (stack.size() >= kMaxPrefabDepth) {
-      Error(prefab, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + PrefabChain(stack, path));
+      Error(prefab, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + DeepPrefabChain(stack, path));
       return nullptr;
     }
     YAML::Node doc;
@@ -637,7 +642,7 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
   }
   if (prefabStack().size() >= kMaxPrefabDepth) {
     throw DataError({relativePath}, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) +
-                                        " deep: " + PrefabChain(prefabStack(), relativePath));
+                                        " deep: " + DeepPrefabChain(prefabStack(), relativePath));
   }
   YAML::Node doc;
   {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -13,13 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One engine for the whole run: templates and assets stay cached between
-  // inputs as they do in a game.
-  static std::unique_ptr<cd::Engine> engine = [] {
+  // inputs as they do in a game. It is never destroyed: at exit the services'
+  // own statics may already be gone.
+  static cd::Engine* engine = [] {
     cd::Log::SetEchoToStderr(false);
-    auto e = std::make_unique<cd::Engine>(std::string(CITYDASH_SOURCE_DIR) + "/assets");
+    auto* e = new cd::Engine(std::string(CITYDASH_SOURCE_DIR) + "/assets");
     cd::SceneLoader::Install();
     return e;
   }();
+  (void)engine;
   std::string text(reinterpret_cast<const char*>(data), size);
   cd::SceneLoader::LoadText(text, "fuzz.yaml", "Fuzz");
   cd::SceneLoader::CheckPrefabText(text, "fuzz.yaml");
