@@ -15,6 +15,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
@@ -165,9 +167,12 @@ class Session {
     if (o_.benchFrames > 0) frames = o_.benchFrames;
     for (long long i = 1; i <= frames && !engine.quitRequested(); ++i) {
       auto start = std::chrono::steady_clock::now();
+      const Scene* sceneBefore = engine.scenes().active();
+      long long allocationsBefore = CountAllocations();
       Window::PumpEvents();
       engine.Frame(o_.dt);
       if (mode == Mode::Offscreen) Window::Present();
+      if (record_) NoteFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
       RecordFrameTime(start);
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
@@ -189,6 +194,24 @@ class Session {
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
     return Finish(engine);
+  }
+
+  long long CountAllocations() const {
+    return record_ && record_->allocationCount ? record_->allocationCount() : 0;
+  }
+
+  void NoteFrame(std::chrono::steady_clock::time_point frameStart, long long allocationsBefore, bool loadedScene) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    long long allocations = CountAllocations() - allocationsBefore;
+    if (loadedScene) {
+      ++record_->loadFrames;
+      record_->loadSeconds += seconds;
+      return;
+    }
+    ++record_->raceFrames;
+    record_->raceSeconds += seconds;
+    record_->raceAllocations += allocations;
+    if (allocations > 0) ++record_->framesThatAllocated;
   }
 
   // Whole-frame times, kept only when asked for: a long session keeps nothing.

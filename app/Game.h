@@ -18,6 +18,17 @@ struct RaceRecord {
   int errors = 0;                      // error lines logged (callbacks that threw included)
   std::string firstError;
   int levelCount = 0;                  // level objects of the last level scene
+
+  // Where a headless run's time and heap go, for the race benchmark. A frame
+  // that changed the active scene counts as a load frame, the rest as race
+  // frames. Allocations are counted only when the caller supplies a counter.
+  long long (*allocationCount)() = nullptr;
+  long long raceFrames = 0;
+  double raceSeconds = 0.0;
+  long long raceAllocations = 0;
+  long long framesThatAllocated = 0;
+  long long loadFrames = 0;
+  double loadSeconds = 0.0;
 };
 
 /// Runs as RunGame does, but the race's outcome goes to `record` instead of

@@ -1,0 +1,100 @@
+// The whole headless race of level 1, as `citydash --headless --autoplay`
+// runs it: frames per second of the race frames alone, the time of the frames
+// that load a scene, and the heap allocations of every race frame, with and
+// without a trace. The program exits non-zero when any race frame allocated:
+// a frame must live on storage it kept from earlier frames. Beside them, the
+// load of the level scene on its own.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "bench/support/AllocationCounter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
+
+namespace {
+
+bool g_allocatedInAFrame = false;
+
+cd::app::Options Level1Race(bool traced) {
+  cd::app::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.quiet = true;
+  o.level = 1;
+  o.assetsDir = std::string(CITYDASH_SOURCE_DIR) + "/assets";
+  o.dataDir = "/tmp/citydash-race-bench-" + std::to_string(getpid());
+  if (traced) o.traceFile = o.dataDir + "-trace.jsonl";
+  return o;
+}
+
+void BM_Level1Race(benchmark::State& state) {
+  const bool traced = state.range(0) != 0;
+  cd::app::RaceRecord total;
+  for (auto _ : state) {
+    cd::app::RaceRecord record;
+    record.allocationCount = &cd::bench::AllocationCount;
+    if (cd::app::RunGame(Level1Race(traced), record) != 0 || !record.outcome) {
+      state.SkipWithError("the race did not finish");
+      return;
+    }
+    total.raceFrames += record.raceFrames;
+    total.raceSeconds += record.raceSeconds;
+    total.raceAllocations += record.raceAllocations;
+    total.framesThatAllocated += record.framesThatAllocated;
+    total.loadFrames += record.loadFrames;
+    total.loadSeconds += record.loadSeconds;
+  }
+  const double races = static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(std::max(1LL, total.raceFrames));
+  state.counters["race_frames"] = frames / races;
+  state.counters["frame_loop_fps"] = total.raceSeconds > 0 ? frames / total.raceSeconds : 0.0;
+  state.counters["load_frames_ms"] = 1000.0 * total.loadSeconds / races;
+  state.counters["allocs_per_frame"] = static_cast<double>(total.raceAllocations) / frames;
+  state.counters["frames_that_allocated"] = static_cast<double>(total.framesThatAllocated) / races;
+  if (total.raceAllocations > 0) g_allocatedInAFrame = true;
+  if (traced) std::remove(Level1Race(true).traceFile.c_str());
+}
+BENCHMARK(BM_Level1Race)->ArgName("trace")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The level scene alone, from its file to a scene ready for its first frame
+// (the prefabs and assets it names are loaded too: nothing is cached between
+// iterations, as nothing is when the game starts).
+void BM_LoadSimpleSceneGD(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<cd::Engine>(std::string(CITYDASH_SOURCE_DIR) + "/assets");
+    cd::SceneLoader::Install();
+    engine->scenes().LoadBuildList();
+    state.ResumeTiming();
+    engine->scenes().LoadNow("SimpleSceneGD");
+    benchmark::DoNotOptimize(engine->scenes().active());
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadSimpleSceneGD)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_allocatedInAFrame) {
+    std::fprintf(stderr, "race_bench: race frames allocated on the heap (allocs_per_frame above)\n");
+    return 1;
+  }
+  return 0;
+}
