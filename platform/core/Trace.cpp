@@ -1,5 +1,6 @@
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +15,9 @@ struct State {
   bool memory = false;
   std::vector<std::string> lines;
   long long frame = 0;
+  // One line is built at a time; keeping its storage lets a traced frame
+  // write its events without touching the heap.
+  std::string line;
 
   ~State() {
     if (file) std::fclose(file);
@@ -22,14 +26,32 @@ struct State {
 
 State& state() { return EngineLocal<State>(); }
 
-void Emit(std::string_view event, std::string_view fields) {
-  State& s = state();
-  if (!s.file && !s.memory) return;
-  std::string line = "{\"f\":" + std::to_string(s.frame) + ",\"ev\":" + Quote(event);
-  if (!fields.empty()) {
-    line += ",";
-    line += fields;
-  }
+void AppendQuote(std::string& out, std::string_view text) {
+  detail::AppendQuoted(out, text, detail::ControlBytes::Json);
+}
+
+void AppendNumber(std::string& out, float v) {
+  char buf[32];
+  int n = std::snprintf(buf, sizeof buf, "%.5g", static_cast<double>(v));
+  out.append(buf, static_cast<std::size_t>(std::max(0, std::min(n, static_cast<int>(sizeof buf) - 1))));
+}
+
+// Starts a line: the frame and the event; the caller appends its fields, each
+// led by a comma, and ends it with End.
+std::string& Begin(State& s, std::string_view event) {
+  std::string& line = s.line;
+  line.clear();
+  char frame[24];
+  int n = std::snprintf(frame, sizeof frame, "%lld", s.frame);
+  line += "{\"f\":";
+  line.append(frame, static_cast<std::size_t>(n));
+  line += ",\"ev\":";
+  AppendQuote(line, event);
+  return line;
+}
+
+void End(State& s) {
+  std::string& line = s.line;
   line += "}";
   if (s.memory) s.lines.push_back(line);
   if (s.file) {
@@ -38,17 +60,19 @@ void Emit(std::string_view event, std::string_view fields) {
   }
 }
 
-std::string Number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.5g", static_cast<double>(v));
-  return buf;
+// Starts a line with the object name every object event leads with.
+std::string& BeginObjectEvent(State& s, std::string_view event, std::string_view object) {
+  std::string& line = Begin(s, event);
+  line += ",\"obj\":";
+  AppendQuote(line, object);
+  return line;
 }
 
 }  // namespace
 
 std::string Quote(std::string_view text) {
   std::string out;
-  detail::AppendQuoted(out, text, detail::ControlBytes::Json);
+  AppendQuote(out, text);
   return out;
 }
 
@@ -84,37 +108,73 @@ void SetFrame(long long frame) { state().frame = frame; }
 
 void Log(std::string_view kind, std::string_view message) {
   if (!Enabled()) return;
-  Emit("log", "\"kind\":" + Quote(kind) + ",\"msg\":" + Quote(message));
+  State& s = state();
+  std::string& line = Begin(s, "log");
+  line += ",\"kind\":";
+  AppendQuote(line, kind);
+  line += ",\"msg\":";
+  AppendQuote(line, message);
+  End(s);
 }
 
 void SceneLoaded(std::string_view name) {
   if (!Enabled()) return;
-  Emit("scene", "\"name\":" + Quote(name));
+  State& s = state();
+  std::string& line = Begin(s, "scene");
+  line += ",\"name\":";
+  AppendQuote(line, name);
+  End(s);
 }
 
 void Activation(std::string_view object, bool active) {
   if (!Enabled()) return;
-  Emit("active", "\"obj\":" + Quote(object) + ",\"value\":" + (active ? "true" : "false"));
+  State& s = state();
+  BeginObjectEvent(s, "active", object) += active ? ",\"value\":true" : ",\"value\":false";
+  End(s);
 }
 
 void AnimatorTrigger(std::string_view object, std::string_view param) {
   if (!Enabled()) return;
-  Emit("trigger", "\"obj\":" + Quote(object) + ",\"param\":" + Quote(param));
+  State& s = state();
+  std::string& line = BeginObjectEvent(s, "trigger", object);
+  line += ",\"param\":";
+  AppendQuote(line, param);
+  End(s);
 }
 
 void AnimatorBool(std::string_view object, std::string_view param, bool value) {
   if (!Enabled()) return;
-  Emit("bool", "\"obj\":" + Quote(object) + ",\"param\":" + Quote(param) + ",\"value\":" + (value ? "true" : "false"));
+  State& s = state();
+  std::string& line = BeginObjectEvent(s, "bool", object);
+  line += ",\"param\":";
+  AppendQuote(line, param);
+  line += value ? ",\"value\":true" : ",\"value\":false";
+  End(s);
 }
 
 void Position(std::string_view object, Vector3 p) {
   if (!Enabled()) return;
-  Emit("pos", "\"obj\":" + Quote(object) + ",\"p\":[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]");
+  State& s = state();
+  std::string& line = BeginObjectEvent(s, "pos", object);
+  line += ",\"p\":[";
+  AppendNumber(line, p.x);
+  line += ",";
+  AppendNumber(line, p.y);
+  line += ",";
+  AppendNumber(line, p.z);
+  line += "]";
+  End(s);
 }
 
 void Custom(std::string_view event, std::string_view fields) {
   if (!Enabled()) return;
-  Emit(event, fields);
+  State& s = state();
+  std::string& line = Begin(s, event);
+  if (!fields.empty()) {
+    line += ",";
+    line += fields;
+  }
+  End(s);
 }
 
 }  // namespace cd::Trace
