@@ -1,8 +1,57 @@
 #include "platform/core/Routine.h"
 
+#include <new>
+#include <utility>
+
 #include "platform/core/Engine.h"
 
 namespace cd {
+
+namespace detail {
+namespace {
+
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledClasses = 32;  // frames up to 2 KiB; larger ones go to the heap each time
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+// Frames kept for reuse; returned to the heap when the thread ends.
+struct FramePool {
+  FreeFrame* free[kPooledClasses] = {};
+  ~FramePool() {
+    for (FreeFrame*& head : free) {
+      while (head) ::operator delete(std::exchange(head, head->next));
+    }
+  }
+};
+
+thread_local FramePool t_frames;
+
+std::size_t SizeClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+  std::size_t sizeClass = SizeClass(size);
+  if (sizeClass == 0 || sizeClass > kPooledClasses) return ::operator new(size);
+  FreeFrame*& head = t_frames.free[sizeClass - 1];
+  if (!head) return ::operator new(sizeClass * kFrameGrain);
+  return std::exchange(head, head->next);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+  std::size_t sizeClass = SizeClass(size);
+  if (sizeClass == 0 || sizeClass > kPooledClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  FreeFrame*& head = t_frames.free[sizeClass - 1];
+  head = new (frame) FreeFrame{head};
+}
+
+}  // namespace detail
 
 Routine& Routine::operator=(Routine&& other) noexcept {
   if (this != &other) {

@@ -13,10 +13,19 @@
 // build the lambda first.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
 namespace cd {
+
+namespace detail {
+// Coroutine frames come from per-thread free lists of a few sizes, so that a
+// routine started mid-race (a climb, a jump, a finish) reuses the frame of an
+// earlier one instead of going to the heap every time.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };
 
@@ -39,6 +48,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
