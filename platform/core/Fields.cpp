@@ -113,6 +113,25 @@ bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(
   return true;
 }
 
+bool ReadRecord(const YAML::Node& n, FieldReader& r, std::initializer_list<RecordMember> members) {
+  if (!n.IsMap()) return Expect(n, r, "a map");
+  for (const auto& entry : n) {
+    const std::string key = entry.first.Scalar();
+    const RecordMember* member = nullptr;
+    for (const RecordMember& m : members) {
+      if (key == m.key) member = &m;
+    }
+    if (!member) {
+      std::string known;
+      for (const RecordMember& m : members) known.append(known.empty() ? "" : ", ").append(m.key);
+      r.Fail(entry.first, "unknown key '" + key + "' (expected " + known + ")");
+      continue;
+    }
+    member->read(entry.second);
+  }
+  return true;
+}
+
 std::string ShowFloat(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));

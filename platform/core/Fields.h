@@ -63,6 +63,14 @@ bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r);
 /// Visits every element of a sequence; fails on anything else.
 bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(std::size_t, const YAML::Node&)>& element,
                   std::size_t* size);
+/// One member of a record stored as a map: its key and how its value is read.
+struct RecordMember {
+  const char* key;
+  std::function<void(const YAML::Node&)> read;
+};
+/// Reads a map whose keys name members of a record (a pool description, say).
+/// A key that names no member fails; a member left out keeps its value.
+bool ReadRecord(const YAML::Node& n, FieldReader& r, std::initializer_list<RecordMember> members);
 std::string ShowFloat(float v);
 /// "(a, b, c)". Built by appending: g++ 12 misreports operator+ chains with -Wrestrict.
 std::string ShowFloats(std::initializer_list<float> values);

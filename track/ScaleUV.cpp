@@ -1,0 +1,29 @@
+#include "track/ScaleUV.h"
+
+#include "platform/core/ComponentType.h"
+#include "platform/render/MeshRenderer.h"
+
+CD_REGISTER_COMPONENT(ScaleUV)
+
+void ScaleUV::Describe(cd::TypeBuilder<ScaleUV>& t) {
+  t.Field("_helper", &ScaleUV::_helper).Field("rend", &ScaleUV::rend).Field("zOld", &ScaleUV::zOld);
+}
+
+void ScaleUV::Awake() {
+  rend = cd::Ref<cd::MeshRenderer>(GetComponent<cd::MeshRenderer>());
+  props.Clear();
+  FollowHelper();
+}
+
+void ScaleUV::Update() { FollowHelper(); }
+
+void ScaleUV::FollowHelper() {
+  // Both are expected in the scene data; without them there is nothing to follow.
+  if (!_helper || !rend) return;
+  const float z = _helper->localPosition().z;
+  if (z == zOld) return;
+  props.SetFloat("_ScaleU", z);
+  rend->SetPropertyBlock(props);
+  gameObject()->setLocalScale({1.0f, 1.0f, z});
+  zOld = z;
+}

@@ -1,0 +1,52 @@
+#include "track/WallFader.h"
+
+#include <algorithm>
+
+#include "platform/core/ComponentType.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "runners/MoveHero.h"
+
+CD_REGISTER_COMPONENT(WallFader)
+
+void WallFader::Describe(cd::TypeBuilder<WallFader>& t) {
+  t.Field("_wallFade", &WallFader::_wallFade)
+      .Field("meshRenderers", &WallFader::meshRenderers)
+      .Field("opaque", &WallFader::opaque);
+}
+
+namespace {
+// 1 / 8 s from opaque to gone.
+constexpr float kFadePerSecond = 8.0f;
+}  // namespace
+
+void WallFader::Start() {
+  meshRenderers.clear();
+  for (cd::MeshRenderer* r : gameObject()->GetComponentsInChildren<cd::MeshRenderer>()) meshRenderers.emplace_back(r);
+}
+
+void WallFader::OnTriggerEnter(cd::Collider* other) {
+  cd::GameObject& entering = *other->gameObject();
+  if (!entering.CompareTag("Player")) return;
+  const MoveHero* runner = entering.GetComponent<MoveHero>();
+  if (!runner || runner->isEnemy) return;
+  if (!_wallFade) throw cd::MissingReferenceError("WallFader has no _wallFade material");
+  opaque = 1.0f;
+  for (const auto& renderer : meshRenderers) {
+    if (renderer) renderer->setSharedMaterial(_wallFade);
+  }
+}
+
+void WallFader::Update() {
+  if (opaque != kUntriggered && opaque > 0.0f) opaque -= kFadePerSecond * cd::Time::deltaTime();
+  // Every frame in every state: an untriggered wall writes 1 into the
+  // material it was built with.
+  const float shown = std::clamp(opaque, 0.0f, 1.0f);
+  for (const auto& renderer : meshRenderers) {
+    if (!renderer) continue;
+    if (cd::Material* material = renderer->sharedMaterial().get()) material->SetFloat("_Opaque", shown);
+  }
+}
