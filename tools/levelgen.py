@@ -931,10 +931,32 @@ def write_markers():
             f.write("\n".join(out) + "\n")
 
 
+# --- Track elements: water, splashes, turbo pads, fading walls -----------------
+
+SPLASH_POOL = 8       # splashes seen at once; the oldest is reused
+
+
+def write_track_assets():
+    doc = {"objects": [{"id": 1, "name": "WaterSplash",
+                        "components": [{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
+                                        "duration": 0.2, "emissionRate": 0, "burstCount": 14, "lifetime": 0.45,
+                                        "speed": 2.6, "speedJitter": 0.4, "spread": 35, "gravity": 0.6,
+                                        "shapeRadius": 0.12, "size": 0.09, "round": True,
+                                        "palette": ["#FFFFFF", "#BFEFFF", "#7FD6FF"], "maxParticles": 16}]}]}
+    out = ["# A splash at a wading runner's foot (written by tools/levelgen.py); the scene's ObjectPooler",
+           "# makes its copies when the level starts."]
+    emit(doc, 0, out)
+    with open(os.path.join(ROOT, "prefabs", "WaterSplash.yaml"), "w") as f:
+        f.write("\n".join(out) + "\n")
+    with open(os.path.join(ROOT, "materials", "Water.yaml"), "w") as f:
+        f.write("# Water across the road (written by tools/levelgen.py).\ncolor: \"#2F8FE0\"\nshader: lit\n")
+
+
 if __name__ == "__main__":
     write_materials()
     write_jump_materials()
     write_markers()
+    write_track_assets()
     rotations = {"SimpleSceneGD": [0, 1, 2], "2": [1, 2, 0], "3": [2, 0, 1], "4": [0, 2, 1], "5": [1, 0, 2]}
     for seed, (name, order) in enumerate(rotations.items()):
         layouts = [dict(LEVELS[i], name=f"Level{k + 1}") for k, i in enumerate(order)]
