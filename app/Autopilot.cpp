@@ -53,9 +53,9 @@ void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
     return;
   }
   if (level_.get() != registry->gameObject()) {
-    // A new level scene: read its ropes once, then start over.
+    // A new level scene: read its ropes and pads once, then start over.
     level_ = Ref<GameObject>(registry->gameObject());
-    FindRopes();
+    FindRopesAndPads();
     phase_ = Phase::WaitForLevel;
     pointerDown_ = false;
     waitFrames_ = 0;
@@ -168,13 +168,35 @@ float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, fl
     }
     nearest = ahead;
   }
+  // Dodging a rope comes first; with none ahead, take the pad.
+  if (nearest == kLookAhead) target = PadLateral(hero, target, lo, hi);
   return std::clamp(target, lo, hi);
 }
 
-void Autopilot::FindRopes() {
+float Autopilot::PadLateral(const MoveHero& hero, float fallback, float lo, float hi) const {
+  FaceAxes axes = AxesOf(hero.stateRotation);
+  float here = Vector3::Dot(hero.gameObject()->position(), axes.along);
+  float nearest = kLookAhead;
+  float target = fallback;
+  for (const Ref<GameObject>& ref : pads_) {
+    GameObject* pad = ref.get();
+    if (!pad || !pad->activeInHierarchy()) continue;
+    Vector3 p = pad->position();
+    float ahead = Vector3::Dot(p, axes.along) - here;
+    float centre = Vector3::Dot(p, axes.right);
+    if (ahead < 0.0f || ahead > nearest || centre < lo || centre > hi) continue;
+    target = centre;
+    nearest = ahead;
+  }
+  return target;
+}
+
+void Autopilot::FindRopesAndPads() {
   ropes_.clear();
+  pads_.clear();
   if (Scene* scene = Scenes::Active()) {
     for (GameObject* rope : scene->FindActiveWithTag("Rope")) ropes_.emplace_back(rope);
+    for (GameObject* pad : scene->FindActiveWithTag("Accelerate")) pads_.emplace_back(pad);
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The autopilot: plays the hero as a person would, through input only. It taps
 // to play, then holds the pointer down and drags it to keep the hero on a
-// racing line: the middle of the lane, stepping round the ropes it sees ahead.
-// With steering noise its hand drifts off that line as a person's does, aiming
-// at a new point every half second, from a seed: runs of one level differ and
-// each run repeats exactly.
+// racing line: the middle of the lane, stepping round the ropes it sees ahead
+// and over the turbo pads. With steering noise its hand drifts off that line as
+// a person's does, aiming at a new point every half second, from a seed: runs
+// of one level differ and each run repeats exactly.
 
 #include <cstdint>
 #include <random>
@@ -34,13 +34,16 @@ class Autopilot final : public InputSource {
   void Steer(MoveHero& hero, std::vector<InputEvent>& out);
   /// The lateral coordinate the hero should be at, in drag-right units.
   float TargetLateral(const MoveHero& hero, float current, float lo, float hi) const;
-  void FindRopes();
+  /// A turbo pad ahead within the lane: its lateral coordinate, or `fallback`.
+  float PadLateral(const MoveHero& hero, float fallback, float lo, float hi) const;
+  void FindRopesAndPads();
   /// This frame's drift off the racing line, in shares of half the lane.
   float Drift();
 
   Phase phase_ = Phase::WaitForLevel;
-  Ref<GameObject> level_;  // the registry object the ropes were read for
+  Ref<GameObject> level_;  // the registry object the ropes and pads were read for
   std::vector<Ref<GameObject>> ropes_;
+  std::vector<Ref<GameObject>> pads_;
   bool pointerDown_ = false;
   bool tapReleased_ = false;
   Vector2 pointer_;

@@ -45,7 +45,9 @@ def right_of(h):
 # A feature: (segment index, distance from the segment start, kind, lateral).
 #   wall:   a climbable wall across the road ("Vertical")
 #   rope:   a rope over the lateral span lateral +- 0.9 (slows to 0.5)
-#   pad:    an "Accelerate" pad
+#   pad:    an "Accelerate" pad, off the line of a runner that never steers (the
+#           autopilot steers onto it; the opponent's rail passes on the other side)
+#   water:  a stretch of water; lateral is its length along the road
 #   thresh: a decorative threshold arch
 # Jump chains, "jumps": (segment index, distance of the first pad, pad count,
 # hurdle). Pads stand JUMP_ARC apart on the centre line; each flight comes down
@@ -59,9 +61,9 @@ LEVELS = [
         "name": "Level1",
         "vertices": [(0, 0), (0, 50), (16, 50), (16, 120), (0, 120), (0, FINISH_Z)],
         "features": [
-            (0, 18, "rope", None), (0, 34, "wall", 0), (1, 8, "pad", 0),
+            (0, 18, "rope", None), (0, 34, "wall", 0), (1, 8, "pad", 1.1),
             (2, 20, "rope", None), (2, 44, "thresh", 0), (2, 52, "rope", None),
-            (4, 30, "wall", 0), (4, 55, "rope", None),
+            (4, 30, "wall", 0), (4, 55, "rope", None), (4, 62, "water", 7),
         ],
         "jumps": [(0, 30, 1, False), (2, 28, 2, "gap"), (4, 10, 3, False)],
     },
@@ -70,8 +72,8 @@ LEVELS = [
         "vertices": [(0, 0), (0, 40), (-16, 40), (-16, 100), (16, 100), (16, 150), (0, 150), (0, FINISH_Z)],
         "features": [
             (0, 22, "rope", None), (1, 8, "rope", None), (2, 15, "wall", 0), (2, 35, "rope", None),
-            (3, 16, "pad", 0), (4, 12, "rope", None), (4, 30, "wall", 0), (6, 20, "rope", None),
-            (6, 36, "thresh", 0),
+            (3, 16, "pad", 1.1), (4, 12, "rope", None), (4, 30, "wall", 0), (6, 20, "rope", None),
+            (6, 36, "thresh", 0), (3, 4, "water", 6),
         ],
         "jumps": [(2, 11, 1, False), (2, 44, 1, 2.6), (4, 18, 2, False)],
     },
@@ -80,8 +82,8 @@ LEVELS = [
         "vertices": [(0, 0), (0, 60), (20, 60), (20, 35), (40, 35), (40, 120), (0, 120), (0, FINISH_Z)],
         "features": [
             (0, 20, "rope", None), (0, 40, "wall", 0), (2, 12, "rope", None), (4, 15, "rope", None),
-            (4, 40, "wall", 0), (4, 60, "pad", 0), (5, 16, "rope", None), (6, 30, "rope", None),
-            (6, 76, "thresh", 0),
+            (4, 40, "wall", 0), (4, 60, "pad", -1.1), (5, 16, "rope", None), (6, 30, "rope", None),
+            (6, 76, "thresh", 0), (4, 22, "water", 9),
         ],
         "jumps": [(0, 28, 2, False), (6, 36, 4, True)],
     },
@@ -220,11 +222,15 @@ def build_level(track, ids, mats, rng, active):
         length = s["len"] - start_cut - ROAD_W / 2
         mid = start_cut + length / 2
         px, pz = ax + dx * mid, az + dz * mid
-        sx, sz = (ROAD_W, length) if s["h"] in ("Top", "Bottom") else (length, ROAD_W)
-        stripe = box(ids(), "Stripe", (0, 0.51, 0), (0.08 if dz else 0.98, 0.02, 0.98 if dz else 0.08),
-                     mats["road_detail"], collider=False)
-        road = box(ids(), f"Road{i}", (px, -0.5, pz), (sx, 1, sz), mats["road"], tag="Ground", children=[stripe])
-        children += road_with_gaps(track, ids, mats, i, start_cut, start_cut + length, road)
+        if any(seg == i and kind == "gap" for seg, _, _, kind in layout.get("jumps", [])):
+            # A road with a hole is laid in plain pieces round it.
+            sx, sz = (ROAD_W, length) if s["h"] in ("Top", "Bottom") else (length, ROAD_W)
+            stripe = box(ids(), "Stripe", (0, 0.51, 0), (0.08 if dz else 0.98, 0.02, 0.98 if dz else 0.08),
+                         mats["road_detail"], collider=False)
+            road = box(ids(), f"Road{i}", (px, -0.5, pz), (sx, 1, sz), mats["road"], tag="Ground", children=[stripe])
+            children += road_with_gaps(track, ids, mats, i, start_cut, start_cut + length, road)
+        else:
+            children.append(stretched_road(ids, i, (px, -0.5, pz), s["h"], length, mats))
         del cx, cz, along
     for i in range(1, len(track.segments)):
         vx, vz = track.segments[i]["a"]
@@ -241,8 +247,7 @@ def build_level(track, ids, mats, rng, active):
         horizontal = s["h"] in ("Right", "Left")
         if kind == "wall":
             x, z = track.point(seg, dist, 0)
-            scale = (0.6, 1.4, ROAD_W) if horizontal else (ROAD_W, 1.4, 0.6)
-            children.append(box(ids(), f"Wall{seg}_{dist}", (x, 0.7, z), scale, mats["wall"], tag="Vertical"))
+            children.append(fading_wall(ids, f"Wall{seg}_{dist}", (x, 0.7, z), horizontal, mats))
         elif kind == "rope":
             lat = rope_span(track, seg)
             x, z = track.point(seg, dist, lat)
@@ -255,7 +260,10 @@ def build_level(track, ids, mats, rng, active):
             scale = (1.2, 0.1, 1.2)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
             children.append(box(ids(), f"Pad{seg}_{dist}", (x, 0.05, z), scale, None, tag="Accelerate",
-                                trigger=True, extra=[anim, prop_sound("turbo")], children=[visual(ids, mats["pad"])]))
+                                trigger=True, extra=[anim, prop_sound("turbo"), {"type": "Accelerate"}],
+                                children=[visual(ids, mats["pad"])]))
+        elif kind == "water":
+            children.append(water_stretch(ids, track, seg, dist, lateral))
         elif kind == "thresh":
             x, z = track.point(seg, dist, 0)
             yaw = 90 if horizontal else 0
@@ -293,9 +301,12 @@ def build_level(track, ids, mats, rng, active):
     # The opponent's rail: along the centre, round the ropes through their gaps.
     rail_nodes = []
     ropes = {}
-    for seg, dist, kind, _ in layout["features"]:
+    turbos = {}
+    for seg, dist, kind, lateral in layout["features"]:
         if kind == "rope":
             ropes.setdefault(seg, []).append(dist)
+        if kind == "pad":
+            turbos.setdefault(seg, []).append((dist, lateral))
     for i, s in enumerate(track.segments):
         start = 0 if i == 0 else ROAD_W / 2 + 0.5
         d = start
@@ -306,6 +317,7 @@ def build_level(track, ids, mats, rng, active):
                     span = rope_span(track, i)
                     lat = 1.35 if span < 0 else -1.35
             lat = rail_round_pads(track, i, d, lat)
+            lat = rail_round_turbo(turbos.get(i, []), d, lat)
             rail_nodes.append(track.point(i, d, lat))
             d += 2.0
         rail_nodes.append(track.point(i, s["len"], 0.0))
@@ -659,8 +671,7 @@ def build_scene(scene_name, layouts, seed):
                                                 size=(200, 36), font=18)]))
     hud_children[-1]["id"] = S
     objects.append(sound_objects(ids, hud_children))
-    hud_children.append(rect(ids, "TurboMenu", (0.5, 1), (0.5, 1), (0, -95), (300, 40), [],
-                             [label(ids, "TurboLabel", "", (300, 40), 28, "#FFB020")], active=False))
+    hud_children.append(turbo_label(ids))
     win_text = ids()
     win_label = label(ids, "Result", "", (600, 90), 72, pos=(0, 60))
     win_label["components"][1]["id"] = win_text
@@ -686,6 +697,7 @@ def build_scene(scene_name, layouts, seed):
                     "components": [{"type": "TapToStart", "tap": {"prefab": "prefabs/Tap.yaml"},
                                     "swipe": {"prefab": "prefabs/Swipe.yaml"}}]})
     objects.append({"id": B, "name": "Buttons", "components": [{"type": "Buttons"}]})
+    objects.append(splash_pooler(ids))
     registry = {
         "type": "GameAssets",
         "_player": I["hero"], "_enemy": I["enemy"], "_winPannel": by_name["WinPannel"]["id"],
@@ -934,6 +946,81 @@ def write_markers():
 # --- Track elements: water, splashes, turbo pads, fading walls -----------------
 
 SPLASH_POOL = 8       # splashes seen at once; the oldest is reused
+
+
+def stretched_road(ids, i, pos, heading, length, mats):
+    # The road's length is a stretch that follows its helper, so the road's
+    # texture keeps its scale however long the segment is. The base carries
+    # the width and turns the stretch onto the heading.
+    yaw = {"Top": 0, "Right": 90, "Left": -90, "Bottom": 180}[heading]
+    helper = ids()
+    stripe = box(ids(), "Stripe", (0, 0.51, 0), (0.08, 0.02, 0.98), mats["road_detail"], collider=False)
+    road = box(ids(), f"Road{i}", (0, 0, 0), (1, 1, length), mats["road"], tag="Ground", children=[stripe],
+               extra=[{"type": "ScaleUV", "_helper": helper}])
+    return {"id": ids(), "name": f"RoadBase{i}", "position": vec(*pos), "rotation": vec(0, yaw, 0),
+            "scale": vec(ROAD_W, 1, 1), "children": [road, {"id": helper, "name": "Length", "position": vec(0, 0, length)}]}
+
+
+WALL_H = 1.4
+WALL_T = 0.6
+WALL_REACH = 1.0      # how far in front of and behind a wall its fade trigger reaches
+
+
+def fading_wall(ids, name, pos, horizontal, mats):
+    # The root is the fader with its trigger; the climbable mesh below it is a
+    # stretch across the road. The trigger reaches as far as the runner's
+    # wall-ahead ray and is tall enough to hold the whole climb and hop, so the
+    # rays, which leave out a volume they start in, meet the wall as before.
+    depth = WALL_T + 2 * WALL_REACH
+    size = (depth, 3.2, ROAD_W) if horizontal else (ROAD_W, 3.2, depth)
+    helper = ids()
+    mesh = {"id": ids(), "name": "Mesh", "tag": "Vertical", "scale": vec(1, 1, ROAD_W),
+            "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [mats["wall"]]},
+                           {"type": "BoxCollider"}, {"type": "ScaleUV", "_helper": helper}]}
+    span = {"id": ids(), "name": "Span", "rotation": vec(0, 0 if horizontal else 90, 0),
+            "scale": vec(WALL_T, WALL_H, 1),
+            "children": [mesh, {"id": helper, "name": "Width", "position": vec(0, 0, ROAD_W)}]}
+    return {"id": ids(), "name": name, "position": vec(*pos),
+            "components": [{"type": "BoxCollider", "isTrigger": True, "center": vec(0, 0.9, 0), "size": vec(*size)},
+                           {"type": "WallFader", "_wallFade": "materials/WallFade.yaml"}],
+            "children": [span]}
+
+
+def rail_round_turbo(turbos, d, lat):
+    # A turbo sticks to whoever takes it, so the opponent's rail passes the
+    # turbo pads on the other side of the road and leaves them to the hero's line.
+    for pd, pad_lat in turbos:
+        if abs(d - pd) < 3.0:
+            return -1.35 if pad_lat >= 0 else 1.35
+    return lat
+
+
+def water_stretch(ids, track, seg, dist, length):
+    # Runners wade from the near edge to the far edge; the surface is a thin
+    # sheet on the road, the trigger the whole depth a runner stands in.
+    s = track.segments[seg]
+    x, z = track.point(seg, dist + length / 2, 0)
+    horizontal = s["h"] in ("Right", "Left")
+    size = (length, 2.0, ROAD_W) if horizontal else (ROAD_W, 2.0, length)
+    surface = {"id": ids(), "name": "Surface", "position": vec(0, -0.97, 0), "scale": vec(size[0], 0.04, size[2]),
+               "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["materials/Water.yaml"]}]}
+    return {"id": ids(), "name": f"Water{seg}_{dist}", "tag": "Water", "position": vec(x, 1.0, z),
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": vec(*size)}, {"type": "Water"}],
+            "children": [surface]}
+
+
+def turbo_label(ids):
+    # The pads switch the label component on and off; its object stays active.
+    o = label(ids, "TurboMenu", "", (300, 40), 30, "#FFB020", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -95))
+    o["components"][1]["enabled"] = False
+    return o
+
+
+def splash_pooler(ids):
+    return {"id": ids(), "name": "ObjectPooler",
+            "components": [{"type": "ObjectPooler",
+                            "pools": [{"tag": "WaterSplash", "prefab": {"prefab": "prefabs/WaterSplash.yaml"},
+                                       "size": SPLASH_POOL}]}]}
 
 
 def write_track_assets():
