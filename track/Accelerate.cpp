@@ -7,7 +7,6 @@
 #include "gamestate/GameAssets.h"
 #include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
-#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
@@ -38,15 +37,10 @@ std::string Accelerate::TurboText(float secondsLeft) {
   return buf;
 }
 
-MoveHero& Accelerate::HeroRunner() const {
-  GameAssets& registry = *GameAssets::Instance;
-  MoveHero* hero = registry.Player()->GetComponent<MoveHero>();
-  if (!hero) throw cd::MissingReferenceError("the registry's Player carries no MoveHero");
-  return *hero;
-}
+MoveHero& Accelerate::HeroRunner() const { return cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player()); }
 
 cd::Text& Accelerate::Label() const {
-  if (!label_) throw cd::MissingReferenceError("no text label under the registry's TurboMenu");
+  if (!label_) cd::ThrowMissingReference("no text label under the registry's TurboMenu");
   return *label_;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/ComponentType.h"
-#include "platform/core/Errors.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
@@ -33,7 +32,7 @@ void WallFader::OnTriggerEnter(cd::Collider* other) {
   if (!entering.CompareTag("Player")) return;
   const MoveHero* runner = entering.GetComponent<MoveHero>();
   if (!runner || runner->isEnemy) return;
-  if (!_wallFade) throw cd::MissingReferenceError("WallFader has no _wallFade material");
+  if (!_wallFade) cd::ThrowMissingReference("WallFader has no _wallFade material");
   opaque = 1.0f;
   for (const auto& renderer : meshRenderers) {
     if (renderer) renderer->setSharedMaterial(_wallFade);

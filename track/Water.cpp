@@ -3,7 +3,6 @@
 #include "gamestate/GameAssets.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
-#include "platform/core/Errors.h"
 #include "platform/physics/Collider.h"
 #include "runners/MoveHero.h"
 
@@ -14,9 +13,7 @@ void Water::Describe(cd::TypeBuilder<Water>& t) {
 }
 
 void Water::Start() {
-  MoveHero* hero = GameAssets::Instance->Player()->GetComponent<MoveHero>();
-  if (!hero) throw cd::MissingReferenceError("the registry's Player carries no MoveHero");
-  waterSpeed = hero->forvardSpeed;
+  waterSpeed = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player()).forvardSpeed;
 }
 
 void Water::OnTriggerEnter(cd::Collider* other) {
