@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneLoader.h"
@@ -82,6 +83,18 @@ struct SplashWorld {
   ObjectPooler* pooler = nullptr;
 };
 
+// A scene text whose pooler makes `size` splashes of the game's own template.
+std::string PoolerYaml(int size) {
+  return R"(objects:
+  - id: 1
+    name: Pooler
+    components:
+      - type: ObjectPooler
+        pools:
+          - {tag: WaterSplash, prefab: {prefab: prefabs/WaterSplash.yaml}, size: )" +
+         std::to_string(size) + "}";
+}
+
 TEST(ObjectPooler, MakesEveryInstanceAtStartAndHandsThemOutRoundRobin) {
   SplashWorld s(3);
   EXPECT_EQ(s.pooler->SpawnFromPool("WaterSplash"), nullptr) << "not started yet";
@@ -116,14 +129,7 @@ TEST(ObjectPooler, AnUnknownTagOrAnEmptyPoolHandsOutNothing) {
 
 TEST(ObjectPooler, PoolsAreReadFromSceneDataAndBadKeysNamed) {
   cd::test::TestWorld world("Test", cd::test::TestWorld::AssetsDir());
-  world.LoadYaml(R"(objects:
-  - id: 1
-    name: Pooler
-    components:
-      - type: ObjectPooler
-        pools:
-          - {tag: WaterSplash, prefab: {prefab: prefabs/WaterSplash.yaml}, size: 2}
-)");
+  world.LoadYaml(PoolerYaml(2));
   world.Step();
   ASSERT_TRUE(ObjectPooler::Instance);
   EXPECT_EQ(ObjectPooler::Instance->PoolSize("WaterSplash"), 2);
@@ -196,13 +202,7 @@ TEST(WaterRun_FX, AStepWithoutASplashPoolMakesNoSplash) {
 
 TEST(WaterRun_FX, TheRunnersWadingClipSplashesAtBothFeet) {
   cd::test::TestWorld world("Test", cd::test::TestWorld::AssetsDir());
-  world.LoadYaml(R"(objects:
-  - id: 1
-    name: Pooler
-    components:
-      - type: ObjectPooler
-        pools:
-          - {tag: WaterSplash, prefab: {prefab: prefabs/WaterSplash.yaml}, size: 4}
+  world.LoadYaml(PoolerYaml(4) + R"(
   - id: 2
     prefab: prefabs/Runner.yaml
     name: Wader
