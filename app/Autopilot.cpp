@@ -174,7 +174,7 @@ float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, fl
 }
 
 float Autopilot::PadLateral(const MoveHero& hero, float fallback, float lo, float hi) const {
-  FaceAxes axes = AxesOf(hero.stateRotation);
+  const TrackFace& axes = FaceOf(hero.stateRotation);
   float here = Vector3::Dot(hero.gameObject()->position(), axes.along);
   float nearest = kLookAhead;
   float target = fallback;

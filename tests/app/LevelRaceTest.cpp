@@ -58,9 +58,12 @@ TEST(LevelRace, TheAutopilotTakesThePadWadesAndWinsEveryLevelAndAHeroThatOnlyTap
     EXPECT_EQ(won.printed.rfind("YOU WIN  race time ", 0), 0u) << won.printed;
     EXPECT_EQ(Count(won.trace, "\"msg\":\"Accelerate\""), 1) << "the pad on the hero's line";
     EXPECT_EQ(Count(won.trace, "\"msg\":\"End of Accelerating\""), 1);
-    // Leaving the water restarts the run clip of both runners.
-    EXPECT_EQ(Count(won.trace, "\"obj\":\"Hero\",\"param\":\"Run\""), 1);
-    EXPECT_GE(Count(won.trace, "\"obj\":\"Opponent\",\"param\":\"Run\""), 1);
+    // The hero wades once, and its steps take splashes from the pool (each
+    // instance shows as switched on the first time it is handed out).
+    EXPECT_EQ(Count(won.trace, "\"obj\":\"Hero\",\"param\":\"RunWater\""), 1);
+    EXPECT_GE(Count(won.trace, "\"obj\":\"WaterSplash\",\"value\":true"), 2);
+    const std::size_t waded = won.trace.find("\"obj\":\"Hero\",\"param\":\"RunWater\"");
+    EXPECT_NE(won.trace.find("\"obj\":\"Hero\",\"param\":\"Run\"", waded), std::string::npos) << "runs on after the water";
     EXPECT_EQ(Count(won.trace, "\"kind\":\"error\""), 0);
     EXPECT_EQ(Count(won.trace, "\"kind\":\"exception\""), 0);
 
