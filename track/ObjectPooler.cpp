@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/ParticleSystem.h"
 
-cd::Ref<ObjectPooler> ObjectPooler::Instance;
+cd::InstanceRef<ObjectPooler> ObjectPooler::Instance;
 
 namespace cd {
 template <>

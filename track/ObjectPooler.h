@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 
 namespace cd {
 class ParticleSystem;
@@ -27,7 +28,7 @@ class ObjectPooler : public cd::Component {
   CD_COMPONENT(ObjectPooler)
  public:
   /// The pooler of the scene loaded last (empty once its scene is gone).
-  static cd::Ref<ObjectPooler> Instance;
+  static cd::InstanceRef<ObjectPooler> Instance;
 
   std::vector<Pool> pools;
 

@@ -118,12 +118,11 @@ TEST(WallFader, AFadingWallShowsTheSkyThroughIt) {
     ~CloseWindow() { cd::Window::Close(); }
   } closeWindow;
   {
-    cd::RenderSettings::ResetToDefaults();
     cd::RenderSettings::SetFog(false, 100, 200);
     w.camera->setPosition({0, 1, -5});
     auto* camera = w.camera->AddComponent<cd::Camera>();
     camera->background = cd::Color(0, 0, 1);
-    Runner hero = w.AddRunner("Hero", 0, -3);
+    Runner hero = w.AddRunner("Hero", 0, -20);  // behind the camera: only the wall in view
     FadingWall wall(w.world, {0, 1, 0});
     wall.meshes[0]->gameObject()->setLocalScale({2, 2, 0.2f});
     wall.meshes[1]->gameObject()->SetActive(false);
