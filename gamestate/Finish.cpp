@@ -1,6 +1,7 @@
 #include "gamestate/Finish.h"
 
 #include "cameras/MoverCamera.h"
+#include "gamestate/BestTimes.h"
 #include "cameras/Rail.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -8,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/camrig/CameraBrain.h"
+#include "platform/core/Time.h"
 #include "platform/core/ComponentType.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
@@ -21,7 +23,8 @@ void Finish::Describe(cd::TypeBuilder<Finish>& t) {
       .Field("isComplete", &Finish::isComplete)
       .Field("isCompleteEnemy", &Finish::isCompleteEnemy)
       .Field("winSound", &Finish::winSound)
-      .Field("loseSound", &Finish::loseSound);
+      .Field("loseSound", &Finish::loseSound)
+      .Field("bestText", &Finish::bestText);
 }
 
 void StopOnFinish::Describe(cd::TypeBuilder<StopOnFinish>& t) { t.Field("isFinish", &StopOnFinish::isFinish); }
@@ -59,6 +62,8 @@ void StopAndSet(MoveHero& runner, const char* trigger) {
 
 }  // namespace
 
+void Finish::Start() { startTime_ = cd::Time::timeAsDouble(); }
+
 void Finish::OnTriggerEnter(cd::Collider* other) {
   MoveHero* runner = other->gameObject()->GetComponent<MoveHero>();
   if (!runner) return;  // only runners take part; Victory stays as it was
@@ -82,6 +87,7 @@ void Finish::OnTriggerEnter(cd::Collider* other) {
 }
 
 void Finish::Win() {
+  RecordBest(GameManager::Instance->LevelNumber(), true);
   AdvanceLevel();
   StartRoutine(Wait());
   StartRoutine(Enemy());
@@ -94,6 +100,7 @@ void Finish::Win() {
 void Finish::Lose(MoveHero& hero) {
   hero.setEnabled(false);
   hero.animator->SetTrigger("Sad");
+  RecordBest(GameManager::Instance->LevelNumber(), false);
   AdvanceLevel();
   StartRoutine(Wait());
   WriteResult("YOU LOSE");
@@ -106,6 +113,15 @@ void Finish::Lose(MoveHero& hero) {
   railCamera.rail->gameObject()->SetParent(camera.parent(), true);
   railCamera.setIsCompleted(false);
   AnnounceLevel();
+}
+
+void Finish::RecordBest(int level, bool won) {
+  auto seconds = static_cast<float>(cd::Time::timeAsDouble() - startTime_);
+  bool newBest = won && BestTimes::Offer(level, seconds);
+  if (!bestText) return;
+  std::string line = BestTimes::Line(BestTimes::Of(level));
+  if (newBest) line += "  <color=#FFD23F>NEW BEST</color>";
+  bestText->setText(line);
 }
 
 cd::Routine Finish::Wait() {

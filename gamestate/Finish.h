@@ -9,6 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
+namespace cd {
+class Text;
+}
+
 class MoveHero;
 
 class Finish : public cd::Component {
@@ -21,6 +25,13 @@ class Finish : public cd::Component {
   /// Jingles of the result, by sound name ("" for none).
   std::string winSound = "win";
   std::string loseSound = "lose";
+  /// The result panel's best-time line (optional): "BEST 30.80 s", marked
+  /// when this race set it.
+  cd::Ref<cd::Text> bestText;
+
+  /// The level is frozen behind the tap until the race starts, so game time
+  /// since this frame is the race time.
+  void Start() override;
 
   void OnTriggerEnter(cd::Collider* other) override;
 
@@ -32,6 +43,10 @@ class Finish : public cd::Component {
  private:
   void Win();
   void Lose(MoveHero& hero);
+  /// Keeps the race time as the level's best when it beats it, and shows it.
+  void RecordBest(int level, bool won);
+
+  double startTime_ = 0;
 };
 
 /// The stop zone behind the finish: runners stop and dance; the hero also

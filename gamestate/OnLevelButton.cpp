@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
@@ -18,6 +19,7 @@ void OnLevelButton::Describe(cd::TypeBuilder<OnLevelButton>& t) {
       .Field("Sensa", &OnLevelButton::Sensa)
       .Method("OnClick", &OnLevelButton::OnClick)
       .Method("OnRestartLevel", &OnLevelButton::OnRestartLevel)
+      .Method("OnResetBest", &OnLevelButton::OnResetBest)
       .Method("ChangeCam", &OnLevelButton::ChangeCam)
       .Method("MousePlus", &OnLevelButton::MousePlus)
       .Method("MouseMinus", &OnLevelButton::MouseMinus)
@@ -47,6 +49,11 @@ void OnLevelButton::OnClick(bool isNext) {
 }
 
 void OnLevelButton::OnRestartLevel() { cd::Scenes::LoadAsync(1); }
+
+void OnLevelButton::OnResetBest() {
+  BestTimes::Forget(static_cast<int>(GameAssets::Instance->Levels().size()));
+  cd::Log::Info("best times reset");
+}
 
 void OnLevelButton::ChangeCam() {
   GameManager& state = *GameManager::Instance;

@@ -24,6 +24,8 @@ class OnLevelButton : public cd::Component {
   /// Asks the game state to step the level: +1 when isNext, else -1.
   void OnClick(bool isNext);
   void OnRestartLevel();
+  /// Forgets every level's best time.
+  void OnResetBest();
   void ChangeCam();
   void MousePlus();
   void MouseMinus();

@@ -555,8 +555,9 @@ def build_scene(scene_name, layouts, seed):
     plaza_len = 40
     objects.append(box(ids(), "Plaza", (0, -0.5, FINISH_Z + plaza_len / 2 - 2), (ROAD_W * 2, 1, plaza_len),
                        "materials/Plaza.yaml", tag="Ground"))
+    finish_component = {"type": "Finish", "Victory": False}
     objects.append(box(I["finish"], "FinishLine", (0, 1.5, FINISH_Z + 6), (ROAD_W * 2, 3, 1), None, trigger=True,
-                       extra=[{"type": "Finish", "Victory": False}]))
+                       extra=[finish_component]))
     objects.append({"id": I["finishMesh"], "name": "FinishBanner", "position": vec(0, 3.4, FINISH_Z + 6),
                     "scale": vec(ROAD_W * 2 + 1, 0.6, 0.2),
                     "components": [{"type": "MeshRenderer", "mesh": "box",
@@ -649,7 +650,7 @@ def build_scene(scene_name, layouts, seed):
         o = label(ids, name, text, (220, 34), 22, pos=pos)
         o["components"][1]["id"] = tid
         return o
-    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -170), (240, 310),
+    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -190), (240, 350),
                              [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
                               {"type": "OnLevelButton", "textLevel": settings_texts["level"],
                                "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
@@ -668,7 +669,8 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
                                      pos=(0, -84), size=(200, 36), font=18),
                               scene_link_button(ids, "Prototype", "prototype", "SampleScene", pos=(0, -124),
-                                                size=(200, 36), font=18)]))
+                                                size=(200, 36), font=18),
+                              reset_best_button(ids, S)]))
     hud_children[-1]["id"] = S
     objects.append(sound_objects(ids, hud_children))
     hud_children.append(turbo_label(ids))
@@ -677,7 +679,7 @@ def build_scene(scene_name, layouts, seed):
     win_label["components"][1]["id"] = win_text
     hud_children.append(rect(ids, "WinPannel", (0, 0), (1, 1), (0, 0), (0, 0),
                              [{"type": "Image", "color": [0.02, 0.03, 0.08, 0.6]}, {"type": "winPannel"}],
-                             [win_label,
+                             [win_label, best_time_label(ids, finish_component),
                               button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
                                      size=(260, 70), font=30)],
                              active=False))
@@ -716,6 +718,19 @@ def build_scene(scene_name, layouts, seed):
         registry[f"_citymat{n}"] = f"materials/Theme{n}City.yaml"
     objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
     return {"scene": scene_name, "objects": objects}
+
+
+def best_time_label(ids, finish_component):
+    """The result panel's best-time line under "YOU WIN"; the finish writes it."""
+    o = label(ids, "BestTime", "", (600, 44), 32, "#DDE6FF", pos=(0, 0))
+    finish_component["bestText"] = o["components"][1]["id"]
+    return o
+
+
+def reset_best_button(ids, settings_id):
+    """The settings panel's button that forgets every level's best time."""
+    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -160),
+                  size=(200, 36), font=18)
 
 
 # --- The prototype scene ----------------------------------------------------

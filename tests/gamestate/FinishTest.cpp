@@ -15,6 +15,7 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
+#include "tests/gamestate/TempSettings.h"
 #include "tests/runners/RunnerWorld.h"
 
 namespace {
@@ -33,11 +34,13 @@ constexpr Vector3 kFinishAt{0, runner_test::kRestY, 30};
 class FinishWorld {
  public:
   explicit FinishWorld(int levelNumber = 1, int levelCount = 3) {
+    settings.Use();
     hero = rw.AddRunner("Hero", -1, 0);
     opponent = rw.AddRunner("Opponent", 1, 0, 0, true);
     for (int i = 0; i < levelCount; ++i) levels.emplace_back(rw.world.Create("Level" + std::to_string(i + 1)));
     panel = rw.world.Create("WinPannel");
     result = AddLabel("Result", panel);
+    best = AddLabel("BestTime", panel);
     caption = AddLabel("Caption", AddChild("NextLevel", panel));
     panel->SetActive(false);
     confetti = rw.world.Create("Confetti");
@@ -54,6 +57,7 @@ class FinishWorld {
 
     GameObject* line = rw.AddBox("FinishLine", "Untagged", kFinishAt, {8, 3, 1}, true);
     finish = line->AddComponent<Finish>();
+    finish->bestText = best;
     GameObject* zone = rw.AddBox("StopZone", "Untagged", {0, 1.5f, 46}, {8, 3, 2}, true);
     stop = zone->AddComponent<StopOnFinish>();
 
@@ -71,6 +75,7 @@ class FinishWorld {
   void Enter(const Runner& r) { finish->OnTriggerEnter(ColliderOf(r)); }
   static int Triggers(const Runner& r, const char* param) { return RunnerWorld::Triggers(r.go->name(), param); }
 
+  TempSettings settings;
   RunnerWorld rw;
   Runner hero;
   Runner opponent;
@@ -78,6 +83,7 @@ class FinishWorld {
   GameObject* panel = nullptr;
   cd::Text* result = nullptr;
   cd::Text* caption = nullptr;
+  cd::Text* best = nullptr;
   GameObject* confetti = nullptr;
   GameObject* holder = nullptr;
   cd::CameraBrain* brain = nullptr;
@@ -329,3 +335,33 @@ TEST(StopOnFinish, TheHeroStopsDancesAndStartsTheRailCameraReparentingOnlyOnce) 
 }
 
 }  // namespace
+
+// The race time runs from the scene's first frame (the level waits frozen
+// behind the tap) to the hero's crossing; only a won race can set a best.
+TEST(Finish, AWonRaceKeepsTheBestTimeOnlyWhenItBeatsTheStoredOne) {
+  struct Race {
+    float seconds;
+    bool won;
+    const char* line;
+  };
+  const Race races[] = {
+      {2.0f, false, ""},  // a loss stores nothing
+      {3.0f, true, "BEST 3.00 s  <color=#FFD23F>NEW BEST</color>"},
+      {4.0f, true, "BEST 3.00 s"},
+      {3.0f, true, "BEST 3.00 s"},  // a tie is no new best
+      {2.5f, false, "BEST 3.00 s"},
+      {2.5f, true, "BEST 2.50 s  <color=#FFD23F>NEW BEST</color>"},
+  };
+  TempSettings settings;
+  for (const Race& r : races) {
+    FinishWorld w;
+    // Every race's engine reads the one folder, as the game's runs do.
+    settings.Use();
+    w.rw.world.StepSeconds(r.seconds);
+    if (!r.won) w.Enter(w.opponent);
+    w.Enter(w.hero);
+    EXPECT_EQ(w.best->text(), r.line) << r.seconds << " s, " << (r.won ? "won" : "lost");
+    EXPECT_EQ(w.result->text(), r.won ? "YOU WIN" : "YOU LOSE") << "the result stays the panel's first label";
+    EXPECT_TRUE(cd::Settings::Save());
+  }
+}
