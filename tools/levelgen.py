@@ -650,7 +650,7 @@ def build_scene(scene_name, layouts, seed):
         o = label(ids, name, text, (220, 34), 22, pos=pos)
         o["components"][1]["id"] = tid
         return o
-    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -190), (240, 350),
+    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -170), (240, 310),
                              [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
                               {"type": "OnLevelButton", "textLevel": settings_texts["level"],
                                "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
@@ -729,7 +729,7 @@ def best_time_label(ids, finish_component):
 
 def reset_best_button(ids, settings_id):
     """The settings panel's button that forgets every level's best time."""
-    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -160),
+    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -180),
                   size=(200, 36), font=18)
 
 
