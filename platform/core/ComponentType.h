@@ -70,7 +70,16 @@ class ComponentType {
   /// the wrong kind (the argument is converted between bool, int and float).
   bool Invoke(Component& c, std::string_view method, const MethodArg& arg) const;
 
+  /// Whether the class overrides the per-frame callbacks: the frame loop
+  /// skips the others, so an empty Update costs nothing.
+  bool hasUpdate() const { return hasUpdate_; }
+  bool hasFixedUpdate() const { return hasFixedUpdate_; }
+  bool hasLateUpdate() const { return hasLateUpdate_; }
+
  private:
+  bool hasUpdate_ = true;
+  bool hasFixedUpdate_ = true;
+  bool hasLateUpdate_ = true;
   template <class T>
   friend class TypeBuilder;
   friend class ComponentRegistry;
@@ -197,6 +206,12 @@ class TypeBuilder {
 template <class T>
 const ComponentType& ComponentRegistry::Register(const char* name) {
   ComponentType& type = Add(name, [] { return std::unique_ptr<Component>(new T()); });
+  // &T::Update names Component's own member unless T or a base between them
+  // declares one.
+  using Callback = void (Component::*)();
+  type.hasUpdate_ = !std::is_same_v<decltype(&T::Update), Callback>;
+  type.hasFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), Callback>;
+  type.hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), Callback>;
   TypeBuilder<T> builder(type);
   T::Describe(builder);
   return type;

@@ -5,6 +5,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -148,7 +149,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     ForEachLiveComponent([](Component& c) {
-      if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+      if (c.started() && c.type().hasFixedUpdate()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
     });
     ForEachSystem(ordered_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
@@ -156,7 +157,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   if (t.accumulator < 0) t.accumulator = 0;
 
   ForEachLiveComponent([](Component& c) {
-    if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
+    if (c.started() && c.type().hasUpdate()) SafeCall(c, "Update", [&] { c.Update(); });
   });
   routines_.ResumeFrame();
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
@@ -167,8 +168,12 @@ void Engine::Frame(float unscaledDeltaTime) {
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
   routines_.ResumeEndOfFrame();
 
-  scenes_->persistent().Sweep();
-  if (Scene* active = scenes_->active()) active->Sweep();
+  if (destroyRequests_ > 0) {
+    // Cleared first: a destroy asked for while sweeping waits for the next frame, as before.
+    destroyRequests_ = 0;
+    scenes_->persistent().Sweep();
+    if (Scene* active = scenes_->active()) active->Sweep();
+  }
 
   scenes_->ProcessRequests(t.frameCount);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.EndFrame(); });

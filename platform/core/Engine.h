@@ -94,6 +94,10 @@ class Engine {
   void NotifySceneUnloading(Scene& scene);
   void NotifySceneLoaded(Scene& scene);
 
+  /// A Destroy was asked for: the end of this frame sweeps the scenes. Without
+  /// one the sweep is skipped, as most frames destroy nothing.
+  void NoteDestroyRequest() { ++destroyRequests_; }
+
   /// Objects whose world positions go to the trace every frame.
   void SetWatched(std::vector<std::string> names);
 
@@ -115,6 +119,7 @@ class Engine {
   std::vector<EngineSystem*> ordered_;
   struct Watch;
   std::vector<std::unique_ptr<Watch>> watched_;
+  std::size_t destroyRequests_ = 0;
   bool quitRequested_ = false;
   int exitStatus_ = 0;
   std::string exitReason_;

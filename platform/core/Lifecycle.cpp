@@ -152,13 +152,17 @@ void Lifecycle::SettleActivity(GameObject& root) {
 }
 
 void Lifecycle::RequestDestroy(GameObject& go) {
+  if (Engine* e = Engine::Current()) e->NoteDestroyRequest();
   go.destroyRequested_ = true;
   go.ForEachInSubtree([](GameObject* o) {
     for (auto& c : o->components_) c->destroyRequested_ = true;
   });
 }
 
-void Lifecycle::RequestDestroy(Component& c) { c.destroyRequested_ = true; }
+void Lifecycle::RequestDestroy(Component& c) {
+  if (Engine* e = Engine::Current()) e->NoteDestroyRequest();
+  c.destroyRequested_ = true;
+}
 
 void Destroy(GameObject* object) {
   if (object) Lifecycle::RequestDestroy(*object);
