@@ -323,5 +323,36 @@ TEST_F(LifecycleTest, InstantiateKeepsActivityAndParent) {
   EXPECT_EQ(Journal(), (Lines{"Hidden.Awake", "Hidden.OnEnable"}));
 }
 
+// The frame loop calls only the per-frame callbacks a class overrides, itself or
+// through a base of its own.
+class LateOnly : public Component {
+  CD_COMPONENT(LateOnly)
+ public:
+  void LateUpdate() override {}
+};
+class LateChild : public LateOnly {
+  CD_COMPONENT(LateChild)
+ public:
+  void Start() override {}
+};
+CD_REGISTER_COMPONENT(LateOnly)
+CD_REGISTER_COMPONENT(LateChild)
+void LateOnly::Describe(TypeBuilder<LateOnly>&) {}
+void LateChild::Describe(TypeBuilder<LateChild>&) {}
+
+TEST(ComponentTypeTest, KnowsWhichPerFrameCallbacksAClassOverrides) {
+  struct Case {
+    const ComponentType& type;
+    bool fixed, update, late;
+  } cases[] = {{Recorder::StaticType(), true, true, true},
+               {LateOnly::StaticType(), false, false, true},
+               {LateChild::StaticType(), false, false, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.type.hasFixedUpdate(), c.fixed) << c.type.name();
+    EXPECT_EQ(c.type.hasUpdate(), c.update) << c.type.name();
+    EXPECT_EQ(c.type.hasLateUpdate(), c.late) << c.type.name();
+  }
+}
+
 }  // namespace
 }  // namespace cd::test
