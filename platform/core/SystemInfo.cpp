@@ -3,13 +3,21 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/CrashReport.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+
+// libstdc++'s handler of a call to a pure virtual function: it reports the
+// call and terminates, which is the path a real one takes.
+extern "C" void __cxa_pure_virtual();
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime; declared here since g++ does not install its header.
@@ -22,6 +30,26 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace cd::SystemInfo {
+namespace {
+
+// Unloads at the end of the frame in which it was asked, once everything the
+// frame drew has let go of its assets; every operation asked for in that
+// frame completes together.
+class AssetUnloader : public EngineSystem {
+ public:
+  void Add(std::shared_ptr<AsyncOperation> op) { pending_.push_back(std::move(op)); }
+  void EndFrame() override {
+    if (pending_.empty()) return;
+    AssetCache::UnloadUnused();
+    for (auto& op : pending_) op->MarkDone();
+    pending_.clear();
+  }
+
+ private:
+  std::vector<std::shared_ptr<AsyncOperation>> pending_;
+};
+
+}  // namespace
 
 std::uint64_t AllocatedBytes() {
 #ifdef CD_SANITIZER_ALLOCATOR
@@ -52,22 +80,51 @@ ReleaseResult ReleaseUnusedMemory() {
   ReleaseResult result;
   result.allocatedBefore = AllocatedBytes();
   result.assetsUnloaded = AssetCache::UnloadUnused();
-#ifndef CD_SANITIZER_ALLOCATOR
-  ::malloc_trim(0);
-#endif
+  ReleaseCachedMemory();
   result.allocatedAfter = AllocatedBytes();
   return result;
 }
 
-void ForceCrash(std::string_view reason) {
+std::shared_ptr<AsyncOperation> UnloadUnusedAssets() {
+  auto op = std::make_shared<AsyncOperation>();
+  if (Engine* engine = Engine::Current()) {
+    engine->System<AssetUnloader>().Add(op);
+  } else {
+    AssetCache::UnloadUnused();
+    op->MarkDone();
+  }
+  return op;
+}
+
+void ReleaseCachedMemory() {
+#ifndef CD_SANITIZER_ALLOCATOR
+  ::malloc_trim(0);
+#endif
+}
+
+void ForceCrash(ForcedCrashCategory category, std::string_view reason) {
   std::string line = "forced crash: ";
   line.append(reason);
   Log::Error(line);
   // The log may not echo to standard error (quiet runs): say it there too, so
   // that a crash report always shows that the crash was asked for.
   if (!Log::EchoToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  CrashReport::WriteNow(line);
   std::fflush(nullptr);
+  switch (category) {
+    case ForcedCrashCategory::AccessViolation:
+      std::raise(SIGSEGV);
+      break;
+    case ForcedCrashCategory::PureVirtualFunction:
+      __cxa_pure_virtual();
+      break;
+    case ForcedCrashCategory::FatalError:
+    case ForcedCrashCategory::Abort:
+      break;
+  }
   std::abort();
 }
+
+void ForceCrash(std::string_view reason) { ForceCrash(ForcedCrashCategory::FatalError, reason); }
 
 }  // namespace cd::SystemInfo

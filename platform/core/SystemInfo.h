@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+
+#include "platform/core/AsyncOperation.h"
 
 namespace cd::SystemInfo {
 
@@ -29,9 +32,24 @@ struct ReleaseResult {
 /// allocator's free pages back to the system. Finished when it returns.
 ReleaseResult ReleaseUnusedMemory();
 
-/// Ends the process at once with an abnormal exit (SIGABRT), after writing
-/// "forced crash: <reason>" to the log and to standard error. For the debug
-/// panel's crash button: it exercises the crash path on purpose.
+/// Drops cached assets that nothing references any more at the end of the
+/// current frame; the operation reads done from then on. Without a running
+/// engine the work is done at once.
+std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+/// Hands the allocator's free pages back to the system: the full release of
+/// cached memory that a runtime with a garbage collector would do by collecting.
+void ReleaseCachedMemory();
+
+/// How a forced crash ends the process. Only FatalError is asked for by the
+/// game; the others exercise the crash handler's other paths.
+enum class ForcedCrashCategory { FatalError, AccessViolation, Abort, PureVirtualFunction };
+
+/// Ends the process at once, abnormally, after writing "forced crash: <reason>"
+/// to the log and to standard error and a crash report into the data folder
+/// (CrashReport.h). FatalError and Abort end with SIGABRT, AccessViolation with
+/// SIGSEGV, PureVirtualFunction through the C++ runtime's terminate.
+[[noreturn]] void ForceCrash(ForcedCrashCategory category, std::string_view reason);
+/// ForceCrash with FatalError.
 [[noreturn]] void ForceCrash(std::string_view reason);
 
 }  // namespace cd::SystemInfo

@@ -18,6 +18,7 @@ struct State {
   // One line is built at a time; keeping its storage lets a traced frame
   // write its events without touching the heap.
   std::string line;
+  Listener listener;
 
   ~State() {
     if (file) std::fclose(file);
@@ -50,9 +51,15 @@ std::string& Begin(State& s, std::string_view event) {
   return line;
 }
 
-void End(State& s) {
+// The events are made when a trace is written or someone listens.
+bool Wanted() { return Enabled() || static_cast<bool>(state().listener); }
+
+// heard: whether the listener hears it; log lines it has from the log itself,
+// and positions are too many.
+void End(State& s, bool heard = true) {
   std::string& line = s.line;
   line += "}";
+  if (heard && s.listener) s.listener(line);
   if (s.memory) s.lines.push_back(line);
   if (s.file) {
     line += "\n";
@@ -104,6 +111,8 @@ void CaptureInMemory() {
 
 const std::vector<std::string>& Lines() { return state().lines; }
 
+void SetListener(Listener listener) { state().listener = std::move(listener); }
+
 void SetFrame(long long frame) { state().frame = frame; }
 
 void Log(std::string_view kind, std::string_view message) {
@@ -114,11 +123,11 @@ void Log(std::string_view kind, std::string_view message) {
   AppendQuote(line, kind);
   line += ",\"msg\":";
   AppendQuote(line, message);
-  End(s);
+  End(s, false);
 }
 
 void SceneLoaded(std::string_view name) {
-  if (!Enabled()) return;
+  if (!Wanted()) return;
   State& s = state();
   std::string& line = Begin(s, "scene");
   line += ",\"name\":";
@@ -127,14 +136,14 @@ void SceneLoaded(std::string_view name) {
 }
 
 void Activation(std::string_view object, bool active) {
-  if (!Enabled()) return;
+  if (!Wanted()) return;
   State& s = state();
   BeginObjectEvent(s, "active", object) += active ? ",\"value\":true" : ",\"value\":false";
   End(s);
 }
 
 void AnimatorTrigger(std::string_view object, std::string_view param) {
-  if (!Enabled()) return;
+  if (!Wanted()) return;
   State& s = state();
   std::string& line = BeginObjectEvent(s, "trigger", object);
   line += ",\"param\":";
@@ -143,7 +152,7 @@ void AnimatorTrigger(std::string_view object, std::string_view param) {
 }
 
 void AnimatorBool(std::string_view object, std::string_view param, bool value) {
-  if (!Enabled()) return;
+  if (!Wanted()) return;
   State& s = state();
   std::string& line = BeginObjectEvent(s, "bool", object);
   line += ",\"param\":";
@@ -163,11 +172,11 @@ void Position(std::string_view object, Vector3 p) {
   line += ",";
   AppendNumber(line, p.z);
   line += "]";
-  End(s);
+  End(s, false);
 }
 
 void Custom(std::string_view event, std::string_view fields) {
-  if (!Enabled()) return;
+  if (!Wanted()) return;
   State& s = state();
   std::string& line = Begin(s, event);
   if (!fields.empty()) {

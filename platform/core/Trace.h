@@ -3,6 +3,7 @@
 // scene loads, animator parameters, object activations, the positions of the
 // watched objects). Deterministic: it holds frame numbers, never wall-clock time.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ bool Enabled();
 /// Writes to memory instead of a file; tests read it back with Lines().
 void CaptureInMemory();
 const std::vector<std::string>& Lines();
+
+/// Hears every scene, activation, animator and custom event as its JSON line
+/// (not log lines or positions), whether or not a trace is written; the
+/// console's game-events tab keeps them. One listener; an empty one removes it.
+using Listener = std::function<void(const std::string& line)>;
+void SetListener(Listener listener);
 
 /// The frame number stamped on every line.
 void SetFrame(long long frame);

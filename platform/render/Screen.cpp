@@ -7,10 +7,16 @@
 namespace cd::Screen {
 namespace {
 
+// The safe area is kept as the cut-outs' depth from each edge, so that it
+// follows a resized window and turns with the device.
+struct Insets {
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
 struct State {
   int width = 1280;
   int height = 720;
-  Rect safeArea;  // empty: the whole screen
+  Insets insets;
   float dpi = 96.0f;
 };
 
@@ -23,10 +29,11 @@ int height() { return state().height; }
 
 Rect safeArea() {
   const State& s = state();
-  if (s.safeArea.width <= 0 || s.safeArea.height <= 0) {
-    return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
-  }
-  return s.safeArea;
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  Rect area{s.insets.left, s.insets.bottom, w - s.insets.left - s.insets.right, h - s.insets.bottom - s.insets.top};
+  // Cut-outs deeper than a shrunken window leave the whole screen usable rather than nothing.
+  if (area.width <= 0 || area.height <= 0) return {0, 0, w, h};
+  return area;
 }
 
 ScreenOrientation orientation() {
@@ -36,11 +43,31 @@ ScreenOrientation orientation() {
 float dpi() { return state().dpi; }
 
 void SetSize(int w, int h) {
+  State& s = state();
+  const ScreenOrientation before = orientation();
   // A minimised window reports 0 x 0; a screen is never smaller than a pixel.
-  state().width = std::max(1, w);
-  state().height = std::max(1, h);
+  s.width = std::max(1, w);
+  s.height = std::max(1, h);
+  const ScreenOrientation after = orientation();
+  // A phone turned a quarter to the left takes its top cut-out to the left
+  // edge; turned back, the cut-outs return to where they were.
+  Insets i = s.insets;
+  if (before == ScreenOrientation::Portrait && after == ScreenOrientation::Landscape) {
+    s.insets = {i.top, i.left, i.bottom, i.right};
+  } else if (before == ScreenOrientation::Landscape && after == ScreenOrientation::Portrait) {
+    s.insets = {i.bottom, i.right, i.top, i.left};
+  }
 }
 
-void SetSafeArea(Rect area) { state().safeArea = area; }
+void SetSafeArea(Rect area) {
+  State& s = state();
+  if (area.width <= 0 || area.height <= 0) {
+    s.insets = {};
+    return;
+  }
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  s.insets = {std::max(0.0f, area.x), std::max(0.0f, area.y), std::max(0.0f, w - area.x - area.width),
+              std::max(0.0f, h - area.y - area.height)};
+}
 
 }  // namespace cd::Screen

@@ -21,8 +21,12 @@ Rect safeArea();
 ScreenOrientation orientation();
 float dpi();
 
+/// A size whose orientation differs from the last one is a rotation: the
+/// safe area's cut-outs turn with the screen (a top cut-out in portrait is on
+/// the left in landscape). Other resizes keep the cut-outs' depths.
 void SetSize(int width, int height);
-/// An empty rectangle means the whole screen.
+/// The safe area inside the current size; an empty rectangle means the whole
+/// screen. It is kept as the depth of the cut-outs from each edge.
 void SetSafeArea(Rect area);
 }  // namespace Screen
 
