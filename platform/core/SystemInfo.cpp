@@ -74,7 +74,16 @@ std::uint64_t ResidentBytes() {
   return residentPages * static_cast<std::uint64_t>(page > 0 ? page : 4096);
 }
 
-const char* Version() { return CITYDASH_VERSION; }
+namespace {
+std::string& VersionOverride() {
+  static std::string version;
+  return version;
+}
+}  // namespace
+
+const char* Version() { return VersionOverride().empty() ? CITYDASH_VERSION : VersionOverride().c_str(); }
+
+void SetVersion(std::string_view version) { VersionOverride() = version; }
 
 ReleaseResult ReleaseUnusedMemory() {
   ReleaseResult result;

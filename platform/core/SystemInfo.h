@@ -20,8 +20,12 @@ std::uint64_t AllocatedBytes();
 /// code and libraries included. 0 when it cannot be read.
 std::uint64_t ResidentBytes();
 
-/// The application's version ("0.1.0"), from the build's project version.
+/// The application's version ("0.1.0"), from the build's project version
+/// unless SetVersion gave another.
 const char* Version();
+/// Replaces the version string (a packaged build may stamp its own); ""
+/// returns to the build's.
+void SetVersion(std::string_view version);
 
 struct ReleaseResult {
   std::size_t assetsUnloaded = 0;

@@ -302,6 +302,9 @@ void OnEvent(const SDL_Event& e) {
       in.position = ToPixels(e.motion.x, e.motion.y);
       break;
     case SDL_FINGERDOWN: {
+      // A finger put down on the console is the console's (ImGui hears its
+      // mouse copy); its moves and lift then find no slot and are dropped.
+      if (imguiMouse) return;
       int slot = FingerSlot(e.tfinger.fingerId, true);
       if (slot < 0) return;  // more fingers than anyone plays with
       in.kind = InputEventKind::TouchBegin;
