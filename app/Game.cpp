@@ -12,6 +12,8 @@
 #include "gamestate/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
 #include "platform/audio/Audio.h"
+#include "platform/console/Console.h"
+#include "platform/core/CrashReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -52,6 +54,19 @@ bool ParseSafeArea(const std::string& text, Rect& out) {
 
 enum class Mode { Headless, Offscreen, Windowed };
 
+// For the length of a session: a crash leaves a report in the data folder,
+// and a report left by the previous run is mentioned once.
+struct WatchForCrashes {
+  WatchForCrashes() {
+    std::string previous = CrashReport::TakePrevious(Settings::Folder());
+    if (!previous.empty()) Log::Warning(previous);
+    CrashReport::Install(Settings::Folder());
+  }
+  ~WatchForCrashes() { CrashReport::Uninstall(); }
+  WatchForCrashes(const WatchForCrashes&) = delete;
+  WatchForCrashes& operator=(const WatchForCrashes&) = delete;
+};
+
 class Session {
  public:
   Session(const Options& o, RaceRecord* record) : o_(o), record_(record) {}
@@ -81,6 +96,8 @@ class Session {
       return Fail(e.what());
     }
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
+    WatchForCrashes crashes;
+    Console::Install();
     ConfigureAds(o_, engine, mode == Mode::Windowed);
     if (int status = ConnectInput(); status != 0) return status;
     if (int status = OpenDisplay(mode); status != 0) return status;
