@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "debugpanel/DebugPanelButton.h"
 #include "gamestate/Buttons.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -34,20 +35,13 @@ using cd::Vector2;
 using cd::Vector3;
 using cd::test::TestWorld;
 
-// The debug panel's button is found by its registered name. Until the debug
-// panel registers the real one, the test registers a stand-in under that name.
-class DebugPanelButtonStandIn : public cd::Component {
-  CD_COMPONENT(DebugPanelButtonStandIn)
-};
-const cd::ComponentType& DebugPanelButtonStandIn::StaticType() {
-  static const cd::ComponentType& type = cd::ComponentRegistry::Register<DebugPanelButtonStandIn>("DebugPanelButton");
-  return type;
-}
-void DebugPanelButtonStandIn::Describe(cd::TypeBuilder<DebugPanelButtonStandIn>&) {}
-
+// The debug panel's entry button, with the object it hides at start.
 cd::Component* AddDebugPanelButton(GameObject* go) {
-  if (!cd::ComponentRegistry::Find("DebugPanelButton")) DebugPanelButtonStandIn::StaticType();
-  return go->AddComponent("DebugPanelButton");
+  auto* entry = go->AddComponent<DebugPanel::DebugPanelButton>();
+  GameObject* hidden = go->scene()->CreateObject("DebugPanelHint");
+  hidden->SetParent(go, false);
+  entry->_button = cd::Ref<GameObject>(hidden);
+  return entry;
 }
 
 int CountTrace(const std::string& text) {

@@ -267,8 +267,9 @@ void DrawSystem() {
 
 void DrawConsole(ConsoleSystem& c) {
   ImGuiIO& io = ImGui::GetIO();
-  // Keyboard users move between controls with the arrows and Tab.
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  // Keyboard users move between controls with the arrows and Tab (where a
+  // window backend maps the keys; the offscreen target has none).
+  if (io.KeyMap[ImGuiKey_Space] != -1) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   const ImVec2 screen = io.DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(screen.x * 0.04f, screen.y * 0.06f), ImGuiCond_Appearing);
   ImGui::SetNextWindowSize(ImVec2(screen.x * 0.92f, screen.y * 0.88f), ImGuiCond_Appearing);
