@@ -534,6 +534,106 @@ def scene_link_button(ids, name, caption, scene, **kw):
     return o
 
 
+# --- The debug panel: floating widgets, their toggles, the safe area ----------
+
+DEBUG_WIDGETS = {"Base": "prefabs/DebugWidgetBase.yaml", "FpsOnly": "prefabs/DebugWidgetFps.yaml"}
+
+
+def inside_safe_area(ids, children):
+    """A rectangle fitted to the screen's safe area (clear of notches), holding children."""
+    return rect(ids, "SafeArea", (0, 0), (1, 1), (0, 0), (0, 0), [{"type": "SafeArea"}], children)
+
+
+def debug_widget(kind):
+    """The floating widget of one kind, a prefab with its own canvas: it is spawned without a parent."""
+    ids = Ids()
+    root, panel = ids(), ids()
+    if kind == "Base":
+        size, default = (280, 214), (160, 137)
+        texts = {k: ids() for k in ("fps", "memory", "warnings", "errors", "version", "purchases")}
+
+        def readout(key, name, text, pos, comps, size=(250, 26), font=18, colour="#FFFFFF", align="Left"):
+            o = label(ids, name, text, size, font, colour=colour, pos=pos, align=align)
+            o["components"][1]["id"] = texts[key]
+            o["components"] += comps
+            return o
+
+        def action(name, caption, component, method, pos):
+            b = button(ids, name, caption, None, component, method, pos=pos, size=(118, 34), font=16,
+                       colour=[0.2, 0.22, 0.3, 0.95])
+            b["components"][2]["target"] = b["id"]
+            b["components"].append({"type": component})
+            return b
+
+        contents = [
+            readout("fps", "Fps", "FPS:", (0, 84), [{"type": "FPSCounter", "counter": texts["fps"]}]),
+            readout("memory", "Memory", "", (0, 58), [{"type": "UsedMemory", "_currentUsedMemory": texts["memory"]}],
+                    colour="#9FB3C8"),
+            readout("warnings", "Warnings", "0", (-60, 32), [], size=(120, 26), colour="#FFD23F"),
+            readout("errors", "Errors", "0", (60, 32), [], size=(120, 26), colour="#FF4D6D"),
+            readout("version", "Version", "", (0, -2), [{"type": "ProjectVersion", "_version": texts["version"]}],
+                    size=(250, 40), font=15, colour="#DDE6FF"),
+            readout("purchases", "Purchases", "", (0, -36), [{"type": "PurchasesInfoController",
+                                                              "Text": texts["purchases"], "FontSize": 13}],
+                    font=13, colour="#9FB3C8"),
+            action("CleanMemory", "clean memory", "CleanMemoryButton", "CleanMemory", (-63, -78)),
+            action("ForceCrash", "crash", "ForceCrashButton", "OnClick", (63, -78)),
+        ]
+        panel_comps = [{"type": "Image", "color": [0.03, 0.05, 0.1, 0.78], "cornerRadius": 10},
+                       {"type": "LogNotification", "_warning": texts["warnings"], "_error": texts["errors"]}]
+    else:
+        size, default = (130, 40), (85, 40)
+        fps = ids()
+        o = label(ids, "Fps", "FPS:", (120, 30), 18, align="Center")
+        o["components"][1]["id"] = fps
+        o["components"].append({"type": "FPSCounter", "counter": fps})
+        contents = [o]
+        panel_comps = [{"type": "Image", "color": [0.03, 0.05, 0.1, 0.78], "cornerRadius": 10}]
+    panel_obj = rect(ids, "Panel", (0, 0), (0, 0), default, size, panel_comps, contents)
+    panel_obj["id"] = panel
+    safe = inside_safe_area(ids, [panel_obj])
+    return {"objects": [{"id": root, "name": f"DebugWidget{kind}",
+                         "components": [{"type": "Canvas", "sortingOrder": 5},
+                                        {"type": "PanelWidget", "_widgetType": kind, "_panel": panel,
+                                         "_defaultPosition": vec(default[0], default[1], 0), "_tab": "GameEvents"}],
+                         "children": [safe]}]}
+
+
+def write_debug_widgets():
+    for kind, path in DEBUG_WIDGETS.items():
+        out = [f"# The {kind} debug widget (written by tools/levelgen.py): drag it anywhere; a tap opens the console."]
+        emit(debug_widget(kind), 0, out)
+        with open(os.path.join(ROOT, path), "w") as f:
+            f.write("\n".join(out) + "\n")
+
+
+def debug_panel_hud(ids):
+    """The HUD's debug panel: the entry that ShowButtons toggles, with a toggle per widget kind."""
+    panel, group, hint = ids(), ids(), ids()
+    toggles = []
+    for n, (kind, caption) in enumerate((("Base", "debug"), ("FpsOnly", "fps"))):
+        toggle_id, mark = ids(), ids()
+        t = rect(ids, f"{kind}Toggle", (0.5, 0.5), (0.5, 0.5), (0, 22 - n * 44), (100, 38),
+                 [{"type": "Image", "color": [0.1, 0.12, 0.18, 0.8], "cornerRadius": 8},
+                  {"type": "Toggle", "id": toggle_id, "group": group, "graphic": mark},
+                  {"type": "EnableDebugPanelWidget", "_widgetType": kind, "_panel": {"prefab": DEBUG_WIDGETS[kind]}}],
+                 [rect(ids, "Check", (0, 0.5), (0, 0.5), (14, 0), (14, 14),
+                       [{"type": "Image", "color": "#3BCEAC", "cornerRadius": 3}]),
+                  label(ids, "Caption", caption, (70, 30), 18, pos=(10, 0))])
+        t["children"][0]["id"] = mark
+        toggles.append((toggle_id, t))
+    o = rect(ids, "DebugPanel", (0, 1), (0, 1), (70, -310), (110, 96),
+             [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 10},
+              {"type": "ToggleGroup", "id": group, "allowSwitchOff": True},
+              {"type": "SelectWidgetByToggleGroup", "_toggles": [i for i, _ in toggles]},
+              {"type": "DebugPanelButton", "_button": hint}],
+             [t for _, t in toggles] + [label(ids, "ConsoleHint", "tap the widget for the console", (260, 26), 16,
+                                               "#DDE6FF", pos=(185, 0), align="Left")])
+    o["id"] = panel
+    o["children"][-1]["id"] = hint
+    return o
+
+
 def build_scene(scene_name, layouts, seed):
     ids = Ids()
     rng = random.Random(seed)
@@ -683,9 +783,10 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
                                      size=(260, 70), font=30)],
                              active=False))
+    hud_children.append(debug_panel_hud(ids))
     # Name the ids the registry needs, then fix the win panel button's target.
     hud = {"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
-           "children": hud_children}
+           "children": [inside_safe_area(ids, hud_children)]}
     by_name = {}
     def index(o):
         by_name[o["name"]] = o
@@ -695,6 +796,7 @@ def build_scene(scene_name, layouts, seed):
     by_name["NextLevel"]["components"][2]["target"] = by_name["WinPannel"]["id"]
     objects.append(ad_controls(ids, by_name))
     objects.append(hud)
+    objects.append({"id": ids(), "prefab": DEBUG_WIDGETS["Base"], "name": "DebugWidgetBase"})
     objects.append({"id": I["taps"], "name": "TouchMarkers", "position": vec(0, 1, 4),
                     "components": [{"type": "TapToStart", "tap": {"prefab": "prefabs/Tap.yaml"},
                                     "swipe": {"prefab": "prefabs/Swipe.yaml"}}]})
@@ -1059,6 +1161,7 @@ if __name__ == "__main__":
     write_jump_materials()
     write_markers()
     write_track_assets()
+    write_debug_widgets()
     rotations = {"SimpleSceneGD": [0, 1, 2], "2": [1, 2, 0], "3": [2, 0, 1], "4": [0, 2, 1], "5": [1, 0, 2]}
     for seed, (name, order) in enumerate(rotations.items()):
         layouts = [dict(LEVELS[i], name=f"Level{k + 1}") for k, i in enumerate(order)]

@@ -133,6 +133,10 @@ const std::vector<Element>& UiSystem::Layout() {
 GameObject* UiSystem::Raycast(Vector2 p) {
   const std::vector<Element>& elements = Layout();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    // A canvas is the screen-wide layer, not a control: it hears the pointer
+    // only through what it holds (a floating widget's own canvas carries its
+    // drag handler, and must not take every tap on the screen).
+    if (it->object->GetComponent<Canvas>()) continue;
     if (Inside(it->area, p) && TakesPointer(*it->object)) return it->object;
   }
   return nullptr;

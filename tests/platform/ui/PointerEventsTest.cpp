@@ -136,3 +136,19 @@ TEST_F(PointerEventsTest, AFingerDragsLikeTheMouseAndACancelledTouchStillEndsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerEventsTest, ACanvasWithAHandlerHearsOnlyWhatItHolds) {
+  // A floating widget with a canvas of its own carries its drag handler on the canvas object.
+  cd::GameObject* layer = world.Create("WidgetCanvas");
+  layer->AddComponent<cd::Canvas>()->sortingOrder = 5;
+  layer->AddComponent<PointerProbe>();
+  Box(layer, "Panel", {100, 100}, {100, 100});
+  Tap({600, 400});
+  EXPECT_TRUE(Events().empty()) << "a tap beside the widget is not the widget's";
+  Tap({100, 100});
+  EXPECT_EQ(Events().size(), 3u) << "a tap on its panel goes up to the canvas object";
+}
+
+}  // namespace
