@@ -67,14 +67,9 @@ void Buttons::ShowButtons() {
   Toggle(*registry.TurboButton()->gameObject());
   Toggle(*registry.LevelButton()->gameObject());
   if (!debugPanelButton) {
-    for (cd::Component* c : cd::Scenes::Active()->FindAll<cd::Component>()) {
-      if (c->typeName() == "DebugPanelButton") {
-        debugPanelButton = cd::Ref<cd::Component>(c);
-        break;
-      }
-    }
+    debugPanelButton = cd::Ref<DebugPanel::DebugPanelButton>(cd::Scenes::Active()->FindFirst<DebugPanel::DebugPanelButton>());
   }
-  if (cd::Component* button = debugPanelButton.get()) Toggle(*button->gameObject());
+  if (DebugPanel::DebugPanelButton* button = debugPanelButton.get()) Toggle(*button->gameObject());
 }
 
 void Buttons::ChangeCam() {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "debugpanel/DebugPanelButton.h"
 #include "platform/core/Component.h"
 
 class Buttons : public cd::Component {
@@ -29,5 +30,5 @@ class Buttons : public cd::Component {
 
  private:
   /// The debug panel's button, found by a scene search on first use.
-  cd::Ref<cd::Component> debugPanelButton;
+  cd::Ref<DebugPanel::DebugPanelButton> debugPanelButton;
 };
