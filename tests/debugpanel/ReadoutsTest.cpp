@@ -155,7 +155,7 @@ TEST_F(ReadoutsTest, VersionAndPurchaseNotice) {
   EXPECT_FLOAT_EQ(notice->Text->fontSize, 18.0f);
 }
 
-TEST_F(ReadoutsTest, CleanMemoryUnloadsAtTheEndOfTheFrameAndThenReleasesTheRest) {
+TEST(CleanMemoryButton, UnloadsAtTheEndOfTheFrameAndThenReleasesTheRest) {
   cd::test::TempAssets assets;
   assets.Write("materials/Spare.yaml", "color: \"#FF0000\"\n");
   cd::test::TestWorld own("Test", assets.dir());
