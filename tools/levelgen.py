@@ -959,7 +959,7 @@ def build_sample_scene():
              [label(ids, "Caption", "drag right", (180, 120), 20, amin=(0, 0), amax=(1, 1))]),
     ]
     objects.append({"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
-                    "children": hud})
+                    "children": [inside_safe_area(ids, hud)]})
     return {"scene": "SampleScene", "objects": objects}
 
 
