@@ -831,7 +831,7 @@ def best_time_label(ids, finish_component):
 
 def reset_best_button(ids, settings_id):
     """The settings panel's button that forgets every level's best time."""
-    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -180),
+    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -164),
                   size=(200, 36), font=18)
 
 
@@ -963,6 +963,20 @@ def build_sample_scene():
     return {"scene": "SampleScene", "objects": objects}
 
 
+def fit_panel_to_children(panel, padding=12):
+    """Grows a panel downwards until its lowest child fits, keeping its top and its children where they are on
+    screen (children sit relative to the panel's centre, which moves down by half the growth)."""
+    rt = panel["components"][0]
+    lowest = min(c["components"][0]["anchoredPosition"][1] - c["components"][0]["sizeDelta"][1] / 2
+                 for c in panel["children"])
+    grow = max(0.0, -lowest + padding - rt["sizeDelta"][1] / 2)
+    rt["anchoredPosition"][1] -= grow / 2
+    rt["sizeDelta"][1] += grow
+    for child in panel["children"]:
+        child["components"][0]["anchoredPosition"][1] += grow / 2
+    return rt
+
+
 def ad_controls(ids, by_name):
     """The ads object lives in the boot scene, out of this scene's reach: a scene-side front asks it for an
     interstitial on the result panel's next-level button, and the settings panel gets a rewarded video and the ad
@@ -971,12 +985,7 @@ def ad_controls(ids, by_name):
     next_button = by_name["NextLevel"]["components"][2]
     next_button["id"] = ids()
     settings = by_name["Settings"]
-    # Taller by one row of buttons at the bottom; the rows above stay where they are on screen.
-    rt = settings["components"][0]
-    rt["anchoredPosition"][1] -= 22
-    rt["sizeDelta"][1] += 44
-    for child in settings["children"]:
-        child["components"][0]["anchoredPosition"][1] += 22
+    # One more row of buttons under the lowest one.
     row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 44
     settings["children"] += [
         button(ids, "AdVideo", "ad video", front, "AdButtons", "ShowRewardedVideo", pos=(-55, row), size=(95, 36),
@@ -984,6 +993,7 @@ def ad_controls(ids, by_name):
         button(ids, "CheckAds", "check ads", front, "ValidateButton", "Validate", pos=(55, row), size=(95, 36),
                font=18),
     ]
+    rt = fit_panel_to_children(settings)
     # Whatever hangs under the settings panel moves down with its new bottom.
     bottom = rt["anchoredPosition"][1] - rt["sizeDelta"][1] / 2
     for name in ("Sound",):
