@@ -114,7 +114,8 @@ void Advertising::Subscribe() {
       n.rewardedVideoClosed.Subscribe(enqueue(CallbackTypes::RewardedClosed)),
       n.rewardedVideoEnded.Subscribe(enqueue(CallbackTypes::RewardedEnded)),
       // The placement's details are not needed: the reward is the caller's callback.
-      n.rewardedVideoRewarded.Subscribe([queue](const cd::AdPlacement&) { queue->Push(CallbackTypes::RewardedReward); }),
+      n.rewardedVideoRewarded.Subscribe(
+          [queue](const cd::AdPlacement&) { queue->Push(CallbackTypes::RewardedReward); }),
       n.rewardedVideoAvailabilityChanged.Subscribe([queue](bool available) {
         queue->Push(available ? CallbackTypes::RewardedAvailable : CallbackTypes::RewardedNotAvailable);
       }),

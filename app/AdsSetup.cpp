@@ -21,9 +21,8 @@ void ConfigureAds(const Options& o, Engine& engine, bool windowed) {
   if (!windowed) {
     // The interstitial timer reads the run's own time instead of the wall clock.
     Modules::Advertising::Advertising::SetClock([&engine] {
-      return std::chrono::system_clock::time_point{} +
-             std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                 std::chrono::duration<double>(engine.time().unscaledTime));
+      return std::chrono::system_clock::time_point{} + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                           std::chrono::duration<double>(engine.time().unscaledTime));
     });
   }
 }

@@ -65,8 +65,10 @@ void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
   switch (phase_) {
     case Phase::WaitForLevel:
       // A person looks at the screen for a moment before tapping.
-      if (++waitFrames_ >= 20 && registry->TapToPlay() && registry->TapToPlay()->activeInHierarchy()) phase_ = Phase::Tapping;
-      if (Time::timeScale() > 0 && registry->TapToPlay() && !registry->TapToPlay()->activeInHierarchy()) phase_ = Phase::Racing;
+      if (++waitFrames_ >= 20 && registry->TapToPlay() && registry->TapToPlay()->activeInHierarchy())
+        phase_ = Phase::Tapping;
+      if (Time::timeScale() > 0 && registry->TapToPlay() && !registry->TapToPlay()->activeInHierarchy())
+        phase_ = Phase::Racing;
       break;
     case Phase::Tapping: Tap(out); break;
     case Phase::Racing:

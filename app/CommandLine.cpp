@@ -17,14 +17,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--scene", o.scene, "Scene to start with (default: build index 0)");
   cli.add_option("--level", o.level, "Level number to race (default 1)")->check(CLI::Range(1, 1000));
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0LL, 100000000LL));
-  auto* dt = cli.add_option("--dt", o.dt, "Frame time in seconds (headless default 1/60)")
-                 ->check(CLI::Range(0.0001f, 1.0f));
+  auto* dt =
+      cli.add_option("--dt", o.dt, "Frame time in seconds (headless default 1/60)")->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--input", o.inputFile, "Read input from a script file")->check(CLI::ExistingFile);
   cli.add_option("--record", o.recordFile, "Record the input this run receives to a script file");
   cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
   cli.add_option("--watch", o.watch, "Objects whose positions go to the trace each frame")->delimiter(',');
   cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default $XDG_DATA_HOME/citydash)");
-  cli.add_option("--assets", o.assetsDir, "The assets folder (default: " + DefaultAssetsDir() + ")")->check(CLI::ExistingDirectory);
+  cli.add_option("--assets", o.assetsDir, "The assets folder (default: " + DefaultAssetsDir() + ")")
+      ->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame given by --at-frame");
   cli.add_option("--at-frame", o.atFrame, "Frame for --screenshot")->check(CLI::Range(1LL, 100000000LL));
   cli.add_option("--bench-frames", o.benchFrames, "Report frame time statistics over N frames")
@@ -48,7 +49,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");
 
-  CLI::App* race = cli.add_subcommand("race", "Run headless autopilot races and report win rates and race times per level");
+  CLI::App* race =
+      cli.add_subcommand("race", "Run headless autopilot races and report win rates and race times per level");
   race->fallthrough();
   race->add_option("--levels", o.raceLevels, "Levels to race, comma-separated (default 1)")
       ->delimiter(',')

@@ -13,9 +13,9 @@ struct Options {
   bool headless = false;
   bool offscreen = false;
   bool autoplay = false;
-  std::string scene;           // "" = build index 0
-  std::optional<int> level;    // --level N: start the race at this level
-  long long frames = -1;       // -1 = until the game ends (headless: a cap applies)
+  std::string scene;         // "" = build index 0
+  std::optional<int> level;  // --level N: start the race at this level
+  long long frames = -1;     // -1 = until the game ends (headless: a cap applies)
   float dt = 1.0f / 60.0f;
   bool dtGiven = false;
   std::string inputFile;
@@ -27,12 +27,12 @@ struct Options {
   std::string screenshot;
   long long atFrame = -1;
   long long benchFrames = 0;
-  std::string safeArea;        // "x,y,w,h" in pixels
+  std::string safeArea;  // "x,y,w,h" in pixels
   int width = 1280;
   int height = 720;
   bool quiet = false;
   std::string audio = "auto";  // auto: sound in a window only; on; off
-  std::string ads;                  // simulated | offline; "" = the settings' choice
+  std::string ads;             // simulated | offline; "" = the settings' choice
   std::optional<float> adFill;
   std::optional<float> adLatency;
   std::vector<std::string> adFail;  // load, show
@@ -47,8 +47,8 @@ struct Options {
   // `citydash race`: headless autopilot races, many at once.
   bool race = false;
   std::vector<int> raceLevels{1};
-  int raceRuns = 20;          // per level
-  int raceThreads = 0;        // 0: one per core
+  int raceRuns = 20;    // per level
+  int raceThreads = 0;  // 0: one per core
   std::uint64_t raceSeed = 1;
   float raceNoise = 0.3f;
 };

@@ -18,8 +18,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
 #include "platform/input/ScriptedInput.h"
@@ -49,7 +49,8 @@ bool ParseSafeArea(const std::string& text, Rect& out) {
   if (!(in >> out.x >> c1 >> out.y >> c2 >> out.width >> c3 >> out.height)) return false;
   std::string rest;
   in >> rest;
-  return c1 == ',' && c2 == ',' && c3 == ',' && rest.empty() && out.width > 0 && out.height > 0 && out.x >= 0 && out.y >= 0;
+  return c1 == ',' && c2 == ',' && c3 == ',' && rest.empty() && out.width > 0 && out.height > 0 && out.x >= 0 &&
+         out.y >= 0;
 }
 
 enum class Mode { Headless, Offscreen, Windowed };
@@ -77,7 +78,8 @@ class Session {
     // First the engine: the log, the trace and the screen are its own.
     Engine engine(o_.assetsDir);
     Log::SetEchoToStderr(!o_.quiet);
-    if (record_) Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
+    if (record_)
+      Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {
       std::string error;
       if (!Trace::Open(o_.traceFile, &error)) return Fail(error);
@@ -85,7 +87,8 @@ class Session {
     Screen::SetSize(o_.width, o_.height);
     if (!o_.safeArea.empty()) {
       Rect area;
-      if (!ParseSafeArea(o_.safeArea, area)) return Fail("--safe-area expects X,Y,W,H in pixels, got '" + o_.safeArea + "'");
+      if (!ParseSafeArea(o_.safeArea, area))
+        return Fail("--safe-area expects X,Y,W,H in pixels, got '" + o_.safeArea + "'");
       Screen::SetSafeArea(area);
     }
     SceneLoader::Install();
@@ -213,9 +216,7 @@ class Session {
     return Finish(engine);
   }
 
-  long long CountAllocations() const {
-    return record_ && record_->allocationCount ? record_->allocationCount() : 0;
-  }
+  long long CountAllocations() const { return record_ && record_->allocationCount ? record_->allocationCount() : 0; }
 
   void NoteFrame(std::chrono::steady_clock::time_point frameStart, long long allocationsBefore, bool loadedScene) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
@@ -233,7 +234,8 @@ class Session {
 
   // Whole-frame times, kept only when asked for: a long session keeps nothing.
   void RecordFrameTime(std::chrono::steady_clock::time_point frameStart) {
-    if (o_.benchFrames > 0) stats_.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+    if (o_.benchFrames > 0)
+      stats_.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
   }
 
   int AfterFrame(Engine& engine, long long frame) {

@@ -17,7 +17,7 @@ struct RaceRecord {
   std::optional<RaceOutcome> outcome;  // empty: no result before the run ended
   int errors = 0;                      // error lines logged (callbacks that threw included)
   std::string firstError;
-  int levelCount = 0;                  // level objects of the last level scene
+  int levelCount = 0;  // level objects of the last level scene
 
   // Where a headless run's time and heap go, for the race benchmark. A frame
   // that changed the active scene counts as a load frame, the rest as race

@@ -129,20 +129,21 @@ void Report(int level, const std::vector<Run>& runs, float noise) {
     wins += r.record.outcome->result == "YOU WIN" ? 1 : 0;
   }
   int count = static_cast<int>(std::count_if(runs.begin(), runs.end(), [&](const Run& r) { return r.level == level; }));
-  std::printf("level %d: %d runs, win rate %.0f%% (%d), race time p10 %.2f s p50 %.2f s p90 %.2f s, "
-              "no result %d, errors %d, crashes %d\n",
-              level, count, count > 0 ? 100.0 * wins / count : 0.0, wins, Quantile(times, 0.1), Quantile(times, 0.5),
-              Quantile(times, 0.9), noResult, errors, crashes);
+  std::printf(
+      "level %d: %d runs, win rate %.0f%% (%d), race time p10 %.2f s p50 %.2f s p90 %.2f s, "
+      "no result %d, errors %d, crashes %d\n",
+      level, count, count > 0 ? 100.0 * wins / count : 0.0, wins, Quantile(times, 0.1), Quantile(times, 0.5),
+      Quantile(times, 0.9), noResult, errors, crashes);
   if (!firstProblem) return;
   const Run& r = *firstProblem;
-  std::string what = !r.crash.empty()          ? "crashed: " + r.crash
+  std::string what = !r.crash.empty()               ? "crashed: " + r.crash
                      : !r.record.firstError.empty() ? r.record.firstError
-                     : r.status != 0           ? "exit status " + std::to_string(r.status)
-                                               : "no result";
-  std::printf("  first problem, run %d (citydash --headless --autoplay --level %d --autopilot-seed %llu "
-              "--autopilot-noise %g): %s\n",
-              r.index + 1, level, static_cast<unsigned long long>(r.seed), static_cast<double>(noise),
-              what.c_str());
+                     : r.status != 0                ? "exit status " + std::to_string(r.status)
+                                                    : "no result";
+  std::printf(
+      "  first problem, run %d (citydash --headless --autoplay --level %d --autopilot-seed %llu "
+      "--autopilot-noise %g): %s\n",
+      r.index + 1, level, static_cast<unsigned long long>(r.seed), static_cast<double>(noise), what.c_str());
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void Report(int level, const std::vector<Run>& runs, float noise) {
 std::uint64_t RunSeed(std::uint64_t raceSeed, int level, int run) {
   // splitmix64 of the three, so that neighbouring runs get unrelated seeds.
   std::uint64_t z = raceSeed + 0x9e3779b97f4a7c15ULL * (static_cast<std::uint64_t>(level) * 1000003ULL +
-                                                       static_cast<std::uint64_t>(run) + 1);
+                                                        static_cast<std::uint64_t>(run) + 1);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);

@@ -39,8 +39,8 @@ template <class Body>
 void CountAllocations(benchmark::State& state, Body&& body) {
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) body();
-  state.counters["allocs_per_step"] =
-      benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
+                                                         benchmark::Counter::kAvgIterations);
 }
 
 void BM_AdsStepNothingQueued(benchmark::State& state) {

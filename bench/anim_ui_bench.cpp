@@ -25,7 +25,7 @@ std::string AssetsDir() { return std::string(CITYDASH_SOURCE_DIR) + "/assets"; }
 
 void CountAllocations(benchmark::State& state, long long before) {
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
-                                                         benchmark::Counter::kAvgIterations);
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 // N runners, each an animator with the runner controller over a mannequin,
@@ -106,8 +106,8 @@ void BM_ColorMarkup(benchmark::State& state) {
     cd::ParseColorMarkup("<color=#FFFFFF>1234</color>MB <color=yellow>FPS</color>", cd::Color::white(), out);
     benchmark::DoNotOptimize(out.runs.data());
   }
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColorMarkup);
 

@@ -87,8 +87,8 @@ void BM_ClosingShotFrame(benchmark::State& state) {
   shot.brain->setEnabled(state.range(0) != 0);
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) shot.engine.Frame(1.0f / 60.0f);
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
+                                                          benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ClosingShotFrame)->Arg(0)->Arg(1)->ArgName("brain")->Unit(benchmark::kMicrosecond);
 

@@ -7,10 +7,10 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ void BM_FrameCostPerComponent(benchmark::State& state) {
   for (int i = 0; i < n; ++i) scene.CreateObject("Ticker")->AddComponent<BenchTick>();
   engine.Frame(1.0f / 60.0f);  // the Start pass
   for (auto _ : state) engine.Frame(1.0f / 60.0f);
-  state.counters["per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_component"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameCostPerComponent)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -94,8 +94,8 @@ void BM_SceneLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(n);
-  state.counters["per_object"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -57,7 +57,7 @@ void BM_FlightFrame(benchmark::State& state) {
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) engine.Frame(1.0f / 60.0f);
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
-                                                         benchmark::Counter::kAvgIterations);
+                                                          benchmark::Counter::kAvgIterations);
   if (fly && !flight->flying()) state.SkipWithError("the flight ended while measured");
 }
 BENCHMARK(BM_FlightFrame)->Arg(0)->Arg(1)->Iterations(20000);

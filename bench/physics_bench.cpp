@@ -21,8 +21,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsWorld.h"
 
 namespace {
 
@@ -223,8 +223,22 @@ void BM_TrackStep(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0)) + " boxes");
 }
 
-BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(10000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(10000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // --- The character controller ---------------------------------------------------
 
@@ -268,7 +282,13 @@ void BM_ControllerMove(benchmark::State& state) {
   state.SetLabel(labels[state.range(0)]);
 }
 
-BENCHMARK(BM_ControllerMove)->Arg(0)->Arg(1)->Arg(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerMove)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

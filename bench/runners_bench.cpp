@@ -28,7 +28,7 @@ void BM_TestTrackRunningFrame(benchmark::State& state) {
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) engine.Frame(1.0f / 60.0f);
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
-                                                         benchmark::Counter::kAvgIterations);
+                                                          benchmark::Counter::kAvgIterations);
 }
 // A lap takes about 36 s; keep the measured frames on one lap.
 BENCHMARK(BM_TestTrackRunningFrame)->Iterations(600);

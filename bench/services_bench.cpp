@@ -20,8 +20,8 @@ template <class Body>
 void CountAllocations(benchmark::State& state, Body&& body) {
   long long before = cd::bench::AllocationCount();
   for (auto _ : state) body();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 // n running updaters and n timers that never run out, as many hops at once would be.
@@ -32,7 +32,12 @@ void BM_TimerPhase(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
   int calls = 0;
   for (int i = 0; i < n; ++i) {
-    cd::Timers::StartUpdater([&calls] { ++calls; return false; }, "upWall");
+    cd::Timers::StartUpdater(
+        [&calls] {
+          ++calls;
+          return false;
+        },
+        "upWall");
     cd::Timers::Once(1e9f, [] {});
   }
   engine.Frame(1.0f / 60.0f);

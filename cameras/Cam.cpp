@@ -50,9 +50,7 @@ void Cam::MoveAndRotateCamera(cd::GameObject* startTransform, cd::GameObject* en
   moveAndRotateCameraIEnumerator = StartRoutine(MoveAndRotateCameraCoroutine());
 }
 
-float Cam::Ease(const cd::AnimationCurve* curve, float t) {
-  return curve ? curve->Evaluate(t) : cd::Mathf::Clamp01(t);
-}
+float Cam::Ease(const cd::AnimationCurve* curve, float t) { return curve ? curve->Evaluate(t) : cd::Mathf::Clamp01(t); }
 
 cd::Routine Cam::MoveAndRotateCameraCoroutine() {
   cd::GameObject* self = gameObject();

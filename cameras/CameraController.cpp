@@ -39,8 +39,7 @@ void CameraController::FixedUpdate() {
       offset = {-o.x, o.y, -o.z};
       yaw = -180.0f;
       break;
-    default:
-      return;  // the top face: the camera is not touched
+    default: return;  // the top face: the camera is not touched
   }
 
   const float h = cd::Time::fixedDeltaTime();

@@ -24,6 +24,7 @@ void MoveCam::Update() {
   const float d = cd::Time::deltaTime();
   cd::GameObject* self = gameObject();
   self->setLocalPosition(cd::Vector3::Lerp(self->localPosition(), goal, cd::Mathf::Clamp01(d * kSlowPositionRate)));
-  self->setLocalRotation(cd::Quaternion::Lerp(self->localRotation(), ViewingAngle(), cd::Mathf::Clamp01(d * kRotationRate)));
+  self->setLocalRotation(
+      cd::Quaternion::Lerp(self->localRotation(), ViewingAngle(), cd::Mathf::Clamp01(d * kRotationRate)));
   self->setLocalPosition(cd::Vector3::Lerp(self->localPosition(), goal, cd::Mathf::Clamp01(d * kFastPositionRate)));
 }

@@ -33,9 +33,10 @@ cd::Vector3 Rail::NodePosition(int i) const { return Node(i).position(); }
 
 void Rail::CheckSegment(int seg) const {
   if (seg < 0 || seg > count() - 2) {
-    std::string valid = count() >= 2 ? "0.." + std::to_string(count() - 2) : std::string("none: the rail has fewer than two nodes");
-    throw cd::IndexOutOfRangeError(describe() + ": segment " + std::to_string(seg) + " is outside the valid segments (" +
-                                   valid + ")");
+    std::string valid =
+        count() >= 2 ? "0.." + std::to_string(count() - 2) : std::string("none: the rail has fewer than two nodes");
+    throw cd::IndexOutOfRangeError(describe() + ": segment " + std::to_string(seg) +
+                                   " is outside the valid segments (" + valid + ")");
   }
 }
 

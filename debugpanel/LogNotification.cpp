@@ -13,8 +13,9 @@ void LogNotification::Describe(cd::TypeBuilder<LogNotification>& t) {
 void LogNotification::OnEnable() {
   // The labels keep the old counts until the next message arrives.
   ResetLogCount();
-  _subscription = cd::Log::Subscribe(
-      [this](const std::string& message, const std::string& stack, cd::LogType type) { HandleLog(message, stack, type); });
+  _subscription = cd::Log::Subscribe([this](const std::string& message, const std::string& stack, cd::LogType type) {
+    HandleLog(message, stack, type);
+  });
 }
 
 void LogNotification::OnDisable() {

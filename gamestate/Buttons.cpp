@@ -67,7 +67,8 @@ void Buttons::ShowButtons() {
   Toggle(*registry.TurboButton()->gameObject());
   Toggle(*registry.LevelButton()->gameObject());
   if (!debugPanelButton) {
-    debugPanelButton = cd::Ref<DebugPanel::DebugPanelButton>(cd::Scenes::Active()->FindFirst<DebugPanel::DebugPanelButton>());
+    debugPanelButton =
+        cd::Ref<DebugPanel::DebugPanelButton>(cd::Scenes::Active()->FindFirst<DebugPanel::DebugPanelButton>());
   }
   if (DebugPanel::DebugPanelButton* button = debugPanelButton.get()) Toggle(*button->gameObject());
 }

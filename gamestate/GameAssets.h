@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "gamestate/GameManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/EngineLocal.h"
-#include "gamestate/GameManager.h"
 #include "platform/render/Material.h"
 
 namespace cd {
@@ -25,12 +25,12 @@ class GameAssets : public cd::Component {
 
   void Awake() override;
 
-#define CD_REGISTRY_ENTRY(Type, Property, field)          \
- public:                                                \
-  Type Property() const { return field; }               \
-  void set##Property(Type value) { field = value; }     \
-                                                        \
- private:                                               \
+#define CD_REGISTRY_ENTRY(Type, Property, field)    \
+ public:                                            \
+  Type Property() const { return field; }           \
+  void set##Property(Type value) { field = value; } \
+                                                    \
+ private:                                           \
   Type field{};
 
   using Object = cd::Ref<cd::GameObject>;

@@ -6,7 +6,8 @@
 
 cd::GameObject& MainCameraObject() {
   cd::Scene* scene = cd::Scenes::Active();
-  std::vector<cd::GameObject*> cameras = scene ? scene->FindActiveWithTag("MainCamera") : std::vector<cd::GameObject*>{};
+  std::vector<cd::GameObject*> cameras =
+      scene ? scene->FindActiveWithTag("MainCamera") : std::vector<cd::GameObject*>{};
   if (cameras.empty()) cd::ThrowMissingReference("the scene has no active object tagged MainCamera");
   return *cameras.front();
 }

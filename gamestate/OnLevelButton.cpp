@@ -77,4 +77,6 @@ void OnLevelButton::MouseMinus() {
   cd::Log::Info("-");
 }
 
-void OnLevelButton::LevelUpdate() { textLevel->setText("Level " + std::to_string(GameManager::Instance->LevelNumber())); }
+void OnLevelButton::LevelUpdate() {
+  textLevel->setText("Level " + std::to_string(GameManager::Instance->LevelNumber()));
+}

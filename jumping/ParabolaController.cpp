@@ -86,12 +86,8 @@ void ParabolaController::PlaceOnPath(Vector3 q) {
   const StateRotation face = _playerMove ? _playerMove->stateRotation : StateRotation::Top;
   switch (face) {
     case StateRotation::Right:
-    case StateRotation::Left:
-      p = Vector3(q.x, q.y, p.z);
-      break;
-    default:
-      p = Vector3(p.x, q.y, q.z);
-      break;
+    case StateRotation::Left: p = Vector3(q.x, q.y, p.z); break;
+    default: p = Vector3(p.x, q.y, q.z); break;
   }
   gameObject()->setPosition(p);
   // The path carries the body: a fall that gravity built up while it was held

@@ -5,7 +5,9 @@
 
 CD_REGISTER_COMPONENT(GravityCastom)
 
-void GravityCastom::Describe(cd::TypeBuilder<GravityCastom>& t) { t.Field("gravityScale", &GravityCastom::gravityScale); }
+void GravityCastom::Describe(cd::TypeBuilder<GravityCastom>& t) {
+  t.Field("gravityScale", &GravityCastom::gravityScale);
+}
 
 void GravityCastom::OnEnable() {
   m_rb = GetComponent<cd::Rigidbody>();

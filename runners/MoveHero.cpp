@@ -248,9 +248,7 @@ void MoveHero::WallContactAndRun() {
   }
 }
 
-GravityCastom& MoveHero::Gravity() const {
-  return cd::RequireComponent<GravityCastom>(*hero);
-}
+GravityCastom& MoveHero::Gravity() const { return cd::RequireComponent<GravityCastom>(*hero); }
 
 void MoveHero::ClimbStep() {
   isGround = false;

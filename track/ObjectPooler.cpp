@@ -25,7 +25,11 @@ struct FieldTraits<Pool> {
   }
   static std::string Show(const Pool& v) {
     std::string out = "{";
-    out.append(v.tag).append(" x").append(std::to_string(v.size)).append(" of ").append(fields::ShowObject(v.prefab.get()));
+    out.append(v.tag)
+        .append(" x")
+        .append(std::to_string(v.size))
+        .append(" of ")
+        .append(fields::ShowObject(v.prefab.get()));
     return out.append("}");
   }
 };

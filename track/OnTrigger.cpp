@@ -56,8 +56,8 @@ void OnTrigger::OnTriggerEnter(cd::Collider* other) {
   float centre = face->acrossZ ? p.z : p.x;
   runner->setXMax(centre + runner->offset);
   runner->setXMin(centre - runner->offset);
-  StartRoutine(LerpFunction(Quaternion::Euler(0, face->heading, 0), cd::Ref<cd::GameObject>(&runnerObject),
-                            kTurnDuration));
+  StartRoutine(
+      LerpFunction(Quaternion::Euler(0, face->heading, 0), cd::Ref<cd::GameObject>(&runnerObject), kTurnDuration));
   Vector3 r = runnerObject.localPosition();
   runner->setOffsetPlayer(face->acrossZ ? Vector3(r.x, r.y, p.z) : Vector3(p.x, r.y, r.z));
 }

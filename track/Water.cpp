@@ -12,9 +12,7 @@ void Water::Describe(cd::TypeBuilder<Water>& t) {
   t.Field("_waterResist", &Water::_waterResist).Field("waterSpeed", &Water::waterSpeed);
 }
 
-void Water::Start() {
-  waterSpeed = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player()).forvardSpeed;
-}
+void Water::Start() { waterSpeed = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player()).forvardSpeed; }
 
 void Water::OnTriggerEnter(cd::Collider* other) {
   MoveHero* runner = other->gameObject()->GetComponent<MoveHero>();

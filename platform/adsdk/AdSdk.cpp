@@ -100,7 +100,9 @@ AdNetworkOptions OptionsFromSettings(AdNetworkOptions base) {
   if (Settings::HasKey("AdNetwork")) {
     std::string text = Settings::GetString("AdNetwork");
     if (auto kind = ParseKind(text)) base.kind = *kind;
-    else Log::Warning(where + "\"AdNetwork\" must be \"simulated\" or \"offline\", not \"" + text + "\"; kept the default");
+    else
+      Log::Warning(where + "\"AdNetwork\" must be \"simulated\" or \"offline\", not \"" + text +
+                   "\"; kept the default");
   }
   if (Settings::HasKey("AdFillRate")) {
     float fill = Settings::GetFloat("AdFillRate", -1.0f);

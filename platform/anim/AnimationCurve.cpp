@@ -17,7 +17,8 @@ namespace {
 constexpr WrapMode kWrapModes[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong};
 
 // Reports a problem at a node of a curve file.
-[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field, const std::string& reason) {
+[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field,
+                       const std::string& reason) {
   DataError::Where where{file};
   if (at.IsDefined()) {
     where.line = at.Mark().line + 1;

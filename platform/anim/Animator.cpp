@@ -7,9 +7,9 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 namespace {
@@ -286,15 +286,9 @@ void TellBehaviours(Animator& a, Animator::Internal& in, int state, Phase phase)
   for (std::size_t i = 0; i < list.size(); ++i) {
     StateMachineBehaviour* b = list[i].get();
     switch (phase) {
-      case Phase::Enter:
-        SafeCall(a, "OnStateEnter", [&] { b->OnStateEnter(a, info); });
-        break;
-      case Phase::Update:
-        SafeCall(a, "OnStateUpdate", [&] { b->OnStateUpdate(a, info); });
-        break;
-      case Phase::Exit:
-        SafeCall(a, "OnStateExit", [&] { b->OnStateExit(a, info); });
-        break;
+      case Phase::Enter: SafeCall(a, "OnStateEnter", [&] { b->OnStateEnter(a, info); }); break;
+      case Phase::Update: SafeCall(a, "OnStateUpdate", [&] { b->OnStateUpdate(a, info); }); break;
+      case Phase::Exit: SafeCall(a, "OnStateExit", [&] { b->OnStateExit(a, info); }); break;
     }
     // A behaviour that swapped the controller ends the walk over the old one.
     if (in.controller != keep) return;

@@ -57,7 +57,8 @@ std::shared_ptr<SoundData> LoadWav(const std::string& path, std::string* error) 
   int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
   auto sound = std::make_shared<SoundData>();
   sound->samples.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-  std::copy_n(work.data(), sound->samples.size() * sizeof(std::int16_t), reinterpret_cast<Uint8*>(sound->samples.data()));
+  std::copy_n(work.data(), sound->samples.size() * sizeof(std::int16_t),
+              reinterpret_cast<Uint8*>(sound->samples.data()));
   return sound;
 }
 

@@ -69,8 +69,6 @@ void CameraRig::Advance(float dt) {
   snap_ = false;
 }
 
-CameraPose CameraRig::pose() const {
-  return {gameObject()->position(), gameObject()->rotation(), fieldOfView};
-}
+CameraPose CameraRig::pose() const { return {gameObject()->position(), gameObject()->rotation(), fieldOfView}; }
 
 }  // namespace cd

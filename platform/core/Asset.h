@@ -38,8 +38,9 @@ class AssetCache {
   template <class T>
   static void RegisterLoader(std::string kindName, std::string folder,
                              std::function<std::shared_ptr<T>(const std::string&, const std::string&)> load) {
-    RegisterLoader(typeid(T), std::move(kindName), std::move(folder),
-                   [load](const std::string& rel, const std::string& full) -> std::shared_ptr<Asset> { return load(rel, full); });
+    RegisterLoader(
+        typeid(T), std::move(kindName), std::move(folder),
+        [load](const std::string& rel, const std::string& full) -> std::shared_ptr<Asset> { return load(rel, full); });
   }
   /// (folder, kind) of every registered kind.
   static std::vector<std::pair<std::string, std::type_index>> Folders();

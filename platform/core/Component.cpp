@@ -2,8 +2,8 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Scene.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 
@@ -25,7 +25,9 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().routines().Start(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return Engine::Get().routines().Start(*this, std::move(routine));
+}
 
 void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Stop(handle); }
 

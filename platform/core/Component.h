@@ -93,12 +93,12 @@ class Component : public Object {
 /// Declares a component's registration hooks. Put it first in the class body;
 /// define `static void Describe(cd::TypeBuilder<T>&)` in the .cpp and place
 /// CD_REGISTER_COMPONENT(T) beside it.
-#define CD_COMPONENT(T)                                                       \
- public:                                                                      \
-  static const ::cd::ComponentType& StaticType();                            \
-  const ::cd::ComponentType& type() const override { return StaticType(); }  \
-  static void Describe(::cd::TypeBuilder<T>& t);                              \
-                                                                              \
+#define CD_COMPONENT(T)                                                     \
+ public:                                                                    \
+  static const ::cd::ComponentType& StaticType();                           \
+  const ::cd::ComponentType& type() const override { return StaticType(); } \
+  static void Describe(::cd::TypeBuilder<T>& t);                            \
+                                                                            \
  private:
 
 }  // namespace cd

@@ -17,7 +17,10 @@ bool Coerce(const MethodArg& in, ArgKind kind, MethodArg& out) {
   switch (kind) {
     case ArgKind::None: out = std::monostate{}; return true;
     case ArgKind::String:
-      if (auto* s = std::get_if<std::string>(&in)) { out = *s; return true; }
+      if (auto* s = std::get_if<std::string>(&in)) {
+        out = *s;
+        return true;
+      }
       return false;
     case ArgKind::Bool:
     case ArgKind::Int:

@@ -114,7 +114,9 @@ class MemberField final : public FieldInfo {
   void Copy(Component& dst, const Component& src, const CloneMap& map) const override {
     FieldTraits<M>::Copy(static_cast<T&>(dst).*member_, static_cast<const T&>(src).*member_, map);
   }
-  std::string Show(const Component& c) const override { return FieldTraits<M>::Show(static_cast<const T&>(c).*member_); }
+  std::string Show(const Component& c) const override {
+    return FieldTraits<M>::Show(static_cast<const T&>(c).*member_);
+  }
 
  private:
   M C::*member_;
@@ -186,7 +188,8 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& Method(const char* name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    type_.methods_.push_back({name, ArgKind::None, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); }});
+    type_.methods_.push_back(
+        {name, ArgKind::None, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
 
@@ -223,11 +226,11 @@ const ComponentType& ComponentRegistry::Register(const char* name) {
 #define CD_REGISTER_COMPONENT(T) CD_REGISTER_COMPONENT_AS(T, T, #T)
 /// For classes inside a namespace: ID is a plain identifier, NAME the
 /// registered (scene data) name.
-#define CD_REGISTER_COMPONENT_AS(T, ID, NAME)                                          \
-  const ::cd::ComponentType& T::StaticType() {                                         \
+#define CD_REGISTER_COMPONENT_AS(T, ID, NAME)                                            \
+  const ::cd::ComponentType& T::StaticType() {                                           \
     static const ::cd::ComponentType& type = ::cd::ComponentRegistry::Register<T>(NAME); \
-    return type;                                                                       \
-  }                                                                                    \
-  namespace {                                                                          \
-  [[maybe_unused]] const bool cd_registered_##ID = (T::StaticType(), true);            \
+    return type;                                                                         \
+  }                                                                                      \
+  namespace {                                                                            \
+  [[maybe_unused]] const bool cd_registered_##ID = (T::StaticType(), true);              \
   }

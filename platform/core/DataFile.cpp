@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -49,7 +49,8 @@ class AliasBudget final : public YAML::EventHandler {
   void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string&) override {
     Leaf(anchor);
   }
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
     Open(anchor);
   }
   void OnSequenceEnd() override { Close(); }

@@ -6,10 +6,10 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentType.h"
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 namespace {

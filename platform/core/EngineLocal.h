@@ -37,7 +37,8 @@ class RunState {
   template <class T>
   T& Get(std::size_t slot) {
     if (slot < slots_.size() && slots_[slot].piece) return *static_cast<T*>(slots_[slot].piece);
-    return *static_cast<T*>(Make(slot, []() -> void* { return new T(); }, [](void* p) { delete static_cast<T*>(p); }));
+    return *static_cast<T*>(Make(
+        slot, []() -> void* { return new T(); }, [](void* p) { delete static_cast<T*>(p); }));
   }
 
   /// Destroys every piece, newest first, so a piece may use older ones as it

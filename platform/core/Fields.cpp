@@ -99,8 +99,8 @@ bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r) {
   return true;
 }
 
-bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(std::size_t, const YAML::Node&)>& element,
-                  std::size_t* size) {
+bool ReadSequence(const YAML::Node& n, FieldReader& r,
+                  const std::function<void(std::size_t, const YAML::Node&)>& element, std::size_t* size) {
   if (n.IsNull()) {
     if (size) *size = 0;
     return true;

@@ -61,8 +61,8 @@ bool ReadColor(const YAML::Node& n, Color& out, FieldReader& r);
 /// Euler angles in degrees, [x, y, z].
 bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r);
 /// Visits every element of a sequence; fails on anything else.
-bool ReadSequence(const YAML::Node& n, FieldReader& r, const std::function<void(std::size_t, const YAML::Node&)>& element,
-                  std::size_t* size);
+bool ReadSequence(const YAML::Node& n, FieldReader& r,
+                  const std::function<void(std::size_t, const YAML::Node&)>& element, std::size_t* size);
 /// One member of a record stored as a map: its key and how its value is read.
 struct RecordMember {
   const char* key;
@@ -192,7 +192,8 @@ struct FieldTraits<std::vector<T>> {
     if (!fields::ReadSequence(n, r, nullptr, &size)) return;
     v.clear();
     v.resize(size);
-    fields::ReadSequence(n, r, [&](std::size_t i, const YAML::Node& e) { FieldTraits<T>::Read(e, v[i], r); }, nullptr);
+    fields::ReadSequence(
+        n, r, [&](std::size_t i, const YAML::Node& e) { FieldTraits<T>::Read(e, v[i], r); }, nullptr);
   }
   static void Copy(std::vector<T>& d, const std::vector<T>& s, const CloneMap& map) {
     d.resize(s.size());

@@ -4,12 +4,12 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/ComponentType.h"
-#include "platform/core/detail/Lifecycle.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineLocal.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 
@@ -118,7 +118,8 @@ Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
   Vector3 unrotated = Quaternion::Inverse(localRotation_) * (p - localPosition_);
   auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+          safeDiv(unrotated.z, localScale_.z)};
 }
 
 Vector3 GameObject::InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }

@@ -11,7 +11,8 @@ namespace cd {
 /// the copies. The copy goes into parent's scene (or the active scene) and is
 /// awoken at once when it is active.
 GameObject* Instantiate(const GameObject& original);
-GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, GameObject* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        GameObject* parent = nullptr);
 
 /// Destroys at the end of the frame (OnDisable, then OnDestroy). References
 /// read as empty afterwards. Destroying twice, or nullptr, does nothing.

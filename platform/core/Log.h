@@ -3,10 +3,10 @@
 // notification that components can subscribe to (the debug readouts count
 // warnings and errors with it).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <cstddef>
 
 namespace cd {
 

@@ -37,7 +37,7 @@ void* AllocateRoutineFrame(std::size_t size) {
   std::size_t sizeClass = SizeClass(size);
   if (sizeClass == 0 || sizeClass > kPooledClasses) return ::operator new(size);
   FreeFrame*& head = t_frames.free[sizeClass - 1];
-  if (!head) return ::operator new(sizeClass * kFrameGrain);
+  if (!head) return ::operator new(sizeClass* kFrameGrain);
   return std::exchange(head, head->next);
 }
 

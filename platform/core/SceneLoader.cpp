@@ -18,9 +18,10 @@
 namespace cd {
 namespace {
 
-const std::set<std::string> kObjectKeys = {"id", "name", "tag", "active", "position", "rotation", "scale",
-                                           "components", "children", "prefab", "overrides"};
-const std::set<std::string> kOverrideKeys = {"path", "name", "tag", "active", "position", "rotation", "scale", "components"};
+const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "active", "position", "rotation",
+                                           "scale", "components", "children", "prefab", "overrides"};
+const std::set<std::string> kOverrideKeys = {"path",     "name",     "tag",   "active",
+                                             "position", "rotation", "scale", "components"};
 const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
 
 // Paths of the prefabs being built, innermost last, to catch a prefab that
@@ -84,7 +85,8 @@ std::string DeepPrefabChain(const std::vector<std::string>& stack, const std::st
 // Reads and parses a scene or prefab file under the assets folder; a file
 // that cannot be read leaves `reason` set and the errors alone, a file that
 // does not parse adds its error.
-bool ReadDocument(const std::string& relativePath, YAML::Node& doc, std::string& reason, std::vector<DataError>& errors) {
+bool ReadDocument(const std::string& relativePath, YAML::Node& doc, std::string& reason,
+                  std::vector<DataError>& errors) {
   std::string text;
   if (!DataFile::ReadUnder(AssetCache::Root(), relativePath, text, reason)) return false;
   try {
@@ -214,8 +216,8 @@ class FileBuild final : public FieldReader {
   void Error(const YAML::Node& at, const std::string& reason) {
     // Only the document of an empty file has no position: its errors are the file's, at its start.
     YAML::Mark m = at.Mark();
-    DataError::Where w{file_, m.line >= 0 ? m.line + 1 : 1, m.column >= 0 ? m.column + 1 : 1, context_.object,
-                       context_.component, context_.field};
+    DataError::Where w{file_,           m.line >= 0 ? m.line + 1 : 1, m.column >= 0 ? m.column + 1 : 1,
+                       context_.object, context_.component,           context_.field};
     errors_.emplace_back(std::move(w), reason);
   }
 
@@ -512,13 +514,15 @@ class FileBuild final : public FieldReader {
       return nullptr;
     }
     if (stack.size() >= kMaxPrefabDepth) {
-      Error(prefab, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + DeepPrefabChain(stack, path));
+      Error(prefab,
+            "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + DeepPrefabChain(stack, path));
       return nullptr;
     }
     YAML::Node doc;
     std::string reason;
     if (!ReadDocument(path, doc, reason, errors_)) {
-      if (!reason.empty()) Error(prefab, reason == "no such file" ? "no prefab at '" + path + "'" : "prefab '" + path + "' " + reason);
+      if (!reason.empty())
+        Error(prefab, reason == "no such file" ? "no prefab at '" + path + "'" : "prefab '" + path + "' " + reason);
       return nullptr;
     }
     stack.push_back(path);
@@ -567,13 +571,15 @@ SceneLoadResult SceneLoader::Load(const std::string& relativePath, const std::st
   YAML::Node doc;
   std::string reason;
   if (!ReadDocument(relativePath, doc, reason, result.errors)) {
-    if (!reason.empty()) result.errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the scene file: " + reason);
+    if (!reason.empty())
+      result.errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the scene file: " + reason);
     return result;
   }
   return BuildFromNode(doc, ShownFile(relativePath), sceneName, buildIndex);
 }
 
-SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
+SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string& fileName,
+                                      const std::string& sceneName) {
   YAML::Node doc;
   try {
     doc = DataFile::ParseYaml(text, fileName);
@@ -587,7 +593,8 @@ SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string
 
 namespace {
 
-std::vector<DataError> CheckPrefabDocument(const YAML::Node& doc, const std::string& stackName, const std::string& shownFile) {
+std::vector<DataError> CheckPrefabDocument(const YAML::Node& doc, const std::string& stackName,
+                                           const std::string& shownFile) {
   std::vector<DataError> errors;
   Scene scratch("check", -1);
   scratch.BeginLoading();
@@ -605,7 +612,8 @@ std::vector<DataError> SceneLoader::CheckPrefab(const std::string& relativePath)
   YAML::Node doc;
   std::string reason;
   if (!ReadDocument(relativePath, doc, reason, errors)) {
-    if (!reason.empty()) errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file: " + reason);
+    if (!reason.empty())
+      errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file: " + reason);
     return errors;
   }
   return CheckPrefabDocument(doc, relativePath, ShownFile(relativePath));
@@ -650,7 +658,8 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
     std::string reason;
     if (!ReadDocument(relativePath, doc, reason, parseErrors)) {
       if (!parseErrors.empty()) throw parseErrors.front();
-      throw DataError({relativePath}, reason == "no such file" ? std::string("no prefab at this path") : "the prefab " + reason);
+      throw DataError({relativePath},
+                      reason == "no such file" ? std::string("no prefab at this path") : "the prefab " + reason);
     }
   }
   std::vector<DataError> errors;

@@ -8,9 +8,9 @@
 #include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
 

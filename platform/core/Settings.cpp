@@ -163,9 +163,7 @@ class LineReader {
           pos_ += 2;
           break;
         }
-        default:
-          error = Error(std::string("unknown escape \\") + e);
-          return std::nullopt;
+        default: error = Error(std::string("unknown escape \\") + e); return std::nullopt;
       }
       pos_ += 2;
     }

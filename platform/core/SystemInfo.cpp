@@ -121,15 +121,10 @@ void ForceCrash(ForcedCrashCategory category, std::string_view reason) {
   CrashReport::WriteNow(line);
   std::fflush(nullptr);
   switch (category) {
-    case ForcedCrashCategory::AccessViolation:
-      std::raise(SIGSEGV);
-      break;
-    case ForcedCrashCategory::PureVirtualFunction:
-      __cxa_pure_virtual();
-      break;
+    case ForcedCrashCategory::AccessViolation: std::raise(SIGSEGV); break;
+    case ForcedCrashCategory::PureVirtualFunction: __cxa_pure_virtual(); break;
     case ForcedCrashCategory::FatalError:
-    case ForcedCrashCategory::Abort:
-      break;
+    case ForcedCrashCategory::Abort: break;
   }
   std::abort();
 }

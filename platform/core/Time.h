@@ -5,10 +5,10 @@
 namespace cd {
 
 struct TimeState {
-  double time = 0.0;          // game time: sum of scaled frame times
+  double time = 0.0;  // game time: sum of scaled frame times
   double unscaledTime = 0.0;
   double fixedTime = 0.0;
-  double accumulator = 0.0;   // scaled time not yet consumed by fixed steps
+  double accumulator = 0.0;  // scaled time not yet consumed by fixed steps
   float deltaTime = 0.0f;
   float unscaledDeltaTime = 0.0f;
   float timeScale = 1.0f;

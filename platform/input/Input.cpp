@@ -15,9 +15,10 @@ namespace {
 
 // In the order of the Key enum.
 constexpr const char* kKeyNames[] = {
-    "None", "Space", "Escape", "Enter", "Tab", "Backspace", "F1", "F11", "Left", "Right", "Up", "Down",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
-    "W", "X", "Y", "Z", "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9", "Plus", "Minus",
+    "None", "Space", "Escape", "Enter", "Tab",  "Backspace", "F1",   "F11",  "Left", "Right", "Up",    "Down", "A",
+    "B",    "C",     "D",      "E",     "F",    "G",         "H",    "I",    "J",    "K",     "L",     "M",    "N",
+    "O",    "P",     "Q",      "R",     "S",    "T",         "U",    "V",    "W",    "X",     "Y",     "Z",    "Num0",
+    "Num1", "Num2",  "Num3",   "Num4",  "Num5", "Num6",      "Num7", "Num8", "Num9", "Plus",  "Minus",
 };
 constexpr std::size_t kKeyCount = std::size(kKeyNames);
 static_assert(kKeyCount == static_cast<std::size_t>(Key::Minus) + 1, "kKeyNames must list every Key");
@@ -166,9 +167,7 @@ class InputSystem final : public EngineSystem {
         mousePosition_ = e.position;
         if (e.button >= 0 && e.button < kMouseButtons) Release(mouse_[static_cast<std::size_t>(e.button)]);
         break;
-      case InputEventKind::PointerMove:
-        mousePosition_ = e.position;
-        break;
+      case InputEventKind::PointerMove: mousePosition_ = e.position; break;
       case InputEventKind::TouchBegin:
         if (TouchSlot* s = ActiveTouch(e.finger)) {
           MoveTouch(*s, e.position);  // a finger already down: its begin is news of where it is
@@ -193,10 +192,12 @@ class InputSystem final : public EngineSystem {
         }
         break;
       case InputEventKind::KeyDown:
-        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount) Press(keys_[static_cast<std::size_t>(e.key)]);
+        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount)
+          Press(keys_[static_cast<std::size_t>(e.key)]);
         break;
       case InputEventKind::KeyUp:
-        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount) Release(keys_[static_cast<std::size_t>(e.key)]);
+        if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount)
+          Release(keys_[static_cast<std::size_t>(e.key)]);
         break;
     }
   }

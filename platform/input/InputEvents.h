@@ -15,7 +15,7 @@ enum class InputEventKind {
   PointerDown,  // mouse button `button` pressed at position
   PointerUp,
   PointerMove,
-  TouchBegin,   // finger `finger` at position
+  TouchBegin,  // finger `finger` at position
   TouchMove,
   TouchEnd,
   TouchCancel,

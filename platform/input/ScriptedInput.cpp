@@ -141,7 +141,8 @@ std::optional<InputEvent> ParseEvent(LineParser& p) {
       auto button = p.Integer<int>("mouse button");
       if (!button) return std::nullopt;
       if (*button < 0 || *button >= kMouseButtons) {
-        p.Fail(column, "mouse button " + std::to_string(*button) + " is outside 0 to " + std::to_string(kMouseButtons - 1));
+        p.Fail(column,
+               "mouse button " + std::to_string(*button) + " is outside 0 to " + std::to_string(kMouseButtons - 1));
         return std::nullopt;
       }
       e.button = *button;
@@ -284,9 +285,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         if (timed.frame < 1) {
           p.Fail(column, "frame numbers start at 1, found " + std::to_string(timed.frame));
         } else if (timed.frame < lastFrame) {
-          p.Fail(column, "frames go backwards: frame " + std::to_string(timed.frame) +
-                                          " comes after frame " + std::to_string(lastFrame) + " of line " +
-                                          std::to_string(lastFrameLine));
+          p.Fail(column, "frames go backwards: frame " + std::to_string(timed.frame) + " comes after frame " +
+                             std::to_string(lastFrame) + " of line " + std::to_string(lastFrameLine));
         }
       }
     } else if (stamp->text == "t") {
@@ -304,8 +304,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         }
       }
     } else {
-      p.Fail(stamp->column, "expected 'frame N' or 't SECONDS' at the start of the line, found '" +
-                                std::string(stamp->text) + "'");
+      p.Fail(stamp->column,
+             "expected 'frame N' or 't SECONDS' at the start of the line, found '" + std::string(stamp->text) + "'");
     }
     std::optional<InputEvent> event;
     if (!p.failed()) event = ParseEvent(p);

@@ -59,8 +59,8 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);
   // Blend towards whichever of b and -b is nearer, so the turn takes the short way.
   float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-  Quaternion r{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
-               a.z + (sign * b.z - a.z) * t, a.w + (sign * b.w - a.w) * t};
+  Quaternion r{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+               a.w + (sign * b.w - a.w) * t};
   return r.normalized();
 }
 

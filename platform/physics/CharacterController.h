@@ -1,8 +1,8 @@
 #pragma once
 // A capsule character controller on convex sweeps: Move() slides along what it
-// hits and steps up ledges no higher than stepOffset. Switched off (component disabled), moves do nothing. It is a collider
-// itself: ray casts hit it, and it enters triggers and touches colliders like a
-// kinematic body (trigger and collision callbacks on both sides).
+// hits and steps up ledges no higher than stepOffset. Switched off (component disabled), moves do nothing. It is a
+// collider itself: ray casts hit it, and it enters triggers and touches colliders like a kinematic body (trigger and
+// collision callbacks on both sides).
 
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"

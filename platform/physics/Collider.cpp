@@ -44,7 +44,9 @@ void Collider::ShapeChanged() {
 // --- Box -----------------------------------------------------------------------
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-  t.Field("isTrigger", &BoxCollider::isTrigger_).Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+  t.Field("isTrigger", &BoxCollider::isTrigger_)
+      .Field("center", &BoxCollider::center_)
+      .Field("size", &BoxCollider::size_);
 }
 
 void BoxCollider::setSize(Vector3 s) {

@@ -85,18 +85,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!internal_ || isKinematic_ || force == Vector3()) return;
   btRigidBody& body = *internal_->body;
   switch (mode) {
-    case ForceMode::Force:
-      body.applyCentralForce(ToBt(force));
-      break;
-    case ForceMode::Acceleration:
-      body.applyCentralForce(ToBt(force * mass_));
-      break;
-    case ForceMode::Impulse:
-      body.applyCentralImpulse(ToBt(force));
-      break;
-    case ForceMode::VelocityChange:
-      body.setLinearVelocity(body.getLinearVelocity() + ToBt(force));
-      break;
+    case ForceMode::Force: body.applyCentralForce(ToBt(force)); break;
+    case ForceMode::Acceleration: body.applyCentralForce(ToBt(force * mass_)); break;
+    case ForceMode::Impulse: body.applyCentralImpulse(ToBt(force)); break;
+    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + ToBt(force)); break;
   }
   body.activate(true);
 }

@@ -13,7 +13,8 @@ namespace cd {
 namespace {
 
 // Where a material file went wrong, with the node's position.
-[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field, const std::string& reason) {
+[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field,
+                       const std::string& reason) {
   DataError::Where where;
   where.file = file;
   if (at.IsDefined()) {
@@ -62,10 +63,12 @@ std::string ReadTexture(const std::string& file, const YAML::Node& n) {
   std::string full;
   std::string reason;
   if (!DataFile::Resolve(AssetCache::Root(), path, full, reason)) {
-    Fail(file, n, "texture", reason == "no such file" ? "no image at '" + shown + "'" : "texture '" + shown + "' " + reason);
+    Fail(file, n, "texture",
+         reason == "no such file" ? "no image at '" + shown + "'" : "texture '" + shown + "' " + reason);
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(full, ec)) Fail(file, n, "texture", "texture '" + shown + "' is not a regular file");
+  if (!std::filesystem::is_regular_file(full, ec))
+    Fail(file, n, "texture", "texture '" + shown + "' is not a regular file");
   return path;
 }
 

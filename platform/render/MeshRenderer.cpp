@@ -21,7 +21,9 @@ CD_REGISTER_COMPONENT(MeshRenderer)
 CD_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  t.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials_).Field("visible", &MeshRenderer::visible);
+  t.Field("mesh", &MeshRenderer::mesh)
+      .Field("materials", &MeshRenderer::materials_)
+      .Field("visible", &MeshRenderer::visible);
 }
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {

@@ -154,7 +154,8 @@ void ParticleSystem::Emit(int count) {
     p.life = std::max(1e-3f, lifetime);
     p.color = startColor;
     if (!palette.empty()) {
-      auto pick = std::min(palette.size() - 1, static_cast<std::size_t>(Random01() * static_cast<float>(palette.size())));
+      auto pick =
+          std::min(palette.size() - 1, static_cast<std::size_t>(Random01() * static_cast<float>(palette.size())));
       p.color = palette[pick];
       p.color.a = startColor.a;
     }

@@ -30,26 +30,26 @@ class ParticleSystem : public Component {
   bool isPlaying() const { return playing_; }
   int particleCount() const { return static_cast<int>(particles_.size()); }
 
-  bool playOnAwake = true;     // plays each time the object becomes active
-  bool looping = true;         // false: emits for `duration`, then stops
+  bool playOnAwake = true;  // plays each time the object becomes active
+  bool looping = true;      // false: emits for `duration`, then stops
   float duration = 1.0f;
   float emissionRate = 10.0f;  // per second
   int burstCount = 0;          // emitted at once when played
   float lifetime = 1.0f;
   float speed = 3.0f;
-  float speedJitter = 0.0f;    // share of speed taken off at random, 0..1
-  float spread = 30.0f;        // cone half-angle, degrees
+  float speedJitter = 0.0f;           // share of speed taken off at random, 0..1
+  float spread = 30.0f;               // cone half-angle, degrees
   Vector3 direction = Vector3::up();  // cone axis, in the object's own axes
-  float shapeRadius = 0.0f;    // particles start within this distance of the object
-  float gravity = 0.0f;        // multiplier of 9.81 down
+  float shapeRadius = 0.0f;           // particles start within this distance of the object
+  float gravity = 0.0f;               // multiplier of 9.81 down
   float size = 0.2f;
   Color startColor = Color::white();
   Color endColor = Color(1, 1, 1, 0);
   /// When not empty, each particle takes one of these at random instead of
   /// startColor (its alpha still fades towards endColor's).
   std::vector<Color> palette;
-  bool round = false;          // discs instead of squares
-  int maxParticles = 500;      // further particles are not emitted
+  bool round = false;      // discs instead of squares
+  int maxParticles = 500;  // further particles are not emitted
   /// The same seed gives the same particles for the same frames.
   int seed = 1;
 

@@ -293,7 +293,9 @@ namespace {
 void PointInstances(std::size_t first) {
   constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
   const std::size_t base = first * kInstanceFloats * sizeof(float);
-  auto at = [&](int floats) { return reinterpret_cast<void*>(base + static_cast<std::size_t>(floats) * sizeof(float)); };
+  auto at = [&](int floats) {
+    return reinterpret_cast<void*>(base + static_cast<std::size_t>(floats) * sizeof(float));
+  };
   for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
   for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
   glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(25));
@@ -600,9 +602,10 @@ void RenderSystem::Render() {
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(item.mesh->vao);
       PointInstances(first);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)),
-                              static_cast<GLsizei>(count));
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)),
+          static_cast<GLsizei>(count));
       ++stats_.drawCalls;
       stats_.meshes += static_cast<int>(count);
       stats_.triangles += static_cast<int>(item.indexCount / 3 * count);

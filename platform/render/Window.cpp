@@ -1,11 +1,11 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <array>
@@ -84,8 +84,8 @@ bool CreateTarget(int width, int height, std::string* error) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     DestroyTarget();
-    return Fail(error, "the GL driver cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                           " framebuffer");
+    return Fail(error,
+                "the GL driver cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " framebuffer");
   }
   s.width = width;
   s.height = height;
@@ -126,7 +126,8 @@ void StartImGui(bool withSdl) {
   io.Fonts->AddFontDefault();  // ImGui's own: windows and the console
   ImFont* hud = nullptr;
   std::error_code ec;
-  if (std::filesystem::is_regular_file(kHudFontPath, ec)) hud = io.Fonts->AddFontFromFileTTF(kHudFontPath, kHudFontPixels);
+  if (std::filesystem::is_regular_file(kHudFontPath, ec))
+    hud = io.Fonts->AddFontFromFileTTF(kHudFontPath, kHudFontPixels);
   if (!hud) {
     Log::Warning(std::string("window: no HUD font at ") + kHudFontPath + "; using ImGui's own");
     hud = io.Fonts->Fonts[0];
@@ -181,7 +182,8 @@ Key KeyOf(SDL_Keycode k) {
   switch (k) {
     case SDLK_SPACE: return Key::Space;
     case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
     case SDLK_TAB: return Key::Tab;
     case SDLK_BACKSPACE: return Key::Backspace;
     case SDLK_F1: return Key::F1;
@@ -190,8 +192,11 @@ Key KeyOf(SDL_Keycode k) {
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
-    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Key::Plus;
-    case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return Key::Minus;
     default: return Key::None;
   }
 }
@@ -258,18 +263,13 @@ void OnWindowEvent(const SDL_WindowEvent& w) {
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED:
-      SetPaused(true);
-      break;
+    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED:
-      SetPaused(false);
-      break;
+    case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
     case SDL_WINDOWEVENT_CLOSE:
       if (Engine* e = Engine::Current()) e->Quit(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -282,9 +282,7 @@ void OnEvent(const SDL_Event& e) {
     case SDL_QUIT:
       if (Engine* engine = Engine::Current()) engine->Quit(0);
       return;
-    case SDL_WINDOWEVENT:
-      OnWindowEvent(e.window);
-      return;
+    case SDL_WINDOWEVENT: OnWindowEvent(e.window); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events; their mouse copies would count twice.
@@ -332,8 +330,7 @@ void OnEvent(const SDL_Event& e) {
       in.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
       break;
     }
-    default:
-      return;
+    default: return;
   }
   InputService::Push(in);
 }
@@ -366,13 +363,23 @@ bool StartEgl(std::string* error) {
   s.display = InitialisedDisplay();
   if (s.display == EGL_NO_DISPLAY) return Fail(error, "EGL cannot start (is Mesa's libegl-mesa0 installed?)");
   if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "EGL offers no desktop OpenGL");
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   eglChooseConfig(s.display, configAttribs, &config, 1, &count);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint contextAttribs[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   s.context = eglCreateContext(s.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
   if (s.context == EGL_NO_CONTEXT) return Fail(error, "EGL cannot make an OpenGL 3.3 core context");
   // Drawing goes to our own framebuffer; a surface is needed only by drivers

@@ -4,8 +4,8 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/detail/Lifecycle.h"
-#include "platform/ui/detail/Binding.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/detail/Binding.h"
 
 namespace cd {
 

@@ -44,8 +44,7 @@ class AdvertisingTest : public ::testing::Test {
     a.InterstitialAdOpened.Subscribe([this] { seen.push_back("opened"); });
     a.InterstitialAdClosed.Subscribe([this] { seen.push_back("closed"); });
     a.BannerPresented.Subscribe([this] { seen.push_back("banner"); });
-    a.RewardedVideoAvailabilityChanged.Subscribe(
-        [this](bool v) { seen.push_back(v ? "available" : "unavailable"); });
+    a.RewardedVideoAvailabilityChanged.Subscribe([this](bool v) { seen.push_back(v ? "available" : "unavailable"); });
   }
 
   void At(double seconds) {
@@ -64,7 +63,8 @@ TEST_F(AdvertisingTest, StartSetsTheNetworkUpAndSubscribesEightHandlers) {
   EXPECT_EQ(Advertising::Instance().get(), ads);
   ASSERT_EQ(net->appKeys.size(), 1u);
   EXPECT_EQ(net->appKeys[0], "scene-key");
-  EXPECT_EQ(net->inits[0], (std::vector<cd::AdUnit>{cd::AdUnit::RewardedVideo, cd::AdUnit::Interstitial, cd::AdUnit::Banner}));
+  EXPECT_EQ(net->inits[0],
+            (std::vector<cd::AdUnit>{cd::AdUnit::RewardedVideo, cd::AdUnit::Interstitial, cd::AdUnit::Banner}));
   EXPECT_EQ(net->debugSwitches, std::vector<bool>{false});
   EXPECT_EQ(net->handlerCount(), 8u);
   EXPECT_EQ(ads->gameObject()->scene(), &world.engine().scenes().persistent());
@@ -151,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"CloseBeforeReward", {"show A", "close", "reward"}, {}, 1},
                       RewardCase{"SecondShowReplacesTheFirst", {"show A", "show B", "reward", "close"}, {"B"}, 2},
                       RewardCase{"EarlierVideoDroppedWhenNoneAvailable",
-                                 {"show A", "reward", "frame", "gone", "show B", "close"}, {}, 1},
+                                 {"show A", "reward", "frame", "gone", "show B", "close"},
+                                 {},
+                                 1},
                       RewardCase{"EmptyCallbackIsShownAndPaysNothing", {"show empty", "reward", "close"}, {}, 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -268,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"NegativeIsKeptAndShowsEveryTime", -5, {{0, true, 's'}, {0, true, 's'}}},
         TimerCase{"NotReadyOnlyLoadsAndLeavesThePermission", 30, {{31, false, 'l'}, {32, false, 'l'}, {33, true, 's'}}},
         // The network's show may fail and leave the ad ready: the timer has restarted all the same.
-        TimerCase{"APermittedShowRestartsTheTimer", 30, {{31, true, 's'}, {40, true, 'l'}, {60, true, 'l'}, {61, true, 's'}}}),
+        TimerCase{"APermittedShowRestartsTheTimer",
+                  30,
+                  {{31, true, 's'}, {40, true, 'l'}, {60, true, 'l'}, {61, true, 's'}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdvertisingTest, ASecondAdsObjectSetsUpAgainAndGoesAtTheEndOfItsFrame) {

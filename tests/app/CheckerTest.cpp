@@ -38,8 +38,9 @@ TEST(Checker, AFileOutsideTheAssetsFolderIsCheckedAgainstThem) {
   // are the game's own prefabs and materials.
   cd::test::TempAssets mine;
   mine.Write("Mine.yaml", "objects:\n  - prefab: prefabs/Runner.yaml\n    name: Hero\n");
-  mine.Write("prefabs/Hat.yaml", "objects:\n  - name: Hat\n    components:\n      - type: MeshRenderer\n"
-                                 "        materials: [materials/Crown.yaml]\n");
+  mine.Write("prefabs/Hat.yaml",
+             "objects:\n  - name: Hat\n    components:\n      - type: MeshRenderer\n"
+             "        materials: [materials/Crown.yaml]\n");
   mine.Write("Broken.yaml", "objects:\n  - prefab: prefabs/Nope.yaml\n");
   for (const char* file : {"Mine.yaml", "prefabs/Hat.yaml"}) {
     testing::internal::CaptureStderr();
@@ -56,7 +57,8 @@ TEST(Checker, AFileOutsideTheAssetsFolderIsCheckedAgainstThem) {
   std::string problems = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 2);
-  EXPECT_NE(problems.find(mine.dir() + "/Broken.yaml:2:13: no prefab at 'prefabs/Nope.yaml'"), std::string::npos) << problems;
+  EXPECT_NE(problems.find(mine.dir() + "/Broken.yaml:2:13: no prefab at 'prefabs/Nope.yaml'"), std::string::npos)
+      << problems;
 }
 
 // The boot scene of the game and a first level whose finish has a flag that is

@@ -45,8 +45,8 @@ const char* kScene = "objects:\n  - name: Level\n    children:\n      - prefab: 
 struct HostileCase {
   const char* name;
   std::function<void(const TempAssets& assets, const std::string& elsewhere)> write;
-  const char* file;     // what the checker is asked about
-  const char* message;  // the problem, after the assets folder's path
+  const char* file;       // what the checker is asked about
+  const char* message;    // the problem, after the assets folder's path
   const char* says = "";  // more of the reason, when the message names only the place
 };
 
@@ -74,11 +74,14 @@ TEST_P(HostileData, TheCheckerRefusesWithStatusTwoAndTheFileAndPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, HostileData,
     testing::Values(
-        HostileCase{"SceneFileIsAFolder", [](const TempAssets& a, const std::string&) { fs::create_directories(a.dir() + "/scenes/Dir.yaml"); },
-                    "scenes/Dir.yaml", "scenes/Dir.yaml: cannot read the scene file: is a folder, not a file"},
-        HostileCase{"PrefabIsAFolder", [](const TempAssets& a, const std::string&) { fs::create_directories(a.dir() + "/prefabs/Bad.yaml"); },
-                    "scenes/Level.yaml",
-                    "scenes/Level.yaml:4:17: prefab 'prefabs/Bad.yaml' is a folder, not a file"},
+        HostileCase{
+            "SceneFileIsAFolder",
+            [](const TempAssets& a, const std::string&) { fs::create_directories(a.dir() + "/scenes/Dir.yaml"); },
+            "scenes/Dir.yaml", "scenes/Dir.yaml: cannot read the scene file: is a folder, not a file"},
+        HostileCase{
+            "PrefabIsAFolder",
+            [](const TempAssets& a, const std::string&) { fs::create_directories(a.dir() + "/prefabs/Bad.yaml"); },
+            "scenes/Level.yaml", "scenes/Level.yaml:4:17: prefab 'prefabs/Bad.yaml' is a folder, not a file"},
         HostileCase{"TemplateIsAFolder",
                     [](const TempAssets& a, const std::string&) {
                       fs::create_directories(a.dir() + "/prefabs/Bad.yaml");
@@ -96,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "objects:\n  - name: Wall\n    components:\n      - type: MeshRenderer\n"
                               "        materials: [materials/Dir.yaml]\n");
                     },
-                    "scenes/Wall.yaml", "scenes/Wall.yaml:5:21: object 'Wall', component 'MeshRenderer', field "
+                    "scenes/Wall.yaml",
+                    "scenes/Wall.yaml:5:21: object 'Wall', component 'MeshRenderer', field "
                     "'materials', asset 'materials/Dir.yaml': the material asset is not a regular file"},
         HostileCase{"BuildListIsAFolder",
                     [](const TempAssets& a, const std::string&) {
@@ -104,18 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directories(a.dir() + "/build.yaml");
                     },
                     "scenes/Level.yaml", "build.yaml: cannot read the build list: is a folder, not a file"},
-        HostileCase{"SceneFileIsAFifo", [](const TempAssets& a, const std::string&) { MakeFifo(a.dir() + "/scenes/Pipe.yaml"); },
+        HostileCase{"SceneFileIsAFifo",
+                    [](const TempAssets& a, const std::string&) { MakeFifo(a.dir() + "/scenes/Pipe.yaml"); },
                     "scenes/Pipe.yaml", "scenes/Pipe.yaml: cannot read the scene file: is not a regular file"},
-        HostileCase{"PrefabIsAFifo", [](const TempAssets& a, const std::string&) { MakeFifo(a.dir() + "/prefabs/Bad.yaml"); },
+        HostileCase{"PrefabIsAFifo",
+                    [](const TempAssets& a, const std::string&) { MakeFifo(a.dir() + "/prefabs/Bad.yaml"); },
                     "scenes/Level.yaml", "scenes/Level.yaml:4:17: prefab 'prefabs/Bad.yaml' is not a regular file"},
-        HostileCase{"SymlinkOutOfTheAssets",
-                    [](const TempAssets& a, const std::string& elsewhere) {
-                      fs::create_directories(a.dir() + "/prefabs");
-                      fs::create_directory_symlink(elsewhere, a.dir() + "/prefabs/out");
-                      a.Write("scenes/Level.yaml", "objects:\n  - name: Level\n    prefab: prefabs/out/Secret.yaml\n");
-                    },
-                    "scenes/Level.yaml",
-                    "scenes/Level.yaml:3:13: object 'Level', prefab 'prefabs/out/Secret.yaml' leads outside the assets folder"},
+        HostileCase{
+            "SymlinkOutOfTheAssets",
+            [](const TempAssets& a, const std::string& elsewhere) {
+              fs::create_directories(a.dir() + "/prefabs");
+              fs::create_directory_symlink(elsewhere, a.dir() + "/prefabs/out");
+              a.Write("scenes/Level.yaml", "objects:\n  - name: Level\n    prefab: prefabs/out/Secret.yaml\n");
+            },
+            "scenes/Level.yaml",
+            "scenes/Level.yaml:3:13: object 'Level', prefab 'prefabs/out/Secret.yaml' leads outside the assets folder"},
         HostileCase{"PrefabsNestedThousandsDeep",
                     [](const TempAssets& a, const std::string&) {
                       // Each prefab's root is an instance of the next: nothing but depth stops the loader.
@@ -137,8 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       // Two hundred levels in each prefab, and the innermost object is the next prefab.
                       for (int p = 0; p < 20; ++p) {
-                        a.Write("prefabs/Deep" + std::to_string(p) + ".yaml",
-                                deep + indent + "children:\n" + indent + "  - prefab: prefabs/Deep" + std::to_string(p + 1) + ".yaml\n");
+                        a.Write("prefabs/Deep" + std::to_string(p) + ".yaml", deep + indent + "children:\n" + indent +
+                                                                                  "  - prefab: prefabs/Deep" +
+                                                                                  std::to_string(p + 1) + ".yaml\n");
                       }
                       a.Write("scenes/Level.yaml", "objects:\n  - prefab: prefabs/Deep0.yaml\n");
                     },
@@ -156,14 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "scenes/Bomb.yaml", "scenes/Bomb.yaml:5:", "aliases expand to more than 50000 nodes"},
         HostileCase{"AliasInsideItsOwnAnchor",
-                    [](const TempAssets& a, const std::string&) { a.Write("scenes/Loop.yaml", "objects: &o\n  - name: A\n    children: *o\n"); },
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("scenes/Loop.yaml", "objects: &o\n  - name: A\n    children: *o\n");
+                    },
                     "scenes/Loop.yaml", "scenes/Loop.yaml:3:15: an alias may not refer to the node that contains it"},
         HostileCase{"KeyRepeatedOnAnObject",
-                    [](const TempAssets& a, const std::string&) { a.Write("scenes/Twice.yaml", "objects:\n  - name: A\n    tag: Player\n    name: B\n"); },
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("scenes/Twice.yaml", "objects:\n  - name: A\n    tag: Player\n    name: B\n");
+                    },
                     "scenes/Twice.yaml", "scenes/Twice.yaml:4:5: object 'A', 'name' is set twice (first at line 2)"},
-        HostileCase{"EmptyFile", [](const TempAssets& a, const std::string&) { a.Write("scenes/Empty.yaml", ""); }, "scenes/Empty.yaml",
-                    "scenes/Empty.yaml:1:1: the file is empty (expected 'objects:')"},
-        HostileCase{"NoObjects", [](const TempAssets& a, const std::string&) { a.Write("scenes/None.yaml", "scene: None\n"); },
+        HostileCase{"EmptyFile", [](const TempAssets& a, const std::string&) { a.Write("scenes/Empty.yaml", ""); },
+                    "scenes/Empty.yaml", "scenes/Empty.yaml:1:1: the file is empty (expected 'objects:')"},
+        HostileCase{"NoObjects",
+                    [](const TempAssets& a, const std::string&) { a.Write("scenes/None.yaml", "scene: None\n"); },
                     "scenes/None.yaml", "scenes/None.yaml:1:1: expected 'objects:' with a list of objects"}),
     [](const testing::TestParamInfo<HostileCase>& c) { return std::string(c.param.name); });
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/Game.h"
 #include "app/CommandLine.h"
+#include "app/Game.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -63,7 +63,8 @@ TEST(LevelRace, TheAutopilotTakesThePadWadesAndWinsEveryLevelAndAHeroThatOnlyTap
     EXPECT_EQ(Count(won.trace, "\"obj\":\"Hero\",\"param\":\"RunWater\""), 1);
     EXPECT_GE(Count(won.trace, "\"obj\":\"WaterSplash\",\"value\":true"), 2);
     const std::size_t waded = won.trace.find("\"obj\":\"Hero\",\"param\":\"RunWater\"");
-    EXPECT_NE(won.trace.find("\"obj\":\"Hero\",\"param\":\"Run\"", waded), std::string::npos) << "runs on after the water";
+    EXPECT_NE(won.trace.find("\"obj\":\"Hero\",\"param\":\"Run\"", waded), std::string::npos)
+        << "runs on after the water";
     EXPECT_EQ(Count(won.trace, "\"kind\":\"error\""), 0);
     EXPECT_EQ(Count(won.trace, "\"kind\":\"exception\""), 0);
 

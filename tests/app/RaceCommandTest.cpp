@@ -88,13 +88,8 @@ TEST(RaceCommand, WithoutNoiseEveryRunOfALevelIsTheSameRace) {
 
 TEST(RaceCommand, BadArgumentsExitWithStatusTwoAndOneLine) {
   const char* cases[] = {
-      "race --runs 0",
-      "race --levels 0",
-      "race --levels 1,x",
-      "race --levels 99 --runs 1",
-      "race --threads 0",
-      "race --noise 1.5",
-      "race --seed -",
+      "race --runs 0",    "race --levels 0",  "race --levels 1,x", "race --levels 99 --runs 1",
+      "race --threads 0", "race --noise 1.5", "race --seed -",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);

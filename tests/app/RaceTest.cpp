@@ -72,7 +72,8 @@ class Race {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < world.logs().size(); ++i) {
       cd::LogType t = world.logTypes()[i];
-      if (t == cd::LogType::Error || t == cd::LogType::Exception || t == cd::LogType::Assert) out.push_back(world.logs()[i]);
+      if (t == cd::LogType::Error || t == cd::LogType::Exception || t == cd::LogType::Assert)
+        out.push_back(world.logs()[i]);
     }
     return out;
   }

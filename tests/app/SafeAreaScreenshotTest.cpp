@@ -9,8 +9,8 @@
 
 #include "gamestate/GameAssets.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"

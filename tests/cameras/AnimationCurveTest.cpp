@@ -50,8 +50,8 @@ TEST(AnimationCurve, WrapModesBeforeAndAfterTheKeys) {
     float expected;
   };
   const Case cases[] = {
-      {WrapMode::Clamp, -0.25f, 0.0f},    {WrapMode::Clamp, 1.25f, 1.0f},    {WrapMode::Loop, -0.25f, 0.75f},
-      {WrapMode::Loop, 1.25f, 0.25f},     {WrapMode::Loop, 3.5f, 0.5f},      {WrapMode::PingPong, -0.25f, 0.25f},
+      {WrapMode::Clamp, -0.25f, 0.0f},    {WrapMode::Clamp, 1.25f, 1.0f},     {WrapMode::Loop, -0.25f, 0.75f},
+      {WrapMode::Loop, 1.25f, 0.25f},     {WrapMode::Loop, 3.5f, 0.5f},       {WrapMode::PingPong, -0.25f, 0.25f},
       {WrapMode::PingPong, 1.25f, 0.75f}, {WrapMode::PingPong, 2.25f, 0.25f},
   };
   for (const Case& c : cases) {
@@ -126,13 +126,15 @@ TEST(AnimationCurve, LoadsFromTheCurvesFolderThroughTheAssetCache) {
   }
   EXPECT_EQ(cd::AssetCache::KindName(typeid(AnimationCurve)), "curve");
   bool listed = false;
-  for (const auto& [folder, kind] : cd::AssetCache::Folders()) listed |= folder == "curves" && kind == typeid(AnimationCurve);
+  for (const auto& [folder, kind] : cd::AssetCache::Folders())
+    listed |= folder == "curves" && kind == typeid(AnimationCurve);
   EXPECT_TRUE(listed);
 }
 
 TEST(AnimationCurve, TheShippedCurvesLoad) {
   cd::test::TestWorld world;
-  for (const char* path : {"curves/EaseInOut.yaml", "curves/EaseOut.yaml", "curves/Linear.yaml", "curves/Overshoot.yaml"}) {
+  for (const char* path :
+       {"curves/EaseInOut.yaml", "curves/EaseOut.yaml", "curves/Linear.yaml", "curves/Overshoot.yaml"}) {
     SCOPED_TRACE(path);
     auto curve = cd::AssetCache::Load<AnimationCurve>(path);
     EXPECT_NEAR(curve->Evaluate(0.0f), 0.0f, 1e-6f);

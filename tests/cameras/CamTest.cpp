@@ -70,7 +70,7 @@ TEST_F(ScriptedMove, TurnsTheShortWayRound) {
 
   cam->MoveAndRotateCamera(nullptr, nullptr);
   EXPECT_NEAR(cd::Mathf::DeltaAngle(Yaw(), 352.0f), 0.0f, 1e-2f);  // first step at once: +20 x 0.1
-  world.Step(1, 0.1f);                                              // the end of that frame: 0.2
+  world.Step(1, 0.1f);                                             // the end of that frame: 0.2
   EXPECT_NEAR(cd::Mathf::DeltaAngle(Yaw(), 354.0f), 0.0f, 1e-2f);
   world.Step(4, 0.1f);  // 0.3 to 0.6: through north, not back through south
   EXPECT_NEAR(cd::Mathf::DeltaAngle(Yaw(), 2.0f), 0.0f, 1e-2f);

@@ -21,7 +21,7 @@ TEST(Rail, CatmullRepeatsTheEndNodesOnAStraightRail) {
   world.Step(1, 0);
   const CatmullCase cases[] = {
       {0, 0.5f, 0.4375f}, {1, 0.5f, 1.5f}, {2, 0.5f, 2.5625f},  // outer points repeat nodes 0 and 3
-      {0, 0.0f, 0.0f},    {0, 1.0f, 1.0f}, {2, 0.0f, 2.0f},   {2, 1.0f, 3.0f},
+      {0, 0.0f, 0.0f},    {0, 1.0f, 1.0f}, {2, 0.0f, 2.0f},    {2, 1.0f, 3.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("seg " + std::to_string(c.seg) + " ratio " + std::to_string(c.ratio));

@@ -36,7 +36,8 @@ inline Rail* AddRail(cd::test::TestWorld& world, std::initializer_list<Vector3> 
 inline Rail* AddRailX(cd::test::TestWorld& world, std::initializer_list<float> xs, bool isEnemy = true) {
   auto it = xs.begin();
   GameObject* root = world.Create("Rail", {*it++, 0, 0});
-  for (int i = 1; it != xs.end(); ++it, ++i) world.Create("Node" + std::to_string(i), {*it, 0, 0})->SetParent(root, true);
+  for (int i = 1; it != xs.end(); ++it, ++i)
+    world.Create("Node" + std::to_string(i), {*it, 0, 0})->SetParent(root, true);
   Rail* rail = root->AddComponent<Rail>();
   rail->isEnemy = isEnemy;
   return rail;

@@ -67,8 +67,13 @@ TEST_F(ReadoutsTest, FrameRateNumbersRoundToWholesAndNearZeroIsEmpty) {
   struct Case {
     float value;
     const char* shown;
-  } cases[] = {{0.49f, ""}, {0.5f, "1"}, {49.5f, "50"}, {49.49f, "49"}, {0.0f, ""},
-               {std::numeric_limits<float>::infinity(), ""}, {std::numeric_limits<float>::quiet_NaN(), ""}};
+  } cases[] = {{0.49f, ""},
+               {0.5f, "1"},
+               {49.5f, "50"},
+               {49.49f, "49"},
+               {0.0f, ""},
+               {std::numeric_limits<float>::infinity(), ""},
+               {std::numeric_limits<float>::quiet_NaN(), ""}};
   for (const Case& c : cases) EXPECT_EQ(DebugPanel::FPSCounter::WholeNumber(c.value), c.shown) << c.value;
 
   auto* fps = world.Create("Fps")->AddComponent<DebugPanel::FPSCounter>();
@@ -95,7 +100,8 @@ TEST_F(ReadoutsTest, MemoryIsShownInWholeMebibytesFromOneOnward) {
     EXPECT_EQ(memory->_currentUsedMemory->text(), c.shown) << c.bytes;
   }
   world.Step();
-  EXPECT_NE(memory->_currentUsedMemory->text().find("</color>MB"), std::string::npos) << "this process holds over 1 MiB";
+  EXPECT_NE(memory->_currentUsedMemory->text().find("</color>MB"), std::string::npos)
+      << "this process holds over 1 MiB";
 }
 
 TEST_F(ReadoutsTest, LogCountsWarningsAndErrorsSinceEnabled) {
@@ -186,11 +192,10 @@ TEST_F(ForceCrashTest, EndsTheProcessAbnormallyAndLeavesAReportTheNextStartMenti
   ASSERT_TRUE(std::filesystem::exists(report));
   std::stringstream text;
   text << std::ifstream(report).rdbuf();
-  for (const std::string& part : {std::string("reason: forced crash: the debug panel's crash button"),
-                                  std::string("\ntime: 20"), std::string("\nversion: ") + cd::SystemInfo::Version(),
-                                  std::string("  log: loading level 3\n"),
-                                  std::string("  error: forced crash: the debug panel's crash button\n"),
-                                  std::string("\nbacktrace:\n")}) {
+  for (const std::string& part :
+       {std::string("reason: forced crash: the debug panel's crash button"), std::string("\ntime: 20"),
+        std::string("\nversion: ") + cd::SystemInfo::Version(), std::string("  log: loading level 3\n"),
+        std::string("  error: forced crash: the debug panel's crash button\n"), std::string("\nbacktrace:\n")}) {
     EXPECT_NE(text.str().find(part), std::string::npos) << part << "\nin:\n" << text.str();
   }
   EXPECT_GT(text.str().size() - text.str().find("backtrace:"), 40u) << "some frames";

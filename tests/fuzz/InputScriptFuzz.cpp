@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> errors;
-  auto script = cd::ScriptedInput::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt", errors);
+  auto script =
+      cd::ScriptedInput::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt", errors);
   if (script) {
     // Play it through: delivery walks what the parser built.
     std::vector<cd::InputEvent> out;

@@ -108,7 +108,8 @@ class FinishWorld {
   Rail* AddRail(const std::string& name, std::initializer_list<Vector3> points) {
     auto it = points.begin();
     GameObject* root = rw.world.Create(name, *it++);
-    for (int i = 1; it != points.end(); ++it, ++i) rw.world.Create(name + std::to_string(i), *it)->SetParent(root, true);
+    for (int i = 1; it != points.end(); ++it, ++i)
+      rw.world.Create(name + std::to_string(i), *it)->SetParent(root, true);
     Rail* r = root->AddComponent<Rail>();
     r->isEnemy = false;
     return r;
@@ -135,8 +136,8 @@ TEST(Finish, EitherOutcomeAdvancesTheLevelAndWrapsPastTheLastRoot) {
       FinishWorld w(s.level, s.roots);
       if (!heroFirst) w.Enter(w.opponent);
       w.Enter(w.hero);
-      EXPECT_EQ(w.rw.state->LevelNumber(), s.next) << "level " << s.level << " of " << s.roots
-                                                    << (heroFirst ? ", won" : ", lost");
+      EXPECT_EQ(w.rw.state->LevelNumber(), s.next)
+          << "level " << s.level << " of " << s.roots << (heroFirst ? ", won" : ", lost");
       EXPECT_EQ(w.levelUpdates, 1);
     }
   }

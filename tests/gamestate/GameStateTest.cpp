@@ -16,9 +16,7 @@ namespace {
 using cd::GameObject;
 using cd::test::TestWorld;
 
-GameManager* AddGameState(TestWorld& world) {
-  return world.Create("GameManager")->AddComponent<GameManager>();
-}
+GameManager* AddGameState(TestWorld& world) { return world.Create("GameManager")->AddComponent<GameManager>(); }
 
 TEST(GameManager, StartsAtLevelOneWithNoThemeAndTheMainRig) {
   TestWorld world;
@@ -105,14 +103,15 @@ struct LevelCase {
 
 TEST(GameAssets, ActivatesOnlyTheLevelRootOfTheLevelNumber) {
   const LevelCase cases[] = {
-      {1, false, {true, false, false}}, {2, true, {false, true, false}}, {3, true, {false, false, true}},
+      {1, false, {true, false, false}}, {2, true, {false, true, false}},  {3, true, {false, false, true}},
       {0, true, {false, false, false}}, {4, true, {false, false, false}}, {-1, false, {false, false, false}},
   };
   for (const LevelCase& c : cases) {
     TestWorld world;
     AddGameState(world)->setLevelNumber(c.level);
     LevelScene s = BuildLevelScene(world, c.stored);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.levels[i]->activeSelf(), c.active[i]) << "level " << c.level << " root " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(s.levels[i]->activeSelf(), c.active[i]) << "level " << c.level << " root " << i;
     EXPECT_EQ(GameAssets::Instance.get(), s.registry);
     EXPECT_EQ(s.label->text(), "4");  // written once per entry: the count plus one
   }

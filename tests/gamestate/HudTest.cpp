@@ -289,8 +289,8 @@ TEST(OnLevelButton, SensitivityStepsByATenthWithoutBoundsAndLogsEachPress) {
 TEST(OnLevelButton, SensitivityLabelShowsTheHerosWorkingValue) {
   HudWorld w;
   w.state->mouseSpeed = 2.0f;  // the runner copies it at its own moments, not the label
-  const std::pair<float, const char*> shown[] = {{0.5f, "0.5"}, {0.3f, "0.3"}, {1.25f, "1.25"}, {-0.1f, "-0.1"},
-                                                 {1.0f / 3.0f, "0.3333333"}, {12.0f, "12"}};
+  const std::pair<float, const char*> shown[] = {
+      {0.5f, "0.5"}, {0.3f, "0.3"}, {1.25f, "1.25"}, {-0.1f, "-0.1"}, {1.0f / 3.0f, "0.3333333"}, {12.0f, "12"}};
   for (const auto& [value, text] : shown) {
     w.heroMove->setMouseSensivity(value);
     w.world.Step();

@@ -35,8 +35,8 @@ struct Hero {
 /// The hero at (x, z), registered as the registry's Player, with the prefab's
 /// jump logic, flight and effects; the flight starts at startSpeed and the
 /// chain speeds it up to maxSpeed.
-inline Hero AddHero(runner_test::RunnerWorld& w, float x = 0, float z = 0, float forvardSpeed = 0,
-                    float startSpeed = 5, float maxSpeed = 10) {
+inline Hero AddHero(runner_test::RunnerWorld& w, float x = 0, float z = 0, float forvardSpeed = 0, float startSpeed = 5,
+                    float maxSpeed = 10) {
   Hero h;
   h.runner = w.AddRunner("Hero", x, z, forvardSpeed);
   w.registry->setPlayer(cd::Ref<GameObject>(h.runner.go));

@@ -253,9 +253,9 @@ TEST(ParabolaController, TheRunnersFaceDecidesWhichCoordinateStaysWithTheSteerin
     runner_test::RunnerWorld w;
     w.ground->SetActive(false);
     runner_test::Runner r = w.AddRunner("Runner");
-    GameObject* root = AddPath(w.world, {{"1", Vector3(0, 2, 0)},
-                                         {"2", c.along * 4 + Vector3(0, 4, 0)},
-                                         {"3", c.along * 8 + Vector3(0, 2, 0)}});
+    GameObject* root = AddPath(
+        w.world,
+        {{"1", Vector3(0, 2, 0)}, {"2", c.along * 4 + Vector3(0, 4, 0)}, {"3", c.along * 8 + Vector3(0, 2, 0)}});
     Flyer f{r.go, r.go->AddComponent<ParabolaController>()};
     f.flight->ParabolaRoot = root;
     f.flight->Ray = r.go;

@@ -53,7 +53,8 @@ class PlayerWorld {
     // High above the track, so that only its time ends a flight.
     GameObject* flyer = world.Create("Flyer", {0, 20, -20});
     GameObject* root = world.Create("Path", {0, 20, -20});
-    for (int i = 0; i < 3; ++i) world.Create(std::to_string(i + 1), {0, i == 1 ? 25.0f : 20.0f, -20.0f + 5 * i})->SetParent(root);
+    for (int i = 0; i < 3; ++i)
+      world.Create(std::to_string(i + 1), {0, i == 1 ? 25.0f : 20.0f, -20.0f + 5 * i})->SetParent(root);
     flight = flyer->AddComponent<ParabolaController>();
     flight->ParabolaRoot = cd::Ref<GameObject>(root);
     flight->Ray = cd::Ref<GameObject>(flyer);

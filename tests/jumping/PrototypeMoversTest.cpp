@@ -54,7 +54,10 @@ TEST(TestMove, SlidesAlongItsOwnLeftAndRightWhileAOrDIsHeld) {
     float alongRight;  // units after 30 frames
   };
   const Case cases[] = {
-      {{cd::Key::A}, -2.5f}, {{cd::Key::D}, 2.5f}, {{cd::Key::A, cd::Key::D}, 0.0f}, {{cd::Key::W}, 0.0f},
+      {{cd::Key::A}, -2.5f},
+      {{cd::Key::D}, 2.5f},
+      {{cd::Key::A, cd::Key::D}, 0.0f},
+      {{cd::Key::W}, 0.0f},
   };
   for (const Case& c : cases) {
     cd::test::TestWorld world;

@@ -169,10 +169,10 @@ TEST(MoveHeroCrown, ShownWhileLeadingByMoreThanHalfAUnitOnEachFace) {
     bool shown;
   };
   const Case cases[] = {
-      {StateRotation::Top, 1, true},     {StateRotation::Top, 0.5f, false},    {StateRotation::Top, 0, false},
-      {StateRotation::Right, 1, true},   {StateRotation::Right, 0.5f, false},  {StateRotation::Right, 0, false},
-      {StateRotation::Left, -1, true},   {StateRotation::Left, 0, true},       {StateRotation::Left, 0.5f, false},
-      {StateRotation::Left, 1, false},   {StateRotation::Bottom, 0, true},     {StateRotation::Bottom, 0.5f, false},
+      {StateRotation::Top, 1, true},     {StateRotation::Top, 0.5f, false},   {StateRotation::Top, 0, false},
+      {StateRotation::Right, 1, true},   {StateRotation::Right, 0.5f, false}, {StateRotation::Right, 0, false},
+      {StateRotation::Left, -1, true},   {StateRotation::Left, 0, true},      {StateRotation::Left, 0.5f, false},
+      {StateRotation::Left, 1, false},   {StateRotation::Bottom, 0, true},    {StateRotation::Bottom, 0.5f, false},
       {StateRotation::Bottom, 1, false},
   };
   cd::test::TestWorld world;

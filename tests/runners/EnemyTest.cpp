@@ -9,10 +9,10 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "runners/EmptyObject.h"
 #include "runners/Enemy.h"
 #include "runners/EnemyLeft.h"
 #include "runners/EnemyRight.h"
-#include "runners/EmptyObject.h"
 #include "tests/support/Boxes.h"
 #include "tests/support/TestWorld.h"
 

@@ -22,7 +22,6 @@ using runner_test::RunnerWorld;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-
 TEST(MoveHeroRun, RunsAtItsSpeedAndTakesANewSpeedOneFrameLate) {
   RunnerWorld w;
   Runner r = w.AddRunner("Hero", 0, 0, 5);
@@ -61,8 +60,7 @@ TEST(MoveHeroRun, StartTakesSpeedsAndSensitivityFromTheSceneAndTheGameState) {
   EXPECT_FLOAT_EQ(r.move->XMax(), 1.5f);
 }
 
-const StateRotation kFaces[] = {StateRotation::Top, StateRotation::Right, StateRotation::Left,
-                                StateRotation::Bottom};
+const StateRotation kFaces[] = {StateRotation::Top, StateRotation::Right, StateRotation::Left, StateRotation::Bottom};
 
 // Where a rightward drag moves the body on the face, in parent space.
 Vector3 RightOf(StateRotation face) { return TrackFaceOf(face)->right; }

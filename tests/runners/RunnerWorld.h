@@ -71,8 +71,8 @@ class RunnerWorld {
   /// logic and flight are switched off, as the level scenes do.
   Runner AddRunner(const std::string& name, float x = 0, float z = 0, float forvardSpeed = 0, bool isEnemy = false) {
     Runner r;
-    r.go = cd::Instantiate(*cd::SceneLoader::Template("prefabs/Runner.yaml"), {x, kRestY, z},
-                           cd::Quaternion::identity());
+    r.go =
+        cd::Instantiate(*cd::SceneLoader::Template("prefabs/Runner.yaml"), {x, kRestY, z}, cd::Quaternion::identity());
     r.go->setName(name);
     r.move = &cd::RequireComponent<MoveHero>(*r.go);
     r.rb = &cd::RequireComponent<cd::Rigidbody>(*r.go);
@@ -107,7 +107,8 @@ class RunnerWorld {
 
   /// Animator triggers set on an object so far.
   static int Triggers(const std::string& object, const std::string& param) {
-    return CountTrace("\"ev\":\"trigger\",\"obj\":" + cd::Trace::Quote(object) + ",\"param\":" + cd::Trace::Quote(param));
+    return CountTrace("\"ev\":\"trigger\",\"obj\":" + cd::Trace::Quote(object) +
+                      ",\"param\":" + cd::Trace::Quote(param));
   }
   static int CountTrace(const std::string& text) {
     int n = 0;

@@ -101,36 +101,37 @@ TEST(MoveHeroWall, TheRunnerPrefabRunsOnOverTheWallTopBeforeItsHop) {
   // The prefab's own RayPoint decides whether the runner is still lifted once
   // the wall-ahead ray sees nothing: placed too low, gravity drops it back
   // into the wall ray every other frame and it hardly moves at 5.
-  for (float height : {1.5f, 2.0f, 3.0f}) for (float speed : {3.0f, 6.0f}) {
-    SCOPED_TRACE(testing::Message() << "wall " << height << ", speed " << speed);
-    RunnerWorld w(0.5f);
-    w.AddBox("Wall", "Vertical", {0, height / 2, 13.5f}, {6, height, 20});
-    GameObject* runner = cd::Instantiate(*cd::SceneLoader::Template("prefabs/Runner.yaml"),
-                                         {0, runner_test::kRestY, 0}, cd::Quaternion::identity());
-    auto* move = runner->GetComponent<MoveHero>();
-    move->enemy = w.world.Create("Rival", {0, 0, -1000});
-    move->objectLook = w.world.Create("Look");
-    move->forvardSpeed = speed;
+  for (float height : {1.5f, 2.0f, 3.0f})
+    for (float speed : {3.0f, 6.0f}) {
+      SCOPED_TRACE(testing::Message() << "wall " << height << ", speed " << speed);
+      RunnerWorld w(0.5f);
+      w.AddBox("Wall", "Vertical", {0, height / 2, 13.5f}, {6, height, 20});
+      GameObject* runner = cd::Instantiate(*cd::SceneLoader::Template("prefabs/Runner.yaml"),
+                                           {0, runner_test::kRestY, 0}, cd::Quaternion::identity());
+      auto* move = runner->GetComponent<MoveHero>();
+      move->enemy = w.world.Create("Rival", {0, 0, -1000});
+      move->objectLook = w.world.Create("Look");
+      move->forvardSpeed = speed;
 
-    std::vector<Sample> s;
-    for (int i = 0; i < 60 * 5; ++i) {
-      w.Step();
-      s.push_back({move->forvardSpeed, move->MouseSensivity(), runner_test::BoolField(*move, "_isClimbing"), false,
-                   runner->position()});
+      std::vector<Sample> s;
+      for (int i = 0; i < 60 * 5; ++i) {
+        w.Step();
+        s.push_back({move->forvardSpeed, move->MouseSensivity(), runner_test::BoolField(*move, "_isClimbing"), false,
+                     runner->position()});
+      }
+      auto firstClimb = std::find_if(s.begin(), s.end(), [](const Sample& x) { return x.climbing; });
+      auto wallEnd = std::find_if(firstClimb, s.end(), [](const Sample& x) { return !x.climbing; });
+      ASSERT_NE(wallEnd, s.end()) << "never over the wall";
+      std::size_t end = wallEnd - s.begin();
+      ASSERT_FLOAT_EQ(s[end].forvardSpeed, 5.0f);
+      std::size_t hop = end + RunLength(s, end);
+      ASSERT_LT(hop, s.size());
+      // 5 units/s for 0.25 s less the frame the speed waits for; the lift and
+      // the edge take some of it, never most of it.
+      EXPECT_GT(s[hop].position.z - s[end].position.z, 0.4f);
+      EXPECT_EQ(RunnerWorld::Triggers("Runner", "ClimbingDown"), 1) << "one wall end, one hop";
+      EXPECT_NEAR(s.back().position.y, height + runner_test::kRestY, 0.15f) << "running on the top";
     }
-    auto firstClimb = std::find_if(s.begin(), s.end(), [](const Sample& x) { return x.climbing; });
-    auto wallEnd = std::find_if(firstClimb, s.end(), [](const Sample& x) { return !x.climbing; });
-    ASSERT_NE(wallEnd, s.end()) << "never over the wall";
-    std::size_t end = wallEnd - s.begin();
-    ASSERT_FLOAT_EQ(s[end].forvardSpeed, 5.0f);
-    std::size_t hop = end + RunLength(s, end);
-    ASSERT_LT(hop, s.size());
-    // 5 units/s for 0.25 s less the frame the speed waits for; the lift and
-    // the edge take some of it, never most of it.
-    EXPECT_GT(s[hop].position.z - s[end].position.z, 0.4f);
-    EXPECT_EQ(RunnerWorld::Triggers("Runner", "ClimbingDown"), 1) << "one wall end, one hop";
-    EXPECT_NEAR(s.back().position.y, height + runner_test::kRestY, 0.15f) << "running on the top";
-  }
 }
 
 TEST(MoveHeroWall, AnObstacleNotTaggedVerticalIsNeitherClimbedNorAWall) {

@@ -124,9 +124,9 @@ TEST(Accelerate, TheLabelRoundsHalvesAwayFromZero) {
     float seconds;
     const char* text;
   };
-  const Case cases[] = {{3.0f, "TURBO 3"},   {2.5f, "TURBO 3"},   {2.49f, "TURBO 2"},  {0.4f, "TURBO 0"},
-                        {-0.4f, "TURBO 0"},  {-0.5f, "TURBO -1"}, {-1.6f, "TURBO -2"}, {-12.5f, "TURBO -13"},
-                        {1e30f, "TURBO 1000000000"}};
+  const Case cases[] = {{3.0f, "TURBO 3"},   {2.5f, "TURBO 3"},     {2.49f, "TURBO 2"},
+                        {0.4f, "TURBO 0"},   {-0.4f, "TURBO 0"},    {-0.5f, "TURBO -1"},
+                        {-1.6f, "TURBO -2"}, {-12.5f, "TURBO -13"}, {1e30f, "TURBO 1000000000"}};
   for (const Case& c : cases) EXPECT_EQ(Accelerate::TurboText(c.seconds), c.text) << c.seconds;
 }
 

@@ -39,10 +39,8 @@ TEST(OnTrigger, HandsTheRunnerItsFaceLimitsAnchorAndHeading) {
     bool anchorAcrossZ;  // OffsetPlayer takes the trigger's z, else its x
   };
   const Case cases[] = {
-      {StateRotation::Top, 1.5f, 0.5f, 3.5f, 0, false},
-      {StateRotation::Right, 1.5f, 5.5f, 8.5f, 90, true},
-      {StateRotation::Left, 1.5f, 5.5f, 8.5f, -90, true},
-      {StateRotation::Bottom, 1.5f, 0.5f, 3.5f, 180, false},
+      {StateRotation::Top, 1.5f, 0.5f, 3.5f, 0, false},      {StateRotation::Right, 1.5f, 5.5f, 8.5f, 90, true},
+      {StateRotation::Left, 1.5f, 5.5f, 8.5f, -90, true},    {StateRotation::Bottom, 1.5f, 0.5f, 3.5f, 180, false},
       {StateRotation::Right, 0.25f, 6.75f, 7.25f, 90, true},
   };
   for (const Case& c : cases) {

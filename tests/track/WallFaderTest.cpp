@@ -113,7 +113,8 @@ TEST(WallFader, AFadingWallShowsTheSkyThroughIt) {
   constexpr int kWidth = 160, kHeight = 90;
   RunnerWorld w;
   std::string error;
-  if (!cd::Window::OpenOffscreen(kWidth, kHeight, &error)) GTEST_SKIP() << "EGL cannot start on this machine: " << error;
+  if (!cd::Window::OpenOffscreen(kWidth, kHeight, &error))
+    GTEST_SKIP() << "EGL cannot start on this machine: " << error;
   struct CloseWindow {
     ~CloseWindow() { cd::Window::Close(); }
   } closeWindow;
@@ -133,8 +134,8 @@ TEST(WallFader, AFadingWallShowsTheSkyThroughIt) {
     auto wallPixel = [&] {
       EXPECT_TRUE(cd::Window::ReadPixels(pixels, width, height, &error)) << error;
       Vector3 s = camera->WorldToScreenPoint({0.6f, 1.4f, -0.1f});
-      const std::uint8_t* p = &pixels[(static_cast<std::size_t>(height - 1 - static_cast<int>(s.y)) * width +
-                                       static_cast<int>(s.x)) * 4];
+      const std::uint8_t* p =
+          &pixels[(static_cast<std::size_t>(height - 1 - static_cast<int>(s.y)) * width + static_cast<int>(s.x)) * 4];
       return std::vector<int>{p[0], p[1], p[2]};
     };
     w.Step();

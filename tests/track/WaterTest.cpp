@@ -106,7 +106,8 @@ TEST(ObjectPooler, MakesEveryInstanceAtStartAndHandsThemOutRoundRobin) {
   s.world.Step();
   ASSERT_EQ(s.pooler->PoolSize("WaterSplash"), 3);
   int copies = 0;
-  for (GameObject* go : s.world.scene().roots()) copies += go->name() == "Splash" && go->GetComponent<cd::ParticleSystem>() ? 1 : 0;
+  for (GameObject* go : s.world.scene().roots())
+    copies += go->name() == "Splash" && go->GetComponent<cd::ParticleSystem>() ? 1 : 0;
   EXPECT_EQ(copies, 4) << "the template and its three copies";
 
   cd::ParticleSystem* handed[4];
@@ -146,7 +147,8 @@ TEST(ObjectPooler, PoolsAreReadFromSceneDataAndBadKeysNamed) {
       - type: ObjectPooler
         pools:
           - {tag: WaterSplash, count: 2}
-)", "bad.yaml", "Bad");
+)",
+                                       "bad.yaml", "Bad");
   ASSERT_EQ(bad.errors.size(), 1u);
   EXPECT_NE(std::string(bad.errors[0].what()).find("bad.yaml:7:32:"), std::string::npos) << bad.errors[0].what();
   EXPECT_NE(std::string(bad.errors[0].what()).find("unknown key 'count'"), std::string::npos) << bad.errors[0].what();

@@ -72,8 +72,8 @@ void SimulatedAdNetwork::Schedule(float delaySeconds, Action action) {
     frameActions_.emplace_back(frames, std::move(action));
     return;
   }
-  auto due = std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(delaySeconds));
+  auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<float>(delaySeconds));
   timed_.emplace(due, std::move(action));
   wake_.notify_all();
 }

@@ -59,7 +59,7 @@ class SimulatedAdNetwork final : public AdNetwork {
   enum class Screen { None, Interstitial, RewardedVideo };
   struct View {
     Screen screen = Screen::None;
-    float shownFor = 0;        // seconds the full-screen ad has been up
+    float shownFor = 0;  // seconds the full-screen ad has been up
     bool canClose = false;
     bool rewardEarned = false;
     std::optional<BannerPosition> banner;

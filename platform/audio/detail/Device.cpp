@@ -74,7 +74,8 @@ void Device::Advance(double seconds) {
 }
 
 void Device::Callback(void* self, std::uint8_t* stream, int bytes) {
-  static_cast<Device*>(self)->Fill(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sizeof(std::int16_t)));
+  static_cast<Device*>(self)->Fill(reinterpret_cast<std::int16_t*>(stream),
+                                   bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
 void Device::Fill(std::int16_t* out, int count) {

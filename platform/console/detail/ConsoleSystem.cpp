@@ -71,7 +71,8 @@ class ConsoleFieldReader : public FieldReader {
 }  // namespace
 
 ConsoleSystem::ConsoleSystem() {
-  logToken_ = Log::Subscribe([this](const std::string& message, const std::string&, LogType type) { Keep(message, type); });
+  logToken_ =
+      Log::Subscribe([this](const std::string& message, const std::string&, LogType type) { Keep(message, type); });
   Trace::SetListener([this](const std::string& line) {
     events.push_back(line);
     if (events.size() > kKeptEvents) events.pop_front();
@@ -212,7 +213,8 @@ bool HasEntryCode() {
 std::vector<const LogLine*> LogLines(unsigned kinds, std::string_view search) {
   std::vector<const LogLine*> out;
   for (const LogLine& line : System().log) {
-    if ((kinds & (1u << static_cast<unsigned>(line.type))) && console_detail::ContainsIgnoringCase(line.message, search)) {
+    if ((kinds & (1u << static_cast<unsigned>(line.type))) &&
+        console_detail::ContainsIgnoringCase(line.message, search)) {
       out.push_back(&line);
     }
   }

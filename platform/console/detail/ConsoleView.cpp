@@ -69,7 +69,8 @@ void DrawLog(ConsoleSystem& c) {
   for (unsigned kind = 0; kind < 5; ++kind) {
     if (kind > 0) ImGui::SameLine();
     bool on = (c.logKinds >> kind) & 1u;
-    if (ImGui::Checkbox(kNames[kind], &on)) c.logKinds = on ? (c.logKinds | (1u << kind)) : (c.logKinds & ~(1u << kind));
+    if (ImGui::Checkbox(kNames[kind], &on))
+      c.logKinds = on ? (c.logKinds | (1u << kind)) : (c.logKinds & ~(1u << kind));
   }
   ImGui::InputTextWithHint("##logsearch", "search", c.logSearch, sizeof c.logSearch);
   ImGui::SameLine();
@@ -178,9 +179,10 @@ void DrawPerformance(ConsoleSystem& c) {
   }
   float mean = c.samples > 0 ? sum / static_cast<float>(c.samples) : 0.0f;
   char caption[96];
-  std::snprintf(caption, sizeof caption, "mean %.2f ms (%.0f fps), worst %.2f ms", mean, mean > 0 ? 1000.0f / mean : 0.0f,
-                worst);
-  ImGui::PlotLines("frame ms", &RingValue, &frames, c.samples, 0, caption, 0.0f, std::max(33.4f, worst), ImVec2(0, 120));
+  std::snprintf(caption, sizeof caption, "mean %.2f ms (%.0f fps), worst %.2f ms", mean,
+                mean > 0 ? 1000.0f / mean : 0.0f, worst);
+  ImGui::PlotLines("frame ms", &RingValue, &frames, c.samples, 0, caption, 0.0f, std::max(33.4f, worst),
+                   ImVec2(0, 120));
   std::snprintf(caption, sizeof caption, "%.1f MiB allocated, %.1f MiB resident",
                 static_cast<double>(SystemInfo::AllocatedBytes()) / (1024.0 * 1024.0),
                 static_cast<double>(SystemInfo::ResidentBytes()) / (1024.0 * 1024.0));
@@ -228,8 +230,8 @@ void DrawScreen() {
               Screen::orientation() == ScreenOrientation::Portrait ? "portrait" : "landscape");
   ImGui::Text("safe area x %.0f  y %.0f  w %.0f  h %.0f", static_cast<double>(area.x), static_cast<double>(area.y),
               static_cast<double>(area.width), static_cast<double>(area.height));
-  ImGui::Text("time scale %.2f, frame %lld, game time %.2f s", static_cast<double>(Time::timeScale()), Time::frameCount(),
-              static_cast<double>(Time::time()));
+  ImGui::Text("time scale %.2f, frame %lld, game time %.2f s", static_cast<double>(Time::timeScale()),
+              Time::frameCount(), static_cast<double>(Time::time()));
 }
 
 void DrawInput() {

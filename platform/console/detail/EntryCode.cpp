@@ -79,7 +79,8 @@ bool Parse(std::string_view text, Parsed& out) {
   std::size_t b = text.find(':', a + 1);
   if (b == std::string_view::npos) return false;
   auto r = std::from_chars(text.data(), text.data() + a, out.iterations);
-  if (r.ec != std::errc() || r.ptr != text.data() + a || out.iterations < 1 || out.iterations > 10'000'000) return false;
+  if (r.ec != std::errc() || r.ptr != text.data() + a || out.iterations < 1 || out.iterations > 10'000'000)
+    return false;
   return FromHex(text.substr(a + 1, b - a - 1), out.salt) && !out.salt.empty() &&
          FromHex(text.substr(b + 1), out.digest) && out.digest.size() == 32;
 }

@@ -207,8 +207,8 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
   // stepOffset is climbed, as a capsule mover is expected to. A contact
   // higher up the capsule (a wall) cannot be a step, which spares the three
   // extra sweeps of the try.
-  if ((flags & CharacterController::kCollidedSides) && cc.stepOffset > 0.0f &&
-      lowestSide <= cc.stepOffset + s.skin && Horizontal(displacement).sqrMagnitude() > 1e-12f) {
+  if ((flags & CharacterController::kCollidedSides) && cc.stepOffset > 0.0f && lowestSide <= cc.stepOffset + s.skin &&
+      Horizontal(displacement).sqrMagnitude() > 1e-12f) {
     Vector3 stepped;
     if (StepOver(s, start, displacement, p, stepped, flags)) p = stepped;
   }

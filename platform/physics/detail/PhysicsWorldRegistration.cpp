@@ -56,9 +56,8 @@ bool PhysicsWorld::Impl::MayTouch(const btCollisionObject* a, const btCollisionO
   if (ba && ba == BodyOf(b)) return false;  // a body never touches its own colliders
   if (ignored.empty()) return true;
   bool ignore = false;
-  ForEachSerial(a, [&](std::uint32_t sa) {
-    ForEachSerial(b, [&](std::uint32_t sb) { ignore = ignore || Ignored(sa, sb); });
-  });
+  ForEachSerial(
+      a, [&](std::uint32_t sa) { ForEachSerial(b, [&](std::uint32_t sb) { ignore = ignore || Ignored(sa, sb); }); });
   return !ignore;
 }
 
@@ -139,8 +138,7 @@ bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
       q[axis] = std::clamp(static_cast<float>(p[axis]), -hh, hh);
       return (p - q).length2() < r * r;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -252,7 +250,8 @@ void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
   btCollisionShape* use = &compound;
   if (bi.parts.size() == 1) {
     const btTransform& t = compound.getChildTransform(0);
-    if (t.getOrigin().length2() < 1e-12f && t.getRotation().getAngle() < 1e-6f) use = bi.parts[0]->internal()->shape.get();
+    if (t.getOrigin().length2() < 1e-12f && t.getRotation().getAngle() < 1e-6f)
+      use = bi.parts[0]->internal()->shape.get();
   }
   bi.body->setCollisionShape(use);
   UpdateMass(bi);
@@ -307,7 +306,8 @@ void PhysicsWorld::Impl::UpdateMass(Rigidbody::Internal& bi) {
 void PhysicsWorld::Impl::AddToWorld(Rigidbody::Internal& bi) {
   Rigidbody& rb = *bi.owner;
   btRigidBody& body = *bi.body;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   UpdateMass(bi);

@@ -31,7 +31,8 @@ std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
   const GameObject* root = b.owner->gameObject();
   std::uint64_t v = ChainVersion(root);
   for (const Collider* part : b.parts) {
-    for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent()) v += go->transformVersion() + 1;
+    for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent())
+      v += go->transformVersion() + 1;
   }
   return v;
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/core/detail/Lifecycle.h"
 #include "platform/core/Log.h"
+#include "platform/core/detail/Lifecycle.h"
 
 namespace cd::ui {
 namespace {
@@ -16,19 +16,12 @@ void Report(const Component& control, const std::string& problem) {
 
 bool ParseArgument(const std::string& text, ArgKind kind, MethodArg& out) {
   switch (kind) {
-    case ArgKind::None:
-      out = std::monostate{};
-      return true;
-    case ArgKind::String:
-      out = text;
-      return true;
+    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::String: out = text; return true;
     case ArgKind::Bool:
-      if (text.empty() || text == "false" || text == "False" || text == "0")
-        out = false;
-      else if (text == "true" || text == "True" || text == "1")
-        out = true;
-      else
-        return false;
+      if (text.empty() || text == "false" || text == "False" || text == "0") out = false;
+      else if (text == "true" || text == "True" || text == "1") out = true;
+      else return false;
       return true;
     case ArgKind::Int: {
       if (text.empty()) {
@@ -60,16 +53,11 @@ bool ParseArgument(const std::string& text, ArgKind kind, MethodArg& out) {
 
 const char* KindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None:
-      return "nothing";
-    case ArgKind::Bool:
-      return "a bool";
-    case ArgKind::Int:
-      return "a whole number";
-    case ArgKind::Float:
-      return "a number";
-    case ArgKind::String:
-      return "text";
+    case ArgKind::None: return "nothing";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "text";
   }
   return "?";
 }

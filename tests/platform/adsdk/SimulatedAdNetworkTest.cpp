@@ -46,7 +46,8 @@ class EventLog {
   }
   bool allOnThread(std::thread::id id) {
     std::lock_guard lock(mutex_);
-    for (auto t : threads_) if (t != id) return false;
+    for (auto t : threads_)
+      if (t != id) return false;
     return true;
   }
 
@@ -99,14 +100,13 @@ std::vector<std::string> RunInterstitialAndRewarded(std::vector<bool>* pauses = 
 TEST(SimulatedAdNetwork, FrameDrivenRunsRaiseTheSameEventsAtTheSameFramesOnTheMainThread) {
   std::vector<bool> pauses;
   std::vector<std::string> first = RunInterstitialAndRewarded(&pauses);
-  EXPECT_EQ(first, (std::vector<std::string>{
-                       "30 available",
-                       "31 interstitial opened",
-                       "272 interstitial closed",  // closes itself once 4 s have passed
-                       "331 rewarded opened", "331 unavailable",
-                       "631 rewarded ended", "631 rewarded", "691 rewarded closed",
-                       "720 available",  // the next video loads after the close
-                   }));
+  EXPECT_EQ(first,
+            (std::vector<std::string>{
+                "30 available", "31 interstitial opened",
+                "272 interstitial closed",  // closes itself once 4 s have passed
+                "331 rewarded opened", "331 unavailable", "631 rewarded ended", "631 rewarded", "691 rewarded closed",
+                "720 available",  // the next video loads after the close
+            }));
   EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(RunInterstitialAndRewarded(), first);
 }
@@ -150,14 +150,16 @@ TEST_P(AdFailureTest, LoadsAndShowsFailQuietlyForTheGame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdFailureTest,
-    ::testing::Values(
-        FailureCase{"NoFill", AdNetworkOptions::Kind::Simulated, 0.0f, false, false, false, "ads: interstitial failed to load (no fill)"},
-        FailureCase{"FailLoad", AdNetworkOptions::Kind::Simulated, 1.0f, true, false, false, "ads: no interstitial is ready to show"},
-        FailureCase{"FailShow", AdNetworkOptions::Kind::Simulated, 1.0f, false, true, true, "ads: interstitial failed to show"},
-        FailureCase{"Offline", AdNetworkOptions::Kind::Offline, 1.0f, false, false, false, "ads: offline, no ads will load"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdFailureTest,
+                         ::testing::Values(FailureCase{"NoFill", AdNetworkOptions::Kind::Simulated, 0.0f, false, false,
+                                                       false, "ads: interstitial failed to load (no fill)"},
+                                           FailureCase{"FailLoad", AdNetworkOptions::Kind::Simulated, 1.0f, true, false,
+                                                       false, "ads: no interstitial is ready to show"},
+                                           FailureCase{"FailShow", AdNetworkOptions::Kind::Simulated, 1.0f, false, true,
+                                                       true, "ads: interstitial failed to show"},
+                                           FailureCase{"Offline", AdNetworkOptions::Kind::Offline, 1.0f, false, false,
+                                                       false, "ads: offline, no ads will load"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SimulatedAdNetwork, TheSelfCheckReportsTheKeyWithoutShowingIt) {
   test::TestWorld world;

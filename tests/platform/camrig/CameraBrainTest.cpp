@@ -51,7 +51,9 @@ class Rigs : public ::testing::Test {
     return rig;
   }
 
-  float AngleToRunner() const { return Vector3::Angle(camObject->forward(), runner->position() - camObject->position()); }
+  float AngleToRunner() const {
+    return Vector3::Angle(camObject->forward(), runner->position() - camObject->position());
+  }
 
   cd::test::TestWorld world;
   GameObject* runner = nullptr;

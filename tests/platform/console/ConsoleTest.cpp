@@ -158,7 +158,8 @@ TEST_F(ConsoleTest, KeepsTheLogByKindAndTheGamesEvents) {
   ASSERT_FALSE(events.empty());
   EXPECT_NE(events.front()->find("\"ev\":\"active\""), std::string::npos) << *events.front();
   EXPECT_NE(events.back()->find("\"name\":\"SimpleSceneGD\""), std::string::npos) << *events.back();
-  for (const std::string* e : events) EXPECT_EQ(e->find("\"ev\":\"log\""), std::string::npos) << "logs are the log tab's";
+  for (const std::string* e : events)
+    EXPECT_EQ(e->find("\"ev\":\"log\""), std::string::npos) << "logs are the log tab's";
   EXPECT_EQ(Console::GameEvents("crown").size(), 1u);
   EXPECT_FALSE(cd::Trace::Enabled()) << "listening writes no trace";
 }

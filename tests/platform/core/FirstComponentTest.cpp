@@ -77,7 +77,8 @@ objects:
     components:
       - type: Spinner
         degreesPerSecnd: 45
-)", "wheel.yaml", "Test");
+)",
+                                                         "wheel.yaml", "Test");
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_NE(std::string(result.errors[0].what()).find("wheel.yaml:6:"), std::string::npos) << result.errors[0].what();
 }

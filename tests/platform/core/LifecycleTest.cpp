@@ -66,8 +66,8 @@ objects:
       "A.Start", "A.RoutineStarted", "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
       "A.LateUpdate", "B.LateUpdate",
       // Frame 2: the routine resumes after Update and again at the end of the frame.
-      "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.RoutineNextFrame", "A.LateUpdate",
-      "B.LateUpdate", "A.RoutineEndOfFrame",
+      "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.RoutineNextFrame", "A.LateUpdate", "B.LateUpdate",
+      "A.RoutineEndOfFrame",
       // Frame 3: B destroys A in its Update; A gets no LateUpdate and goes at the end of the frame.
       "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "B.LateUpdate", "A.OnDisable", "A.OnDestroy"};
   EXPECT_EQ(Journal(), golden);
@@ -259,7 +259,8 @@ objects:
   auto types = world.logTypes();
   EXPECT_EQ(std::count(types.begin(), types.end(), LogType::Exception), 3);
   // The callbacks after each failure still ran.
-  EXPECT_EQ(Calls("Faulty", {"Awake", "Update", "LateUpdate"}), (Lines{"Faulty.Awake", "Faulty.Update", "Faulty.LateUpdate"}));
+  EXPECT_EQ(Calls("Faulty", {"Awake", "Update", "LateUpdate"}),
+            (Lines{"Faulty.Awake", "Faulty.Update", "Faulty.LateUpdate"}));
   EXPECT_EQ(Calls("Next", {"Update", "LateUpdate"}), (Lines{"Next.Update", "Next.LateUpdate"}));
   // The failure repeats every frame without piling up anything else.
   world.ClearLog();
@@ -298,11 +299,11 @@ TEST_F(LifecycleTest, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
   auto* copyInner = copyModel->GetComponent<Recorder>();
   ASSERT_TRUE(copyTop && copyInner);
   EXPECT_EQ(copyTop->speed, 3.0f);
-  EXPECT_EQ(copyTop->target.get(), copyModel);      // inside the copy: remapped
+  EXPECT_EQ(copyTop->target.get(), copyModel);  // inside the copy: remapped
   EXPECT_EQ(copyTop->peer.get(), copyInner);
   EXPECT_EQ(copyInner->peer.get(), copyTop);
-  EXPECT_EQ(copyInner->target.get(), outside);      // outside the copy: kept
-  EXPECT_EQ(top->target.get(), model);              // the original is untouched
+  EXPECT_EQ(copyInner->target.get(), outside);  // outside the copy: kept
+  EXPECT_EQ(top->target.get(), model);          // the original is untouched
   // The copy wakes at once, every field in place.
   EXPECT_EQ(Journal(), (Lines{"Runner.Awake", "Runner.OnEnable", "Model.Awake", "Model.OnEnable"}));
 }

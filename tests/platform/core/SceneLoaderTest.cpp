@@ -152,15 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "test.yaml:3:5: object 'Hero', unknown object key 'postion'"},
         BadCase{"UnknownComponent", "objects:\n  - name: Hero\n    components:\n      - type: Nope\n",
                 "test.yaml:4:15: object 'Hero', component 'Nope', unknown component 'Nope'"},
-        BadCase{"UnknownField", "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        sped: 3\n",
+        BadCase{"UnknownField",
+                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        sped: 3\n",
                 "test.yaml:5:9: object 'Hero', component 'LoaderProbe', field 'sped', unknown field 'sped' of "
                 "LoaderProbe"},
-        BadCase{"WrongNumber", "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        speed: fast\n",
+        BadCase{"WrongNumber",
+                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        speed: fast\n",
                 "test.yaml:5:16: object 'Hero', component 'LoaderProbe', field 'speed', expected a number, got 'fast'"},
-        BadCase{"WrongVector",
-                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        offset: [1, 2]\n",
-                "test.yaml:5:17: object 'Hero', component 'LoaderProbe', field 'offset', expected [x, y, z], got a list"},
-        BadCase{"WrongEnum", "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        mode: Fly\n",
+        BadCase{
+            "WrongVector",
+            "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        offset: [1, 2]\n",
+            "test.yaml:5:17: object 'Hero', component 'LoaderProbe', field 'offset', expected [x, y, z], got a list"},
+        BadCase{"WrongEnum",
+                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        mode: Fly\n",
                 "test.yaml:5:15: object 'Hero', component 'LoaderProbe', field 'mode', expected one of Walk, Run, "
                 "Swim, got 'Fly'"},
         BadCase{"WrongPlacement", "objects:\n  - name: Hero\n    position: [1, x, 3]\n",
@@ -170,24 +174,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingId",
                 "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        target: 7\n",
                 "test.yaml:5:17: object 'Hero', component 'LoaderProbe', field 'target', reference to missing id 7"},
-        BadCase{"WrongKindOfTarget",
-                "objects:\n  - id: 1\n    name: Plain\n  - name: Hero\n    components:\n"
-                "      - type: LoaderProbe\n        peer: 1\n",
-                "test.yaml:7:15: object 'Hero', component 'LoaderProbe', field 'peer', object 'Plain' has no LoaderProbe"},
-        BadCase{"MissingInstanceId",
-                "objects:\n  - id: 10\n    prefab: prefabs/Runner.yaml\n  - name: Hero\n    components:\n"
-                "      - type: LoaderProbe\n        target: 10/9\n",
-                "test.yaml:7:17: object 'Hero', component 'LoaderProbe', field 'target', prefab instance 10 has no id 9"},
-        BadCase{"MissingAsset",
-                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: probes/none.probe\n",
-                "test.yaml:5:16: object 'Hero', component 'LoaderProbe', field 'asset', asset 'probes/none.probe': no "
-                "probe asset at this path"},
-        BadCase{"AssetOutsideTheFolder",
-                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: ../secret.probe\n",
-                "test.yaml:5:16: object 'Hero', component 'LoaderProbe', field 'asset', asset '../secret.probe': asset "
-                "paths are relative to the assets folder and may not contain '..'"},
+        BadCase{
+            "WrongKindOfTarget",
+            "objects:\n  - id: 1\n    name: Plain\n  - name: Hero\n    components:\n"
+            "      - type: LoaderProbe\n        peer: 1\n",
+            "test.yaml:7:15: object 'Hero', component 'LoaderProbe', field 'peer', object 'Plain' has no LoaderProbe"},
+        BadCase{
+            "MissingInstanceId",
+            "objects:\n  - id: 10\n    prefab: prefabs/Runner.yaml\n  - name: Hero\n    components:\n"
+            "      - type: LoaderProbe\n        target: 10/9\n",
+            "test.yaml:7:17: object 'Hero', component 'LoaderProbe', field 'target', prefab instance 10 has no id 9"},
+        BadCase{
+            "MissingAsset",
+            "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: probes/none.probe\n",
+            "test.yaml:5:16: object 'Hero', component 'LoaderProbe', field 'asset', asset 'probes/none.probe': no "
+            "probe asset at this path"},
+        BadCase{
+            "AssetOutsideTheFolder",
+            "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: ../secret.probe\n",
+            "test.yaml:5:16: object 'Hero', component 'LoaderProbe', field 'asset', asset '../secret.probe': asset "
+            "paths are relative to the assets folder and may not contain '..'"},
         BadCase{"MalformedAsset",
-                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: probes/broken.probe\n",
+                "objects:\n  - name: Hero\n    components:\n      - type: LoaderProbe\n        asset: "
+                "probes/broken.probe\n",
                 "assets/probes/broken.probe:1:4: not a probe"},
         BadCase{"MissingPrefab", "objects:\n  - name: Hero\n    prefab: prefabs/None.yaml\n",
                 "test.yaml:3:13: object 'Hero', no prefab at 'prefabs/None.yaml'"},
@@ -197,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "assets/prefabs/Loop2.yaml:4:17: prefab loop: prefabs/Loop1.yaml -> prefabs/Loop2.yaml -> "
                 "prefabs/Loop1.yaml"},
         BadCase{"BadOverridePath",
-                "objects:\n  - prefab: prefabs/Runner.yaml\n    overrides:\n      - path: Model/Hat\n        active: false\n",
+                "objects:\n  - prefab: prefabs/Runner.yaml\n    overrides:\n      - path: Model/Hat\n        active: "
+                "false\n",
                 "test.yaml:4:15: object 'Runner', the prefab has no object at 'Model/Hat'"}),
     [](const ::testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
@@ -234,9 +244,10 @@ TEST_F(SceneLoaderTest, AFieldSetTwiceIsAnError) {
           - type: LoaderProbe
             targets: [1, 1, 1, 1, 1, 1, 1, 1]
 )");
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "test.yaml:7:9: object 'Hero', component 'LoaderProbe', field 'targets', the field is set twice",
-                        "test.yaml:17:13: object 'Model', component 'LoaderProbe', field 'targets', the field is set twice"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{
+                "test.yaml:7:9: object 'Hero', component 'LoaderProbe', field 'targets', the field is set twice",
+                "test.yaml:17:13: object 'Model', component 'LoaderProbe', field 'targets', the field is set twice"}));
 }
 
 TEST_F(SceneLoaderTest, APrefabReferringToItsOwnTemplateIsAnErrorNotARecursion) {
@@ -368,7 +379,8 @@ TEST_F(SceneLoaderTest, TheLoaderWakesObjectsOnlyOnceEverythingIsInPlace) {
       - type: Recorder
         id: 2
         target: 1
-)", "test.yaml", "Test");
+)",
+                                                 "test.yaml", "Test");
   ASSERT_TRUE(result.scene);
   EXPECT_TRUE(Journal().empty());
   result.scene->Activate();
@@ -415,7 +427,8 @@ TEST_F(SceneLoaderTest, ABrokenSceneFileStopsTheGameWithStatusTwo) {
 
 TEST_F(SceneLoaderTest, BadBuildListsAreDataErrors) {
   SceneManager& scenes = world.engine().scenes();
-  for (const char* text : {"just text\n", "", "scenes: []\n", "scenes:\n  - ../x\n", "scenes:\n  - A\n  - A\n", "scenes: [\n"}) {
+  for (const char* text :
+       {"just text\n", "", "scenes: []\n", "scenes:\n  - ../x\n", "scenes:\n  - A\n  - A\n", "scenes: [\n"}) {
     assets.Write("build.yaml", text);
     EXPECT_THROW(scenes.LoadBuildList(), DataError) << text;
   }

@@ -121,7 +121,8 @@ objects:
   - name: Loader
     components:
       - type: Recorder
-)", "test.yaml", "Test");
+)",
+                                                 "test.yaml", "Test");
   ASSERT_TRUE(result.scene);
   result.scene->Activate();
   EXPECT_EQ(JournalOf("Loader."), (Lines{"Loader.Awake", "Loader.OnEnable"}));

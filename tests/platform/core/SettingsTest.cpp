@@ -114,8 +114,17 @@ TEST_F(SettingsTest, ChangesDuringAFrameAreWrittenAtItsEnd) {
 }
 
 TEST_F(SettingsTest, NumbersRoundTripExactly) {
-  const std::vector<float> floats = {0.1f, 1.0f / 3.0f, -0.0f, 123456.789f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX,
-                                     INFINITY, -INFINITY, std::nextafter(1.0f, 2.0f)};
+  const std::vector<float> floats = {0.1f,
+                                     1.0f / 3.0f,
+                                     -0.0f,
+                                     123456.789f,
+                                     FLT_MIN,
+                                     FLT_TRUE_MIN,
+                                     FLT_MAX,
+                                     -FLT_MAX,
+                                     INFINITY,
+                                     -INFINITY,
+                                     std::nextafter(1.0f, 2.0f)};
   const std::vector<int> ints = {0, -1, INT_MIN, INT_MAX};
   for (std::size_t i = 0; i < floats.size(); ++i) Settings::SetFloat("f" + std::to_string(i), floats[i]);
   for (std::size_t i = 0; i < ints.size(); ++i) Settings::SetInt("i" + std::to_string(i), ints[i]);
@@ -131,10 +140,23 @@ TEST_F(SettingsTest, NumbersRoundTripExactly) {
 }
 
 TEST_F(SettingsTest, AnyTextIsAKey) {
-  const std::vector<std::string> keys = {
-      "", " ", "with space", "quote\"inside", "back\\slash", "\\x41", "new\nline", "tab\tcr\r", std::string("nul\0byte", 8),
-      "\x01\x1f\x7f", "Stra\xc3\x9f" "e \xe2\x9c\x93", "\xff\xfe not utf-8", "end", "float \"x\" 1", "#comment",
-      std::string(5000, 'k')};
+  const std::vector<std::string> keys = {"",
+                                         " ",
+                                         "with space",
+                                         "quote\"inside",
+                                         "back\\slash",
+                                         "\\x41",
+                                         "new\nline",
+                                         "tab\tcr\r",
+                                         std::string("nul\0byte", 8),
+                                         "\x01\x1f\x7f",
+                                         "Stra\xc3\x9f"
+                                         "e \xe2\x9c\x93",
+                                         "\xff\xfe not utf-8",
+                                         "end",
+                                         "float \"x\" 1",
+                                         "#comment",
+                                         std::string(5000, 'k')};
   for (std::size_t i = 0; i < keys.size(); ++i) {
     Settings::SetString(keys[i], keys[(i + 1) % keys.size()]);  // values are arbitrary text too
   }
@@ -219,7 +241,9 @@ TEST_F(SettingsTest, DefaultFolderFollowsTheUsersDataHome) {
 TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrANewFile) {
   constexpr int kTries = 200;
   // Wide enough that a kill often lands inside a write.
-  auto payloadFor = [](long long version) { return std::string(20000 + version % 997, static_cast<char>('a' + version % 26)); };
+  auto payloadFor = [](long long version) {
+    return std::string(20000 + version % 997, static_cast<char>('a' + version % 26));
+  };
 
   Settings::SetInt("try", 0);
   Settings::SetInt("step", 0);

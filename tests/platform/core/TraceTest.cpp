@@ -68,8 +68,9 @@ TEST(TraceTest, TwoRunsOfTheSameSceneGiveTheSameLines) {
   EXPECT_EQ(count("Nobody"), 0);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.front(), "{\"f\":0,\"ev\":\"scene\",\"name\":\"Walk\"}");
-  EXPECT_NE(std::find(first.begin(), first.end(), "{\"f\":1,\"ev\":\"pos\",\"obj\":\"Walker\",\"p\":[0.016667,1,0.033333]}"),
-            first.end());
+  EXPECT_NE(
+      std::find(first.begin(), first.end(), "{\"f\":1,\"ev\":\"pos\",\"obj\":\"Walker\",\"p\":[0.016667,1,0.033333]}"),
+      first.end());
 }
 
 TEST(TraceTest, QuotesTextAsJson) {

@@ -72,7 +72,9 @@ const char* PhaseName(TouchPhase p) {
   return "?";
 }
 
-std::string Flags(bool down, bool held, bool up) { return std::string(down ? "D" : "-") + (held ? "H" : "-") + (up ? "U" : "-"); }
+std::string Flags(bool down, bool held, bool up) {
+  return std::string(down ? "D" : "-") + (held ? "H" : "-") + (up ? "U" : "-");
+}
 
 // "finger:phase@x,y" of every touch, in order. Appends rather than operator+
 // chains: g++ 12 misreports those with -Wrestrict.
@@ -99,7 +101,10 @@ std::string Snapshot() {
   for (int k = 1; k <= static_cast<int>(Key::Minus); ++k) {
     auto key = static_cast<Key>(k);
     if (Input::GetKey(key) || Input::GetKeyDown(key) || Input::GetKeyUp(key)) {
-      s.append(" ").append(cd::KeyName(key)).append(":").append(Flags(Input::GetKeyDown(key), Input::GetKey(key), Input::GetKeyUp(key)));
+      s.append(" ")
+          .append(cd::KeyName(key))
+          .append(":")
+          .append(Flags(Input::GetKeyDown(key), Input::GetKey(key), Input::GetKeyUp(key)));
     }
   }
   s.append(" pointer:").append(Flags(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp()));
@@ -107,7 +112,9 @@ std::string Snapshot() {
   return s;
 }
 
-std::string MouseFlags(int b) { return Flags(Input::GetMouseButtonDown(b), Input::GetMouseButton(b), Input::GetMouseButtonUp(b)); }
+std::string MouseFlags(int b) {
+  return Flags(Input::GetMouseButtonDown(b), Input::GetMouseButton(b), Input::GetMouseButtonUp(b));
+}
 std::string PointerFlags() { return Flags(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp()); }
 std::string KeyFlags(Key k) { return Flags(Input::GetKeyDown(k), Input::GetKey(k), Input::GetKeyUp(k)); }
 
@@ -129,7 +136,7 @@ TEST(InputMouse, PressHoldAndReleaseShowInTheirFrames) {
       {{Mouse(kDown, 31, 25)}, "-H-", {31, 25}},  // a second press while held changes nothing
       {{Mouse(kUp, 40, 20)}, "--U", {40, 20}},
       {{}, "---", {40, 20}},
-      {{Mouse(kUp, 40, 20)}, "---", {40, 20}},  // a release without a press
+      {{Mouse(kUp, 40, 20)}, "---", {40, 20}},                  // a release without a press
       {{Mouse(kDown, 5, 5), Mouse(kUp, 6, 6)}, "D-U", {6, 6}},  // a click within one frame
       {{}, "---", {6, 6}},
   };
@@ -281,14 +288,12 @@ TEST(InputScript, EventsComeAtTheirFramesAndSeconds) {
   std::vector<std::string> seen;
   for (int f = 1; f <= 8; ++f) {
     world.Step(1, 0.02f);
-    seen.push_back(PointerFlags() + " m2:" + MouseFlags(2) + " space:" + KeyFlags(Key::Space) + " touches:" +
-                   std::to_string(Input::touchCount()) + " at " + Num(Input::PointerPosition().x));
+    seen.push_back(PointerFlags() + " m2:" + MouseFlags(2) + " space:" + KeyFlags(Key::Space) +
+                   " touches:" + std::to_string(Input::touchCount()) + " at " + Num(Input::PointerPosition().x));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      "--- m2:--- space:--- touches:0 at 0",
-                      "DH- m2:--- space:--- touches:0 at 640",
-                      "-H- m2:DH- space:--- touches:0 at 1",
-                      "-H- m2:-H- space:--- touches:0 at 1",
+                      "--- m2:--- space:--- touches:0 at 0", "DH- m2:--- space:--- touches:0 at 640",
+                      "-H- m2:DH- space:--- touches:0 at 1", "-H- m2:-H- space:--- touches:0 at 1",
                       "-H- m2:-H- space:DH- touches:0 at 1",
                       "DH- m2:-H- space:--U touches:1 at 10",  // touch 7 began: it is the pointer now
                       "--U m2:-H- space:--- touches:1 at 10",
@@ -314,7 +319,8 @@ TEST_P(InputScriptErrors, NameTheFileLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputScriptErrors,
     ::testing::Values(
-        BadScript{"UnknownVerb", "frame 3 jump 1 2", "play.txt:1:9: unknown verb 'jump' (down, up, move, touch or key)"},
+        BadScript{"UnknownVerb", "frame 3 jump 1 2",
+                  "play.txt:1:9: unknown verb 'jump' (down, up, move, touch or key)"},
         BadScript{"UnknownStamp", "# first\ntime 1 down 1 2",
                   "play.txt:2:1: expected 'frame N' or 't SECONDS' at the start of the line, found 'time'"},
         BadScript{"BadFrame", "frame x down 1 2", "play.txt:1:7: bad number 'x' for the frame number"},
@@ -340,8 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputScript, EveryBadLineIsReportedAndAMissingFileIsAnError) {
   std::vector<std::string> errors;
-  EXPECT_EQ(cd::ScriptedInput::Parse("frame 1 down 1 2\nframe 2 hop\nframe 3 up 1 2\nframe 1 up 1 2\n", "p.txt", errors),
-            nullptr);
+  EXPECT_EQ(
+      cd::ScriptedInput::Parse("frame 1 down 1 2\nframe 2 hop\nframe 3 up 1 2\nframe 1 up 1 2\n", "p.txt", errors),
+      nullptr);
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "p.txt:2:9: unknown verb 'hop' (down, up, move, touch or key)",
                         "p.txt:4:7: frames go backwards: frame 1 comes after frame 3 of line 3",

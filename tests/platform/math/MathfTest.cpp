@@ -11,8 +11,8 @@ TEST(MathfTest, DeltaAngleIsTheShortestSignedTurn) {
   struct Case {
     float from, to, delta;
   };
-  for (const Case& c : {Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 190, -170}, Case{0, 170, 170},
-                        Case{720, 0, 0}, Case{-30, 30, 60}, Case{0, 180, 180}, Case{90, -90, 180}}) {
+  for (const Case& c : {Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 190, -170}, Case{0, 170, 170}, Case{720, 0, 0},
+                        Case{-30, 30, 60}, Case{0, 180, 180}, Case{90, -90, 180}}) {
     EXPECT_NEAR(Mathf::DeltaAngle(c.from, c.to), c.delta, 1e-4f) << c.from << " -> " << c.to;
   }
 }

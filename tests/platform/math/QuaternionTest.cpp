@@ -63,9 +63,9 @@ TEST(QuaternionTest, EulerAnglesReadBackInZeroTo360) {
     Vector3 in;
     Vector3 out;
   };
-  for (const Case& c : {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, -20, -30}, {350, 340, 330}},
-                        Case{{45, 400, 0}, {45, 40, 0}}, Case{{80, 170, -100}, {80, 170, 260}},
-                        Case{{0, -90, 0}, {0, 270, 0}}}) {
+  for (const Case& c :
+       {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, -20, -30}, {350, 340, 330}}, Case{{45, 400, 0}, {45, 40, 0}},
+        Case{{80, 170, -100}, {80, 170, 260}}, Case{{0, -90, 0}, {0, 270, 0}}}) {
     EXPECT_TRUE(Near(Quaternion::Euler(c.in).eulerAngles(), c.out, 1e-2f)) << c.in.x << " " << c.in.y << " " << c.in.z;
   }
 }
@@ -100,7 +100,8 @@ TEST(QuaternionTest, LerpIsANormalisedBlendWithAClampedFactorTakingTheShortWay) 
   EXPECT_NEAR(Quaternion::Dot(half, half), 1.0f, 1e-5f);
   // A linear blend, not an even-speed one: a quarter of the way across 170 degrees
   // is 2 atan(0.25 sin 85 / (0.75 + 0.25 cos 85)), short of 42.5.
-  EXPECT_NEAR(Quaternion::Lerp(Quaternion::identity(), Quaternion::Euler(0, 170, 0), 0.25f).eulerAngles().y, 35.77f, 0.01f);
+  EXPECT_NEAR(Quaternion::Lerp(Quaternion::identity(), Quaternion::Euler(0, 170, 0), 0.25f).eulerAngles().y, 35.77f,
+              0.01f);
 }
 
 TEST(QuaternionTest, InverseAngleFromToAndRotateTowards) {
@@ -112,8 +113,8 @@ TEST(QuaternionTest, InverseAngleFromToAndRotateTowards) {
   EXPECT_TRUE(Near(Quaternion::FromToRotation({0, 0, 1}, {0, 0, -1}) * Vector3{0, 0, 1}, {0, 0, -1}));
 
   Quaternion to = Quaternion::Euler(0, 90, 0);
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::RotateTowards(Quaternion::identity(), to, 30)), 30.0f,
-              1e-2f);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::RotateTowards(Quaternion::identity(), to, 30)),
+              30.0f, 1e-2f);
   EXPECT_EQ(Quaternion::RotateTowards(Quaternion::identity(), to, 120), to);  // never past the target
 }
 

@@ -74,7 +74,7 @@ TEST_F(CharacterControllerTest, SwitchedOffItMovesNothing) {
 
 TEST_F(CharacterControllerTest, ClimbsStepsUpToItsStepOffsetAndNoHigher) {
   struct Case {
-    float kerb;        // height of the kerb's top above the floor
+    float kerb;  // height of the kerb's top above the floor
     float stepOffset;
     bool climbs;
   };

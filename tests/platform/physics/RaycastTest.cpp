@@ -47,9 +47,9 @@ TEST_F(RaycastTest, MaximumLengthAndDirection) {
     const char* expected;  // nullptr: no hit
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}, 2.4f, nullptr},    // stops short of the first face
-      {{0, 0, 0}, {0, 0, 1}, 2.6f, "Box1"},     // just reaches it
-      {{0, 0, 0}, {0, 0, 7}, 2.6f, "Box1"},     // the direction's length does not matter
+      {{0, 0, 0}, {0, 0, 1}, 2.4f, nullptr},     // stops short of the first face
+      {{0, 0, 0}, {0, 0, 1}, 2.6f, "Box1"},      // just reaches it
+      {{0, 0, 0}, {0, 0, 7}, 2.6f, "Box1"},      // the direction's length does not matter
       {{0, 0, 0}, {0, 0, -1}, 100.0f, nullptr},  // behind the origin
       {{0, 0, 0}, {0, 0, 0}, 100.0f, nullptr},   // no direction
       {{0, 0, 0}, {0, 0, 1}, 0.0f, nullptr},     // no length

@@ -55,10 +55,26 @@ TEST(StaticFollow, AMovedAncestorCarriesItsStaticCollider) {
     float expected;
   };
   const Case cases[] = {
-      {"parent moved", [](GameObject*, GameObject* p) { p->setPosition({0, 0, -2}); }, 3.5f},
-      {"grandparent moved", [](GameObject* g, GameObject*) { g->Translate({0, 0, 1}); }, 6.5f},
-      {"parent turned away", [](GameObject*, GameObject* p) { p->setLocalEulerAngles({0, 90, 0}); }, -1.0f},
-      {"grandparent scaled", [](GameObject* g, GameObject*) { g->setLocalScale({1, 1, 0.5f}); }, 2.75f},
+      {"parent moved",
+       [](GameObject*, GameObject* p) {
+         p->setPosition({0, 0, -2});
+       },
+       3.5f},
+      {"grandparent moved",
+       [](GameObject* g, GameObject*) {
+         g->Translate({0, 0, 1});
+       },
+       6.5f},
+      {"parent turned away",
+       [](GameObject*, GameObject* p) {
+         p->setLocalEulerAngles({0, 90, 0});
+       },
+       -1.0f},
+      {"grandparent scaled",
+       [](GameObject* g, GameObject*) {
+         g->setLocalScale({1, 1, 0.5f});
+       },
+       2.75f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

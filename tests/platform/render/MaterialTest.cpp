@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Errors.h"
@@ -95,10 +95,12 @@ TEST(MaterialFile, AnErrorInAMaterialUsedByASceneNamesTheMaterialFile) {
   {
     test::TestWorld world("Test", dir.string());
     SceneLoadResult r = SceneLoader::LoadText(
-        "objects:\n  - name: Wall\n    components:\n      - type: MeshRenderer\n        materials: [materials/Broken.yaml]\n",
+        "objects:\n  - name: Wall\n    components:\n      - type: MeshRenderer\n        materials: "
+        "[materials/Broken.yaml]\n",
         "scenes/Test.yaml", "Test");
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(std::string(r.errors[0].what()).rfind((dir / "materials/Broken.yaml:2:9:").string(), 0), 0u) << r.errors[0].what();
+    EXPECT_EQ(std::string(r.errors[0].what()).rfind((dir / "materials/Broken.yaml:2:9:").string(), 0), 0u)
+        << r.errors[0].what();
   }
   std::filesystem::remove_all(dir);
 }
@@ -148,7 +150,8 @@ TEST(RendererMaterials, SceneDataSetsMeshAndSlotsAndWarnsOfUnknownMeshes) {
   EXPECT_EQ(bend->mesh, "cylinder");
   ASSERT_EQ(bend->sharedMaterials().size(), 2u);
   EXPECT_EQ(bend->sharedMaterials()[1]->path(), "materials/Red.yaml");
-  EXPECT_TRUE(world.LogContains("Odd/SkinnedMeshRenderer: unknown mesh 'teapot'")) << ::testing::PrintToString(world.logs());
+  EXPECT_TRUE(world.LogContains("Odd/SkinnedMeshRenderer: unknown mesh 'teapot'"))
+      << ::testing::PrintToString(world.logs());
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ TEST_F(WindowEvents, FingersGetSmallNumbersThatAreReusedOnceLifted) {
 }
 
 TEST_F(WindowEvents, KeysWithoutRepeatsOrUnknownKeys) {
-  auto events = Deliver({KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1),
-                         KeyEvent(SDL_KEYDOWN, SDLK_F5), KeyEvent(SDL_KEYDOWN, SDLK_q), KeyEvent(SDL_KEYUP, SDLK_SPACE),
-                         KeyEvent(SDL_KEYDOWN, SDLK_KP_MINUS)});
+  auto events =
+      Deliver({KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1), KeyEvent(SDL_KEYDOWN, SDLK_F5),
+               KeyEvent(SDL_KEYDOWN, SDLK_q), KeyEvent(SDL_KEYUP, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_KP_MINUS)});
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].kind, InputEventKind::KeyDown);
   EXPECT_EQ(events[0].key, Key::Space);

@@ -47,9 +47,7 @@ struct TimelineCase {
   int phases;  // timer phases it lives through, the creation frame's included
 };
 
-void PrintTo(const TimelineCase& c, std::ostream* os) {
-  *os << c.delay << " s at " << c.dt << " s frames";
-}
+void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.delay << " s at " << c.dt << " s frames"; }
 
 class TimerTimeline : public ::testing::TestWithParam<TimelineCase> {};
 
@@ -76,15 +74,16 @@ TEST_P(TimerTimeline, RunsOutInTheFrameTheDelayIsUsedUp) {
 INSTANTIATE_TEST_SUITE_P(Delays, TimerTimeline,
                          ::testing::Values(TimelineCase{0.25f, 1.0f / 60.0f, 15},  // the wall-top hop's start
                                            TimelineCase{0.35f, 1.0f / 60.0f, 21},  // and its end
-                                           TimelineCase{0.1f, 0.02f, 5},           // summed 0.02 s frames fall short by ~2e-9 s
-                                           TimelineCase{0.3f, 0.1f, 3},
-                                           TimelineCase{0.0f, 1.0f / 60.0f, 1},
+                                           TimelineCase{0.1f, 0.02f, 5},  // summed 0.02 s frames fall short by ~2e-9 s
+                                           TimelineCase{0.3f, 0.1f, 3}, TimelineCase{0.0f, 1.0f / 60.0f, 1},
                                            TimelineCase{-1.0f, 1.0f / 60.0f, 1}));
 
 TEST(Timers, EachRequestIsAnIndependentTimer) {
   TestWorld world;
   std::vector<std::string> fired;
-  auto note = [&](std::string what) { return [&fired, what] { fired.push_back(what + "@" + std::to_string(Frame())); }; };
+  auto note = [&](std::string what) {
+    return [&fired, what] { fired.push_back(what + "@" + std::to_string(Frame())); };
+  };
   Timers::Once(0.1f, note("long"));
   Timers::Once(0.05f, note("short"));
   Timers::Once(0.1f, note("long"));
@@ -135,7 +134,12 @@ TEST(Updaters, RunEveryFrameUntilTheyReturnTrue) {
 TEST(Updaters, StopRemovesTheFirstOfThatNameInCreationOrder) {
   TestWorld world;
   std::string log;
-  auto tick = [&](char c) { return [&log, c] { log += c; return false; }; };
+  auto tick = [&](char c) {
+    return [&log, c] {
+      log += c;
+      return false;
+    };
+  };
   Timers::StartUpdater(tick('1'), "upWall");
   Timers::StartUpdater(tick('2'), "other");
   Timers::StartUpdater(tick('3'), "upWall");
@@ -168,7 +172,10 @@ TEST(Timers, TimeScaleZeroFreezesTimersButNotUpdaters) {
   int fired = 0;
   int updates = 0;
   Timers::Once(0.1f, [&] { ++fired; });
-  Timers::StartUpdater([&] { ++updates; return false; });
+  Timers::StartUpdater([&] {
+    ++updates;
+    return false;
+  });
   world.Step(3, 0.02f);  // 0.06 s used
   cd::Time::setTimeScale(0.0f);
   world.Step(100, 0.02f);
@@ -186,7 +193,12 @@ TEST(Timers, SceneUnloadEndsThemWithoutFiring) {
   int fired = 0;
   int updates = 0;
   Timers::Once(0.05f, [&] { ++fired; });
-  Timers::StartUpdater([&] { ++updates; return false; }, "upWall");
+  Timers::StartUpdater(
+      [&] {
+        ++updates;
+        return false;
+      },
+      "upWall");
   // Objects of the persistent scene get no exemption: a timer belongs to the
   // scene that was active when it was made.
   cd::GameObject* keeper = world.Create("Keeper");
@@ -211,18 +223,28 @@ TEST(Timers, CallbacksMayStartAndStopWhileTheListRuns) {
   std::vector<std::string> log;
   auto at = [&](const std::string& what) { log.push_back(what + "@" + std::to_string(Frame())); };
 
-  Timers::StartUpdater([&] { at("victim"); return false; }, "victim");
+  Timers::StartUpdater(
+      [&] {
+        at("victim");
+        return false;
+      },
+      "victim");
   Timers::Once(0.0f, [&] {
     at("first");
-    Timers::StopUpdater("victim");  // later in this very pass: it does not run
+    Timers::StopUpdater("victim");               // later in this very pass: it does not run
     Timers::Once(0.0f, [&] { at("chained"); });  // waits for the next frame's phase
-    Timers::StartUpdater([&] { at("spawned"); return true; });
+    Timers::StartUpdater([&] {
+      at("spawned");
+      return true;
+    });
   });
-  Timers::StartUpdater([&] {
-    at("self");
-    Timers::StopUpdater("self");  // stopping itself, then returning false
-    return false;
-  }, "self");
+  Timers::StartUpdater(
+      [&] {
+        at("self");
+        Timers::StopUpdater("self");  // stopping itself, then returning false
+        return false;
+      },
+      "self");
   // An updater that starts another every frame does not run away.
   int breeders = 0;
   std::function<bool()> breed = [&] {
@@ -246,7 +268,10 @@ TEST(Timers, AThrowingCallbackIsLoggedAndRemovedAndTheOthersRun) {
   Timers::Once(0.0f, [] { throw std::runtime_error("timer went wrong"); });
   Timers::StartUpdater([]() -> bool { throw std::runtime_error("updater went wrong"); }, "bad");
   Timers::Once(0.0f, [&] { ++later; });
-  Timers::StartUpdater([&] { ++steady; return false; });
+  Timers::StartUpdater([&] {
+    ++steady;
+    return false;
+  });
   world.Step(3);
   EXPECT_EQ(later, 1);
   EXPECT_EQ(steady, 3);
