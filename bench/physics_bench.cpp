@@ -223,22 +223,13 @@ void BM_TrackStep(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0)) + " boxes");
 }
 
-BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Iterations(10000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Iterations(10000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+// Our layer and Bullet alone run the same worlds, so their figures compare.
+void TrackSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(300)->Arg(1000)->Arg(3000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)->Apply(TrackSizes);
+BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 
 // --- The character controller ---------------------------------------------------
 
