@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Errors.h"
 
 namespace cd::DataFile {
@@ -106,6 +108,18 @@ class AliasBudget final : public YAML::EventHandler {
   long long aliasNodes_ = 0;
 };
 
+struct Resolved {
+  std::vector<std::string> paths;
+  std::unordered_set<std::string> seen;
+};
+
+Resolved& resolved() { return EngineLocal<Resolved>(); }
+
+void NoteResolved(const std::string& fullPath) {
+  Resolved& r = resolved();
+  if (r.seen.insert(fullPath).second) r.paths.push_back(fullPath);
+}
+
 DataError At(const std::string& file, const YAML::Mark& mark, const std::string& reason) {
   DataError::Where where{file};
   if (!mark.is_null()) {
@@ -171,8 +185,11 @@ bool Resolve(const std::string& root, const std::string& relativePath, std::stri
     return false;
   }
   fullPath = full.string();
+  NoteResolved(fullPath);
   return true;
 }
+
+const std::vector<std::string>& FilesResolved() { return resolved().paths; }
 
 bool ReadUnder(const std::string& root, const std::string& relativePath, std::string& text, std::string& reason) {
   std::string full;

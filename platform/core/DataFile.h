@@ -8,6 +8,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <string>
+#include <vector>
 
 namespace cd::DataFile {
 
@@ -23,6 +24,11 @@ bool Read(const std::string& path, std::string& text, std::string& reason);
 /// relative path, a missing file, and a file that resolves (through
 /// symlinks) to somewhere outside the root.
 bool Resolve(const std::string& root, const std::string& relativePath, std::string& fullPath, std::string& reason);
+
+/// Every path Resolve has handed out in this engine, each once, in the order
+/// first resolved: the files the scenes loaded so far were made from (a hot
+/// reload watches them; a race recording keeps a hash of each).
+const std::vector<std::string>& FilesResolved();
 
 /// Resolve, then Read.
 bool ReadUnder(const std::string& root, const std::string& relativePath, std::string& text, std::string& reason);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Asset.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Lifecycle.h"
 #include "tests/platform/core/Recorder.h"
 #include "tests/support/TempAssets.h"
@@ -364,6 +366,17 @@ TEST_F(SceneLoaderTest, BuildsFieldsPrefabInstancesOverridesAndReferences) {
   EXPECT_EQ(spawned->scene(), &scene);
   EXPECT_TRUE(spawned->activeInHierarchy());
   EXPECT_EQ(spawned->GetComponent<LoaderProbe>()->target.get(), spawned->FindChild("Model"));
+}
+
+TEST_F(SceneLoaderTest, ListsEachFileAScenePulledInOnce) {
+  const std::string scene = "objects:\n  - prefab: prefabs/Outer.yaml\n  - prefab: prefabs/Runner.yaml\n";
+  Load(scene);
+  Load(scene);
+  std::vector<std::string> names;
+  for (const std::string& path : DataFile::FilesResolved()) {
+    names.push_back(std::filesystem::path(path).lexically_relative(assets.dir()).generic_string());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"prefabs/Outer.yaml", "prefabs/Middle.yaml", "prefabs/Runner.yaml"}));
 }
 
 TEST_F(SceneLoaderTest, TheLoaderWakesObjectsOnlyOnceEverythingIsInPlace) {
