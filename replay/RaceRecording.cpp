@@ -1,0 +1,687 @@
+#include "replay/RaceRecording.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/core/DataFile.h"
+#include "platform/core/Settings.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace cd::replay {
+namespace {
+
+// --- writing -------------------------------------------------------------------
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          static const char kHex[] = "0123456789abcdef";
+          out += "\\x";
+          out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+          out += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// The shortest text that reads back as the same value: a replay needs the
+// exact bits the run used.
+template <class T>
+void AppendNumber(std::string& out, T value) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+
+void AppendHex(std::string& out, std::uint64_t value) {
+  char buf[17];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, 16);
+  out.append(16 - static_cast<std::size_t>(r.ptr - buf), '0');
+  out.append(buf, r.ptr);
+}
+
+class Writer {
+ public:
+  Writer& Field(std::string_view name) {
+    out_ += name;
+    return *this;
+  }
+  Writer& Word(std::string_view word) {
+    out_ += ' ';
+    out_ += word;
+    return *this;
+  }
+  Writer& Quoted(std::string_view text) {
+    out_ += ' ';
+    AppendQuoted(out_, text);
+    return *this;
+  }
+  template <class T>
+  Writer& Number(T value) {
+    out_ += ' ';
+    AppendNumber(out_, value);
+    return *this;
+  }
+  template <class T>
+  Writer& Optional(const std::optional<T>& value) {
+    return value ? Number(*value) : Word("-");
+  }
+  Writer& Hex(std::uint64_t value) {
+    out_ += ' ';
+    AppendHex(out_, value);
+    return *this;
+  }
+  void End() { out_ += '\n'; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+std::string JoinComma(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) {
+    if (!out.empty()) out += ',';
+    out += w;
+  }
+  return out.empty() ? "-" : out;
+}
+
+// --- reading -------------------------------------------------------------------
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// A fault found on a line; the reader adds the file and the line.
+struct Fault {
+  std::string reason;
+};
+
+std::optional<std::string> Unquote(std::string_view line, std::size_t& pos, std::string& reason) {
+  ++pos;  // the opening quote
+  std::string out;
+  while (pos < line.size()) {
+    char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return out;
+    }
+    if (c != '\\') {
+      out += c;
+      ++pos;
+      continue;
+    }
+    if (pos + 1 >= line.size()) break;
+    char e = line[pos + 1];
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'x': {
+        unsigned byte = 0;
+        std::string_view hex = line.substr(pos + 2, 2);
+        auto r = std::from_chars(hex.data(), hex.data() + hex.size(), byte, 16);
+        if (hex.size() != 2 || r.ptr != hex.data() + 2) {
+          reason = "bad \\x escape in a quoted text";
+          return std::nullopt;
+        }
+        out += static_cast<char>(byte);
+        pos += 2;
+        break;
+      }
+      default: reason = std::string("unknown escape \\") + e + " in a quoted text"; return std::nullopt;
+    }
+    pos += 2;
+  }
+  reason = "unterminated quoted text";
+  return std::nullopt;
+}
+
+bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& reason) {
+  tokens.clear();
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    char c = line[pos];
+    if (c == ' ' || c == '\t') {
+      ++pos;
+      continue;
+    }
+    Token t;
+    if (c == '"') {
+      auto text = Unquote(line, pos, reason);
+      if (!text) return false;
+      t.text = std::move(*text);
+      t.quoted = true;
+    } else {
+      std::size_t start = pos;
+      while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
+      t.text = std::string(line.substr(start, pos - start));
+    }
+    tokens.push_back(std::move(t));
+  }
+  return true;
+}
+
+template <class T>
+bool ParseNumber(const Token& token, T& out) {
+  if (token.quoted || token.text.empty()) return false;
+  const char* first = token.text.data();
+  const char* last = first + token.text.size();
+  // from_chars takes no '+', and a leading one is never written.
+  auto r = std::from_chars(first, last, out);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
+}
+
+// One field's words after its name, read in order; the first fault wins.
+class Fields {
+ public:
+  explicit Fields(const std::vector<Token>& tokens) : tokens_(tokens) {}
+
+  bool failed() const { return !fault_.empty(); }
+  const std::string& fault() const { return fault_; }
+
+  void Fail(std::string reason) {
+    if (fault_.empty()) fault_ = std::move(reason);
+  }
+
+  const Token* Next(const char* what) {
+    if (failed()) return nullptr;
+    if (next_ >= tokens_.size()) {
+      Fail(std::string("expected ") + what);
+      return nullptr;
+    }
+    return &tokens_[next_++];
+  }
+
+  template <class T>
+  T Number(const char* what) {
+    T value{};
+    const Token* t = Next(what);
+    if (t && !ParseNumber(*t, value)) Fail("bad number '" + t->text + "' for " + what);
+    return value;
+  }
+
+  template <class T>
+  std::optional<T> OptionalNumber(const char* what) {
+    const Token* t = Next(what);
+    if (!t) return std::nullopt;
+    if (!t->quoted && t->text == "-") return std::nullopt;
+    T value{};
+    if (!ParseNumber(*t, value)) Fail("bad number '" + t->text + "' for " + what);
+    return value;
+  }
+
+  std::string Quoted(const char* what) {
+    const Token* t = Next(what);
+    if (!t) return {};
+    if (!t->quoted) Fail(std::string("expected ") + what + " in double quotes, found '" + t->text + "'");
+    return t->text;
+  }
+
+  std::string Word(const char* what) {
+    const Token* t = Next(what);
+    return t ? t->text : std::string();
+  }
+
+  bool Flag(const char* what) {
+    const Token* t = Next(what);
+    if (!t) return false;
+    if (t->quoted || (t->text != "0" && t->text != "1")) Fail("expected 0 or 1 for " + std::string(what));
+    return t->text == "1";
+  }
+
+  void Done() {
+    if (!failed() && next_ < tokens_.size()) Fail("unexpected '" + tokens_[next_].text + "' after the value");
+  }
+
+ private:
+  const std::vector<Token>& tokens_;
+  std::size_t next_ = 1;
+  std::string fault_;
+};
+
+// The fields every recording has once; the others (setting, data, times,
+// input, state, sample) may come any number of times.
+const std::vector<std::string_view>& SingleFields() {
+  static const std::vector<std::string_view> names = {
+      "game",  "level", "start-level", "scene",      "mode",    "autopilot", "seed",   "noise",   "screen", "safe-area",
+      "audio", "ads",   "ad-fill",     "ad-latency", "ad-fail", "ad-key",    "frames", "outcome", "track"};
+  return names;
+}
+
+class Reader {
+ public:
+  Reader(const std::string& file, RaceRecording& out) : file_(file), r_(out) {}
+
+  bool Run(std::string_view text, std::string& reason);
+
+ private:
+  std::string At(int line, std::string_view field, const std::string& why) const {
+    std::string msg = file_ + ":" + std::to_string(line) + ": ";
+    if (!field.empty()) msg += "field '" + std::string(field) + "': ";
+    return msg + why;
+  }
+
+  // Reads one field line; returns a reason on a fault.
+  std::optional<std::string> Field(int line, const std::vector<Token>& tokens);
+  std::optional<std::string> Finish(int endLine);
+  std::optional<std::string> CheckInput();
+
+  const std::string& file_;
+  RaceRecording& r_;
+  std::map<std::string, int, std::less<>> seen_;
+  int framesLine_ = 0;
+  long long timesTotal_ = 0;
+};
+
+std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tokens) {
+  const std::string& name = tokens[0].text;
+  Fields f(tokens);
+  const auto& singles = SingleFields();
+  if (std::find(singles.begin(), singles.end(), name) != singles.end()) {
+    if (auto it = seen_.find(name); it != seen_.end())
+      return At(line, name, "given twice (first on line " + std::to_string(it->second) + ")");
+    seen_.emplace(name, line);
+  }
+  if (name == "game") {
+    r_.game = f.Quoted("the game version");
+    f.Done();
+    if (!f.failed() && r_.game != CurrentGame())
+      return At(line, name,
+                "recorded by citydash " + r_.game + "; this is citydash " + CurrentGame() +
+                    ", which replays only its own recordings");
+  } else if (name == "level") {
+    r_.level = f.Number<int>("the level number");
+    if (!f.failed() && r_.level < 1) f.Fail("levels count from 1");
+  } else if (name == "start-level") {
+    r_.startLevel = f.OptionalNumber<int>("the start level");
+    if (!f.failed() && r_.startLevel && *r_.startLevel < 1) f.Fail("levels count from 1");
+  } else if (name == "scene") {
+    r_.scene = f.Quoted("the start scene");
+  } else if (name == "mode") {
+    r_.mode = f.Word("the mode");
+    if (!f.failed() && r_.mode != "headless" && r_.mode != "offscreen" && r_.mode != "window")
+      f.Fail("expected headless, offscreen or window, found '" + r_.mode + "'");
+  } else if (name == "autopilot") {
+    r_.autopilot = f.Flag("the autopilot");
+  } else if (name == "seed") {
+    r_.seed = f.Number<std::uint64_t>("the autopilot seed");
+  } else if (name == "noise") {
+    r_.noise = f.Number<float>("the autopilot noise");
+  } else if (name == "screen") {
+    r_.width = f.Number<int>("the screen width");
+    r_.height = f.Number<int>("the screen height");
+    if (!f.failed() && (r_.width < 1 || r_.height < 1 || r_.width > 16384 || r_.height > 16384))
+      f.Fail("a screen of 1 to 16384 pixels a side");
+  } else if (name == "safe-area") {
+    r_.safeArea = f.Quoted("the safe area");
+  } else if (name == "audio") {
+    r_.audio = f.Word("the sound mode");
+    if (!f.failed() && r_.audio != "auto" && r_.audio != "on" && r_.audio != "off")
+      f.Fail("expected auto, on or off, found '" + r_.audio + "'");
+  } else if (name == "ads") {
+    r_.ads = f.Quoted("the ad network");
+    if (!f.failed() && !r_.ads.empty() && r_.ads != "simulated" && r_.ads != "offline")
+      f.Fail("expected \"\", \"simulated\" or \"offline\", found '" + r_.ads + "'");
+  } else if (name == "ad-fill") {
+    r_.adFill = f.OptionalNumber<float>("the ad fill rate");
+  } else if (name == "ad-latency") {
+    r_.adLatency = f.OptionalNumber<float>("the ad latency");
+  } else if (name == "ad-fail") {
+    std::string list = f.Word("the ad failures");
+    r_.adFail.clear();
+    if (!f.failed() && list != "-") {
+      std::size_t start = 0;
+      while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string what = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (what != "load" && what != "show") f.Fail("expected load, show or both, found '" + what + "'");
+        r_.adFail.push_back(what);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+  } else if (name == "ad-key") {
+    r_.adKey = f.Flag("whether an ad app key was set");
+  } else if (name == "setting") {
+    RecordedSetting s;
+    s.type = f.Word("the setting's type");
+    if (!f.failed() && s.type != "float" && s.type != "int" && s.type != "string")
+      f.Fail("expected float, int or string, found '" + s.type + "'");
+    s.key = f.Quoted("the setting's key");
+    if (!f.failed() && s.type == "string") {
+      s.value = f.Quoted("the setting's text");
+    } else if (!f.failed() && s.type == "float") {
+      AppendNumber(s.value, f.Number<float>("the setting's value"));
+    } else if (!f.failed()) {
+      AppendNumber(s.value, f.Number<int>("the setting's value"));
+    }
+    r_.settings.push_back(std::move(s));
+  } else if (name == "data") {
+    RecordedDataFile d;
+    d.line = line;
+    d.path = f.Quoted("the data file");
+    const Token* hash = f.Next("the data file's hash");
+    if (hash) {
+      auto r = std::from_chars(hash->text.data(), hash->text.data() + hash->text.size(), d.hash, 16);
+      if (hash->quoted || hash->text.size() != 16 || r.ptr != hash->text.data() + hash->text.size())
+        f.Fail("bad hash '" + hash->text + "' (16 hexadecimal digits)");
+    }
+    r_.dataFiles.push_back(std::move(d));
+  } else if (name == "frames") {
+    framesLine_ = line;
+    r_.frames = f.Number<long long>("the frame count");
+    if (!f.failed() && r_.frames < 1) f.Fail("a run has at least one frame");
+  } else if (name == "times") {
+    FrameTimes t;
+    t.count = f.Number<long long>("the number of frames");
+    t.dt = f.Number<float>("the frame time");
+    if (!f.failed() && t.count < 1) f.Fail("at least one frame");
+    if (!f.failed() && !(t.dt >= 0.0f && t.dt <= 1.0f)) f.Fail("a frame time of 0 to 1 s");
+    if (!f.failed()) timesTotal_ += t.count;
+    r_.frameTimes.push_back(t);
+  } else if (name == "outcome") {
+    r_.outcome.result = f.Quoted("the result");
+    r_.outcome.raceSeconds = f.Number<double>("the race time");
+    r_.outcome.nextLevel = f.Number<int>("the next level");
+  } else if (name == "track") {
+    r_.track.dt = f.Number<float>("the track's frame time");
+    if (!f.failed() && !(r_.track.dt > 0.0f && r_.track.dt <= 1.0f)) f.Fail("a frame time above 0, at most 1 s");
+  } else if (name == "state") {
+    r_.track.states.push_back(f.Quoted("the animator state"));
+  } else if (name == "sample") {
+    GhostSample s;
+    s.position.x = f.Number<float>("x");
+    s.position.y = f.Number<float>("y");
+    s.position.z = f.Number<float>("z");
+    s.rotation.x = f.Number<float>("the rotation's x");
+    s.rotation.y = f.Number<float>("the rotation's y");
+    s.rotation.z = f.Number<float>("the rotation's z");
+    s.rotation.w = f.Number<float>("the rotation's w");
+    s.state = f.Number<int>("the state index");
+    s.normalizedTime = f.Number<float>("the normalized time");
+    if (!f.failed() && (s.state < -1 || s.state >= static_cast<int>(r_.track.states.size())))
+      f.Fail("state index " + std::to_string(s.state) + " of " + std::to_string(r_.track.states.size()) +
+             " states listed above it");
+    r_.track.samples.push_back(s);
+  } else {
+    return At(line, "", "unknown field '" + name + "'");
+  }
+  f.Done();
+  if (f.failed()) return At(line, name, f.fault());
+  return std::nullopt;
+}
+
+std::optional<std::string> Reader::CheckInput() {
+  // The input is an input script whose lines sit among the other fields: the
+  // script reader sees blank lines in their place, so its messages name the
+  // recording's own lines, and "input " is blanked so its columns do too.
+  std::string script;
+  int line = 1;
+  for (std::size_t i = 0; i < r_.input.size(); ++i) {
+    int at = r_.inputLines[i];
+    for (; line < at; ++line) script += '\n';
+    script.append(6, ' ');
+    script += r_.input[i];
+    script += '\n';
+    ++line;
+  }
+  std::vector<std::string> errors;
+  if (!ScriptedInput::Parse(script, file_, errors) && !errors.empty()) return errors.front();
+  return std::nullopt;
+}
+
+std::optional<std::string> Reader::Finish(int endLine) {
+  for (std::string_view name : SingleFields()) {
+    if (!seen_.contains(name)) return At(endLine, name, "missing");
+  }
+  if (timesTotal_ != r_.frames)
+    return At(framesLine_, "frames",
+              std::to_string(r_.frames) + " frames, but the frame times cover " + std::to_string(timesTotal_));
+  return CheckInput();
+}
+
+bool Reader::Run(std::string_view text, std::string& reason) {
+  std::vector<Token> tokens;
+  int line = 0;
+  bool sawEnd = false;
+  while (!text.empty()) {
+    ++line;
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) {
+      reason = At(line, "", "the file ends inside this line (cut short)");
+      return false;
+    }
+    std::string_view content = text.substr(0, nl);
+    text.remove_prefix(nl + 1);
+    if (line == 1) {
+      if (content == kFormatLine) continue;
+      constexpr std::string_view kPrefix = "citydash race recording ";
+      reason = content.starts_with(kPrefix)
+                   ? At(line, "",
+                        "format " + std::string(content.substr(kPrefix.size())) + "; this game reads format " +
+                            std::string(kFormatLine.substr(kPrefix.size())) + " only")
+                   : At(line, "", "not a race recording (the first line is not '" + std::string(kFormatLine) + "')");
+      return false;
+    }
+    if (sawEnd) {
+      reason = At(line, "", "text after 'end'");
+      return false;
+    }
+    if (content == "end") {
+      sawEnd = true;
+      if (auto fault = Finish(line)) {
+        reason = *fault;
+        return false;
+      }
+      continue;
+    }
+    // The game version comes first: another version's fields may mean
+    // something else, and that is the fault worth naming.
+    if (line == 2 && !content.starts_with("game ")) {
+      reason = At(line, "game", "missing (it must follow the format line)");
+      return false;
+    }
+    if (content.starts_with("input ")) {
+      r_.input.emplace_back(content.substr(6));
+      r_.inputLines.push_back(line);
+      continue;
+    }
+    std::string why;
+    if (!Tokenize(content, tokens, why)) {
+      reason = At(line, "", why);
+      return false;
+    }
+    if (tokens.empty() || tokens[0].quoted) {
+      reason = At(line, "", tokens.empty() ? "empty line" : "a line starts with a field name");
+      return false;
+    }
+    if (auto fault = Field(line, tokens)) {
+      reason = *fault;
+      return false;
+    }
+  }
+  if (line == 0) {
+    reason = At(1, "", "the file is empty");
+    return false;
+  }
+  if (!sawEnd) {
+    reason = At(line + 1, "", "the file ends before its 'end' line (cut short)");
+    return false;
+  }
+  return true;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
+std::uint64_t DataFileHash(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Format(const RaceRecording& r) {
+  Writer w;
+  w.Field(kFormatLine).End();
+  w.Field("game").Quoted(r.game).End();
+  w.Field("level").Number(r.level).End();
+  w.Field("start-level").Optional(r.startLevel).End();
+  w.Field("scene").Quoted(r.scene).End();
+  w.Field("mode").Word(r.mode).End();
+  w.Field("autopilot").Number(r.autopilot ? 1 : 0).End();
+  w.Field("seed").Number(r.seed).End();
+  w.Field("noise").Number(r.noise).End();
+  w.Field("screen").Number(r.width).Number(r.height).End();
+  w.Field("safe-area").Quoted(r.safeArea).End();
+  w.Field("audio").Word(r.audio).End();
+  w.Field("ads").Quoted(r.ads).End();
+  w.Field("ad-fill").Optional(r.adFill).End();
+  w.Field("ad-latency").Optional(r.adLatency).End();
+  w.Field("ad-fail").Word(JoinComma(r.adFail)).End();
+  w.Field("ad-key").Number(r.adKey ? 1 : 0).End();
+  for (const RecordedSetting& s : r.settings) {
+    w.Field("setting").Word(s.type).Quoted(s.key);
+    if (s.type == "string") w.Quoted(s.value);
+    else w.Word(s.value);
+    w.End();
+  }
+  for (const RecordedDataFile& d : r.dataFiles) w.Field("data").Quoted(d.path).Hex(d.hash).End();
+  w.Field("frames").Number(r.frames).End();
+  for (const FrameTimes& t : r.frameTimes) w.Field("times").Number(t.count).Number(t.dt).End();
+  for (const std::string& line : r.input) w.Field("input").Word(line).End();
+  w.Field("outcome").Quoted(r.outcome.result).Number(r.outcome.raceSeconds).Number(r.outcome.nextLevel).End();
+  w.Field("track").Number(r.track.dt).End();
+  for (const std::string& state : r.track.states) w.Field("state").Quoted(state).End();
+  for (const GhostSample& s : r.track.samples) {
+    w.Field("sample")
+        .Number(s.position.x)
+        .Number(s.position.y)
+        .Number(s.position.z)
+        .Number(s.rotation.x)
+        .Number(s.rotation.y)
+        .Number(s.rotation.z)
+        .Number(s.rotation.w)
+        .Number(s.state)
+        .Number(s.normalizedTime)
+        .End();
+  }
+  w.Field("end").End();
+  return w.Take();
+}
+
+std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason) {
+  RaceRecording r;
+  reason.clear();
+  if (!Reader(shownFile, r).Run(text, reason)) return std::nullopt;
+  return r;
+}
+
+std::optional<RaceRecording> Read(const std::string& path, std::string& reason) {
+  std::string text;
+  if (!DataFile::Read(path, text, reason)) {
+    reason = path + ": " + reason;
+    return std::nullopt;
+  }
+  return Parse(text, path, reason);
+}
+
+bool Write(const RaceRecording& recording, const std::string& path, std::string& reason) {
+  namespace fs = std::filesystem;
+  const std::string text = Format(recording);
+  fs::path target(path);
+  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(g_tempCounter++)))
+                         .string();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = "cannot create '" + temp + "' (" + ErrnoText() + ")";
+    return false;
+  }
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  std::string why = ok ? "" : ErrnoText();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = ErrnoText();
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    why = ErrnoText();
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    reason = "cannot write '" + path + "' (" + why + ")";
+    return false;
+  }
+  // The rename is durable only once the folder's entry is on disk too.
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+std::string ReplayFolder(const std::string& dataDir) {
+  return (dataDir.empty() ? Settings::Folder() : dataDir) + "/replays";
+}
+
+std::string BestRecordingPath(const std::string& dataDir, int level) {
+  return ReplayFolder(dataDir) + "/best-level" + std::to_string(level) + std::string(kFileSuffix);
+}
+
+std::optional<GhostTrack> LoadBestGhost(const std::string& dataDir, int level, std::string& reason) {
+  reason.clear();
+  const std::string path = BestRecordingPath(dataDir, level);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+  std::optional<RaceRecording> recording = Read(path, reason);
+  if (!recording) return std::nullopt;
+  return std::move(recording->track);
+}
+
+}  // namespace cd::replay

@@ -1,0 +1,160 @@
+#include "replay/RaceRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TempAssets.h"
+
+namespace cd::replay {
+namespace {
+
+RaceRecording Sample() {
+  RaceRecording r;
+  r.game = CurrentGame();
+  r.level = 3;
+  r.startLevel = 3;
+  r.scene = "2";
+  r.mode = "window";
+  r.autopilot = true;
+  r.seed = 18446744073709551615ull;
+  r.noise = 0.3f;
+  r.width = 800;
+  r.height = 600;
+  r.safeArea = "0,40,800,560";
+  r.audio = "off";
+  r.ads = "simulated";
+  r.adFill = 0.25f;
+  r.adFail = {"load", "show"};
+  r.adKey = true;
+  r.settings = {{"float", "AudioVolume", "0.1"}, {"string", "odd \"key\"\n", "tab\there \x01"}, {"int", "x", "-7"}};
+  r.dataFiles = {{"build.yaml", 0x0123456789abcdefull, 0}, {"scenes/2.yaml", 42, 0}};
+  r.frames = 5;
+  r.frameTimes = {{3, 1.0f / 60.0f}, {2, 0.1f}};
+  r.input = {"frame 2 down 640 360", "frame 3 move 650.5 360", "# frame 4 key (none) down"};
+  r.outcome = {"YOU WIN", 31.216666666666665, 4};
+  r.track.dt = 1.0f / 60.0f;
+  r.track.states = {"Run", "Jump"};
+  r.track.samples = {{{1.5f, 2, 3.1f}, {0, 0.7071068f, 0, 0.7071068f}, 0, 0.25f},
+                     {{1e-7f, -2, 300}, {0, 0, 0, 1}, -1, 0}};
+  return r;
+}
+
+TEST(RaceRecording, FormatReadsBackAsTheSameRecording) {
+  RaceRecording in = Sample();
+  std::string reason;
+  std::optional<RaceRecording> out = Parse(Format(in), "r.cdreplay", reason);
+  ASSERT_TRUE(out) << reason;
+  EXPECT_EQ(out->game, in.game);
+  EXPECT_EQ(out->level, 3);
+  EXPECT_EQ(out->startLevel, 3);
+  EXPECT_EQ(out->scene, "2");
+  EXPECT_EQ(out->mode, "window");
+  EXPECT_TRUE(out->autopilot);
+  EXPECT_EQ(out->seed, in.seed);
+  EXPECT_EQ(out->noise, in.noise);
+  EXPECT_EQ(out->width, 800);
+  EXPECT_EQ(out->safeArea, in.safeArea);
+  EXPECT_EQ(out->audio, "off");
+  EXPECT_EQ(out->ads, "simulated");
+  EXPECT_EQ(out->adFill, 0.25f);
+  EXPECT_FALSE(out->adLatency);
+  EXPECT_EQ(out->adFail, in.adFail);
+  EXPECT_TRUE(out->adKey);
+  ASSERT_EQ(out->settings.size(), 3u);
+  EXPECT_EQ(out->settings[1].key, in.settings[1].key);
+  EXPECT_EQ(out->settings[1].value, in.settings[1].value);
+  EXPECT_EQ(out->settings[2].value, "-7");
+  ASSERT_EQ(out->dataFiles.size(), 2u);
+  EXPECT_EQ(out->dataFiles[0].hash, 0x0123456789abcdefull);
+  EXPECT_EQ(out->dataFiles[1].line, 22);
+  EXPECT_EQ(out->frames, 5);
+  ASSERT_EQ(out->frameTimes.size(), 2u);
+  EXPECT_EQ(out->frameTimes[0].dt, 1.0f / 60.0f);
+  EXPECT_EQ(out->input, in.input);
+  EXPECT_EQ(out->outcome.result, "YOU WIN");
+  EXPECT_EQ(out->outcome.raceSeconds, in.outcome.raceSeconds);
+  EXPECT_EQ(out->outcome.nextLevel, 4);
+  EXPECT_EQ(out->track.states, in.track.states);
+  ASSERT_EQ(out->track.samples.size(), 2u);
+  // Exact bits: a ghost drawn from a reread file sits where the hero was.
+  EXPECT_EQ(out->track.samples[0].rotation.y, 0.7071068f);
+  EXPECT_EQ(out->track.samples[1].position.x, 1e-7f);
+  EXPECT_EQ(out->track.samples[1].state, -1);
+  EXPECT_EQ(Format(*out), Format(in));
+}
+
+// Edits the sample's text: the first line starting with `from` becomes `to`
+// ("" drops it).
+std::string Edited(const std::string& from, const std::string& to) {
+  std::string text = Format(Sample());
+  std::size_t at = text.find("\n" + from);
+  EXPECT_NE(at, std::string::npos) << from;
+  std::size_t end = text.find('\n', at + 1);
+  text.replace(at + 1, end - at, to.empty() ? "" : to + "\n");
+  return text;
+}
+
+TEST(RaceRecording, BadFilesAreRefusedWithTheLineAndField) {
+  const std::string good = Format(Sample());
+  const std::size_t lines = static_cast<std::size_t>(std::count(good.begin(), good.end(), '\n'));
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "", "r:1: the file is empty"},
+      {"not a recording", "hello\n", "r:1: not a race recording"},
+      {"another format", "citydash race recording 2\n" + good.substr(good.find('\n') + 1), "r:1: format 2; this"},
+      {"another version", Edited("game ", "game \"0.0.1 (commit abc)\""),
+       "r:2: field 'game': recorded by citydash 0.0.1 (commit abc); this is citydash " + CurrentGame()},
+      {"no version", Edited("game ", ""), "r:2: field 'game': missing"},
+      {"cut inside a line", good.substr(0, good.find("sample ") + 12),
+       "r:" + std::to_string(lines - 2) + ": the file ends inside this line"},
+      {"cut at a line", good.substr(0, good.find("sample ")),
+       "r:" + std::to_string(lines - 2) + ": the file ends before its 'end' line"},
+      {"bad number", Edited("level ", "level 3x"), "r:3: field 'level': bad number '3x' for the level number"},
+      {"missing field", Edited("outcome ", ""), "r:" + std::to_string(lines - 1) + ": field 'outcome': missing"},
+      {"twice", Edited("noise ", "seed 1"), "r:9: field 'seed': given twice (first on line 8)"},
+      {"unknown field", Edited("noise ", "nosie 0.3"), "r:9: unknown field 'nosie'"},
+      {"extra word", Edited("screen ", "screen 800 600 32"), "r:10: field 'screen': unexpected '32'"},
+      {"bad hash", Edited("data \"build", "data \"build.yaml\" 12"), "r:21: field 'data': bad hash '12'"},
+      {"frames off", Edited("frames ", "frames 6"), "r:23: field 'frames': 6 frames, but the frame times cover 5"},
+      {"bad input", Edited("input frame 3", "input frame 3 mvoe 650 360"), "r:27:15: unknown verb 'mvoe'"},
+      {"bad state", Edited("sample 1.5", "sample 1 2 3 0 0 0 1 2 0"), "r:33: field 'sample': state index 2 of 2"},
+      {"unterminated", Edited("scene ", "scene \"2"), "r:5: unterminated quoted text"},
+      {"after end", good + "more\n", "r:" + std::to_string(lines + 1) + ": text after 'end'"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(Parse(c.text, "r", reason)) << c.what;
+    EXPECT_EQ(reason.rfind(c.message, 0), 0u) << c.what << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
+  }
+}
+
+TEST(RaceRecording, BestGhostComesFromTheBestFileOnly) {
+  test::TempAssets data;
+  std::string reason = "stale";
+  EXPECT_FALSE(LoadBestGhost(data.dir(), 2, reason));
+  EXPECT_EQ(reason, "") << "no best run yet is not a fault";
+
+  std::filesystem::create_directories(ReplayFolder(data.dir()));
+  ASSERT_TRUE(Write(Sample(), BestRecordingPath(data.dir(), 2), reason)) << reason;
+  std::optional<GhostTrack> ghost = LoadBestGhost(data.dir(), 2, reason);
+  ASSERT_TRUE(ghost) << reason;
+  EXPECT_EQ(ghost->samples.size(), 2u);
+  EXPECT_EQ(ghost->states, Sample().track.states);
+  // The write leaves the finished file only, no temporary beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ReplayFolder(data.dir())), {}), 1);
+
+  std::ofstream(BestRecordingPath(data.dir(), 2), std::ios::app) << "more\n";
+  EXPECT_FALSE(LoadBestGhost(data.dir(), 2, reason));
+  EXPECT_NE(reason.find("best-level2.cdreplay:"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("text after 'end'"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace cd::replay
