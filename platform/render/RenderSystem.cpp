@@ -49,7 +49,10 @@ const std::string& ScaleUName() {
 
 // One draw call covers every instance of a mesh part in one material: each
 // instance brings its own model and normal matrices and texture scale.
-const char* kMeshVertex = R"(#version 330 core
+// Compiled twice, with and without TEXTURED: the software rasteriser runs a
+// uniform branch's texture fetch for every pixel anyway, and nearly every
+// material is a plain colour.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -69,13 +72,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vLight;
 out float vDepth;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
   vLight = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
   vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+#ifdef TEXTURED
   vUv = aUv * iUvScale;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -105,11 +112,12 @@ vec3 ApplyFog(vec3 colour, vec3 world) {
 const char* kMeshFragment = R"(
 in vec3 vLight;
 in float vDepth;
-in vec2 vUv;
 uniform vec4 uColor;
 uniform float uAlpha;
-uniform int uTextured;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform float uFogStart;
@@ -117,7 +125,9 @@ uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
-  if (uTextured != 0) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   vec3 lit = base.rgb * vLight;
   float visible = uFogOn == 0 ? 1.0 : clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
   fragColor = vec4(mix(uFogColor, lit, visible), base.a * uAlpha);
@@ -208,6 +218,42 @@ struct FogUniforms {
   }
 };
 
+// One build of the mesh shader and where its uniforms are.
+struct MeshProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, cameraForward = -1, color = -1, alpha = -1, texture = -1, lightDirection = -1,
+        lightColor = -1, ambient = -1;
+  FogUniforms fog{};
+
+  void Build(bool textured) {
+    id = Link({"#version 330 core\n", textured ? "#define TEXTURED\n" : "", kMeshVertex},
+              {"#version 330 core\n", textured ? "#define TEXTURED\n" : "", kMeshFragment});
+    viewProjection = glGetUniformLocation(id, "uViewProjection");
+    cameraForward = glGetUniformLocation(id, "uCameraForward");
+    color = glGetUniformLocation(id, "uColor");
+    alpha = glGetUniformLocation(id, "uAlpha");
+    texture = glGetUniformLocation(id, "uTexture");
+    lightDirection = glGetUniformLocation(id, "uLightDirection");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    fog.Find(id);
+  }
+
+  // What stays the same for every mesh of the frame.
+  void SetFrame(const glm::mat4& viewProjection_, const glm::vec3& eye, const glm::vec3& forward) const {
+    glUseProgram(id);
+    glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    Vector3 light = RenderSettings::LightDirection();
+    Color lightColour = RenderSettings::LightColor(), ambientColour = RenderSettings::Ambient();
+    glUniform3f(lightDirection, light.x, light.y, light.z);
+    glUniform3f(lightColor, lightColour.r, lightColour.g, lightColour.b);
+    glUniform3f(ambient, ambientColour.r, ambientColour.g, ambientColour.b);
+    if (texture >= 0) glUniform1i(texture, 0);
+    fog.Set(eye);
+    glUniform3fv(cameraForward, 1, glm::value_ptr(forward));
+  }
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   const MeshData* data = nullptr;
@@ -233,14 +279,10 @@ glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 struct RenderSystem::Gpu {
-  GLuint meshProgram = 0;
-  struct {
-    GLint viewProjection, cameraForward, color, alpha, textured, texture, lightDirection, lightColor, ambient;
-  } mesh{};
+  MeshProgram meshPrograms[2];  // [0] plain colour, [1] textured
   GLuint meshInstanceVbo = 0;
   std::size_t meshInstanceCapacity = 0;  // in instances
   std::vector<float> meshInstances;      // kInstanceFloats an instance
-  FogUniforms meshFog{};
 
   GLuint particleProgram = 0;
   struct {
@@ -392,18 +434,8 @@ GLuint LoadTextureFile(const std::string& path) {
 std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   auto gpu = std::make_unique<RenderSystem::Gpu>();
   RenderSystem::Gpu& g = *gpu;
-  g.meshProgram = Link({kMeshVertex}, {"#version 330 core\n", kMeshFragment});
-  GLuint mp = g.meshProgram;
-  g.mesh.viewProjection = glGetUniformLocation(mp, "uViewProjection");
-  g.mesh.cameraForward = glGetUniformLocation(mp, "uCameraForward");
-  g.mesh.color = glGetUniformLocation(mp, "uColor");
-  g.mesh.alpha = glGetUniformLocation(mp, "uAlpha");
-  g.mesh.textured = glGetUniformLocation(mp, "uTextured");
-  g.mesh.texture = glGetUniformLocation(mp, "uTexture");
-  g.mesh.lightDirection = glGetUniformLocation(mp, "uLightDirection");
-  g.mesh.lightColor = glGetUniformLocation(mp, "uLightColor");
-  g.mesh.ambient = glGetUniformLocation(mp, "uAmbient");
-  g.meshFog.Find(mp);
+  g.meshPrograms[0].Build(false);
+  g.meshPrograms[1].Build(true);
 
   g.particleProgram = Link({kParticleVertex}, {"#version 330 core\n", kFogFunction, kParticleFragment});
   GLuint pp = g.particleProgram;
@@ -445,7 +477,7 @@ std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
 }
 
 void DestroyGpu(RenderSystem::Gpu& g) {
-  glDeleteProgram(g.meshProgram);
+  for (const MeshProgram& p : g.meshPrograms) glDeleteProgram(p.id);
   glDeleteProgram(g.particleProgram);
   for (GpuMesh& m : g.meshes) {
     glDeleteVertexArrays(1, &m.vao);
@@ -561,17 +593,10 @@ void RenderSystem::Render() {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    Vector3 light = RenderSettings::LightDirection();
-    Color lightColor = RenderSettings::LightColor(), ambient = RenderSettings::Ambient();
-    glUniform3f(g.mesh.lightDirection, light.x, light.y, light.z);
-    glUniform3f(g.mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(g.mesh.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1i(g.mesh.texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    g.meshFog.Set(eyePos);
-    glUniform3fv(g.mesh.cameraForward, 1, glm::value_ptr(forward));
+    g.meshPrograms[1].SetFrame(viewProjection, eyePos, forward);
+    g.meshPrograms[0].SetFrame(viewProjection, eyePos, forward);
+    const MeshProgram* program = &g.meshPrograms[0];
 
     // Opaque parts in batches of one mesh part and material; fading ones one by
     // one, farthest first. All instance data goes up in one upload.
@@ -594,12 +619,15 @@ void RenderSystem::Render() {
     auto draw = [&](const Gpu::Item& item, std::size_t first, std::size_t count) {
       // A mirrored object (negative scale) turns its triangles round.
       glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+      const GLuint tex = TextureFor(g, item.material->texture);
+      if (const MeshProgram* wanted = &g.meshPrograms[tex ? 1 : 0]; wanted != program) {
+        program = wanted;
+        glUseProgram(program->id);
+      }
       const Color& c = item.material->color;
-      glUniform4f(g.mesh.color, c.r, c.g, c.b, item.material->shader == ShaderKind::Fading ? 1.0f : c.a);
-      glUniform1f(g.mesh.alpha, item.alpha);
-      GLuint tex = TextureFor(g, item.material->texture);
-      glUniform1i(g.mesh.textured, tex ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform4f(program->color, c.r, c.g, c.b, item.material->shader == ShaderKind::Fading ? 1.0f : c.a);
+      glUniform1f(program->alpha, item.alpha);
+      if (tex) glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(item.mesh->vao);
       PointInstances(first);
       glDrawElementsInstanced(
