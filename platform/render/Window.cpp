@@ -1,7 +1,6 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -19,6 +18,7 @@
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/detail/OverlayRenderer.h"
 #include "platform/render/detail/Stb.h"
 
 namespace cd {
@@ -48,6 +48,7 @@ struct State {
   // Overlay.
   bool imgui = false;
   bool imguiSdl = false;
+  detail::OverlayRenderer overlay;
 };
 
 State& state() { return EngineLocal<State>(); }
@@ -99,7 +100,6 @@ void OverlayFrame() {
   State& s = state();
   if (!s.imgui) return;
   ImGuiIO& io = ImGui::GetIO();
-  ImGui_ImplOpenGL3_NewFrame();
   if (s.imguiSdl) {
     ImGui_ImplSDL2_NewFrame();
   } else {
@@ -113,7 +113,7 @@ void OverlayFrame() {
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
   glViewport(0, 0, s.width, s.height);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  s.overlay.Render(*ImGui::GetDrawData());
 }
 
 void StartImGui(bool withSdl) {
@@ -133,8 +133,8 @@ void StartImGui(bool withSdl) {
     hud = io.Fonts->Fonts[0];
   }
   if (withSdl) ImGui_ImplSDL2_InitForOpenGL(s.window, s.glContext);
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    Log::Warning("window: ImGui's OpenGL backend did not start; overlays are not drawn");
+  if (!s.overlay.Create()) {
+    Log::Warning("window: the overlay renderer did not start; overlays are not drawn");
     if (withSdl) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     return;
@@ -150,7 +150,7 @@ void StopImGui() {
   RenderSystem::SetOverlayHook(nullptr);
   Overlay::SetHudFont(nullptr);
   if (!s.imgui) return;
-  ImGui_ImplOpenGL3_Shutdown();
+  s.overlay.Destroy();
   if (s.imguiSdl) ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   s.imgui = s.imguiSdl = false;

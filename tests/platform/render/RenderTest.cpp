@@ -236,6 +236,35 @@ TEST_F(OffscreenRender, OverlaysDrawOverTheSceneWithTheHudFont) {
   EXPECT_TRUE(Near(At(5, 5), {0, 0, 255})) << "removed: " << At(5, 5);
 }
 
+// Panels are flat colours and glyphs read the font atlas: both must show,
+// blended over the scene with the target left opaque, and clip rects hold.
+TEST_F(OffscreenRender, OverlayPanelsBlendGlyphsShowAndClipRectsHold) {
+  int token = Overlay::Add([](ImDrawList* list) {
+    list->AddRectFilled(ImVec2(0, 0), ImVec2(40, 20), IM_COL32(255, 0, 0, 128));
+    list->PushClipRect(ImVec2(100, 0), ImVec2(120, 90));
+    list->AddRectFilled(ImVec2(90, 0), ImVec2(130, 30), IM_COL32(255, 255, 255, 255));
+    list->PopClipRect();
+    list->AddText(Overlay::HudFont(), 40.0f, ImVec2(10, 40), IM_COL32(0, 255, 0, 255), "MW");
+  });
+  Draw();
+  Overlay::Remove(token);
+  EXPECT_TRUE(Near(At(10, 10), {128, 0, 127})) << "half red over the blue sky: " << At(10, 10);
+  EXPECT_EQ(pixels[(10 * static_cast<std::size_t>(w) + 10) * 4 + 3], 255) << "the target stays opaque";
+  EXPECT_TRUE(Near(At(110, 10), {255, 255, 255})) << "inside the clip rect: " << At(110, 10);
+  EXPECT_TRUE(Near(At(95, 10), {0, 0, 255})) << "left of the clip rect: " << At(95, 10);
+  EXPECT_TRUE(Near(At(125, 10), {0, 0, 255})) << "right of the clip rect: " << At(125, 10);
+  int green = 0, partly = 0;
+  for (int y = 40; y < 80; ++y) {
+    for (int x = 10; x < 70; ++x) {
+      Rgb c = At(x, y);
+      if (c.g > 200 && c.r < 40) ++green;
+      if (c.g > 40 && c.g < 200) ++partly;
+    }
+  }
+  EXPECT_GT(green, 100) << "the glyphs' solid strokes";
+  EXPECT_GT(partly, 10) << "the glyphs' smoothed edges come from the atlas";
+}
+
 TEST_F(OffscreenRender, ScreenshotsAreTopRowFirstPngs) {
   Box("Red", {-1.5f, 1, 0}, "materials/Red.yaml");
   Draw();
