@@ -4,6 +4,7 @@
 
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
+#include "gamestate/GhostSetting.h"
 #include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
@@ -17,18 +18,21 @@ void OnLevelButton::Describe(cd::TypeBuilder<OnLevelButton>& t) {
   t.Field("textLevel", &OnLevelButton::textLevel)
       .Field("Cam", &OnLevelButton::Cam)
       .Field("Sensa", &OnLevelButton::Sensa)
+      .Field("Ghost", &OnLevelButton::Ghost)
       .Method("OnClick", &OnLevelButton::OnClick)
       .Method("OnRestartLevel", &OnLevelButton::OnRestartLevel)
       .Method("OnResetBest", &OnLevelButton::OnResetBest)
       .Method("ChangeCam", &OnLevelButton::ChangeCam)
       .Method("MousePlus", &OnLevelButton::MousePlus)
       .Method("MouseMinus", &OnLevelButton::MouseMinus)
+      .Method("ToggleGhost", &OnLevelButton::ToggleGhost)
       .Method("LevelUpdate", &OnLevelButton::LevelUpdate);
 }
 
 void OnLevelButton::Start() {
   subscribedTo_ = GameManager::Instance;
   levelUpdateToken_ = subscribedTo_->levelUpdate.Subscribe([this] { LevelUpdate(); });
+  if (Ghost) Ghost->setText(GhostSetting::Caption(GhostSetting::Enabled()));
 }
 
 void OnLevelButton::OnEnable() { LevelUpdate(); }
@@ -75,6 +79,11 @@ void OnLevelButton::MousePlus() {
 void OnLevelButton::MouseMinus() {
   GameManager::Instance->mouseSpeed -= 0.1f;
   cd::Log::Info("-");
+}
+
+void OnLevelButton::ToggleGhost() {
+  GhostSetting::SetEnabled(!GhostSetting::Enabled());
+  if (Ghost) Ghost->setText(GhostSetting::Caption(GhostSetting::Enabled()));
 }
 
 void OnLevelButton::LevelUpdate() {

@@ -15,6 +15,8 @@ class OnLevelButton : public cd::Component {
   cd::Ref<cd::Text> textLevel;
   cd::Ref<cd::Text> Cam;
   cd::Ref<cd::Text> Sensa;
+  /// The ghost switch's caption (optional).
+  cd::Ref<cd::Text> Ghost;
 
   void Start() override;
   void OnEnable() override;
@@ -29,6 +31,8 @@ class OnLevelButton : public cd::Component {
   void ChangeCam();
   void MousePlus();
   void MouseMinus();
+  /// Switches the ghost of the best run on or off (GhostSetting).
+  void ToggleGhost();
   /// Rewrites the level label (also run by the game state's levelUpdate).
   void LevelUpdate();
 

@@ -819,6 +819,7 @@ def build_scene(scene_name, layouts, seed):
         registry[f"_roadmat{n}"] = f"materials/Theme{n}RoadDetail.yaml"
         registry[f"_citymat{n}"] = f"materials/Theme{n}City.yaml"
     objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
+    ghost_switch(ids, by_name)
     return {"scene": scene_name, "objects": objects}
 
 
@@ -977,6 +978,29 @@ def fit_panel_to_children(panel, padding=12):
     return rt
 
 
+def fit_settings_panel(by_name):
+    """Grows the settings panel to its lowest row; whatever hangs under it moves down with its new bottom."""
+    rt = fit_panel_to_children(by_name["Settings"])
+    bottom = rt["anchoredPosition"][1] - rt["sizeDelta"][1] / 2
+    for name in ("Sound",):
+        if name in by_name:
+            below = by_name[name]["components"][0]
+            below["anchoredPosition"][1] = round(bottom - 10 - below["sizeDelta"][1] / 2, 3)
+            bottom -= 10 + below["sizeDelta"][1]
+
+
+def ghost_switch(ids, by_name):
+    """The settings panel's switch for the ghost of the level's best run, in a row of its own at the bottom; its
+    caption says which way it is. Made after every other object, so that adding it moved no other id."""
+    settings = by_name["Settings"]
+    row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 44
+    switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(0, row),
+                    size=(200, 36), font=18)
+    settings["children"].append(switch)
+    settings["components"][2]["Ghost"] = switch["children"][0]["components"][1]["id"]
+    fit_settings_panel(by_name)
+
+
 def ad_controls(ids, by_name):
     """The ads object lives in the boot scene, out of this scene's reach: a scene-side front asks it for an
     interstitial on the result panel's next-level button, and the settings panel gets a rewarded video and the ad
@@ -993,14 +1017,7 @@ def ad_controls(ids, by_name):
         button(ids, "CheckAds", "check ads", front, "ValidateButton", "Validate", pos=(55, row), size=(95, 36),
                font=18),
     ]
-    rt = fit_panel_to_children(settings)
-    # Whatever hangs under the settings panel moves down with its new bottom.
-    bottom = rt["anchoredPosition"][1] - rt["sizeDelta"][1] / 2
-    for name in ("Sound",):
-        if name in by_name:
-            below = by_name[name]["components"][0]
-            below["anchoredPosition"][1] = round(bottom - 10 - below["sizeDelta"][1] / 2, 3)
-            bottom -= 10 + below["sizeDelta"][1]
+    fit_settings_panel(by_name)
     return {"id": front, "name": "AdButtons",
             "components": [{"type": "AdButtons", "interstitialButton": next_button["id"]}, {"type": "ValidateButton"}]}
 
