@@ -45,6 +45,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--autopilot-noise", o.autopilotNoise, "Steering noise of the autopilot, 0 (none) to 1")
       ->check(CLI::Range(0.0f, 1.0f));
   cli.add_option("--autopilot-seed", o.autopilotSeed, "Seed of the autopilot's steering noise");
+  bool watchAssets = false;
+  auto* watch = cli.add_flag("--watch-assets,!--no-watch-assets", watchAssets,
+                             std::string("Reload the scene when a file it was made from changes (default: ") +
+                                 (WatchAssetsByDefault() ? "on in a window" : "off") + ")");
 
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");
@@ -78,6 +82,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   o.check = check->parsed();
   o.race = race->parsed();
   o.dtGiven = dt->count() > 0;
+  if (watch->count() > 0) o.watchAssets = watchAssets;
   if (!o.screenshot.empty() && o.atFrame < 0) {
     result.status = 2;
     result.message = "citydash: --screenshot needs --at-frame N";
@@ -85,6 +90,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   }
   result.options = o;
   return result;
+}
+
+bool WatchAssetsByDefault() { return CITYDASH_WATCH_ASSETS_BY_DEFAULT != 0; }
+
+bool WatchAssets(const Options& o) {
+  return o.watchAssets.value_or(WatchAssetsByDefault() && !o.headless && !o.offscreen);
 }
 
 }  // namespace cd::app

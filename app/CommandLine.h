@@ -39,6 +39,8 @@ struct Options {
   // The autopilot's steering noise (see Autopilot.h) and its seed.
   float autopilotNoise = 0.0f;
   std::uint64_t autopilotSeed = 0;
+  // --watch-assets / --no-watch-assets; unset: see WatchAssets().
+  std::optional<bool> watchAssets;
 
   // `citydash check [FILE...]`
   bool check = false;
@@ -60,5 +62,13 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, char** argv);
+
+/// Whether this build watches the data files of a windowed game by default
+/// (a debug build does).
+bool WatchAssetsByDefault();
+/// Whether a run with these options reloads the scene when its files change:
+/// as asked, else by default in a window only, so headless and offscreen runs
+/// stay exactly as they were.
+bool WatchAssets(const Options& options);
 
 }  // namespace cd::app

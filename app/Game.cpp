@@ -7,6 +7,7 @@
 #include "app/AdsSetup.h"
 #include "app/Autopilot.h"
 #include "app/DataPaths.h"
+#include "app/HotReload.h"
 #include "app/RaceReport.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -111,6 +112,8 @@ class Session {
       Window::Close();
       return Fail(e.what());
     }
+    // After the first scenes: a file broken at start-up still stops the game.
+    if (WatchAssets(o_)) engine.System<HotReload>();
     int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
     Audio::Close();
     Window::Close();

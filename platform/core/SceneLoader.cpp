@@ -560,6 +560,7 @@ SceneLoadResult BuildFromNode(const YAML::Node& doc, const std::string& shownFil
 struct TemplateStore {
   std::map<std::string, Ref<GameObject>> roots;
   Ref<GameObject> holder;
+  std::vector<Ref<GameObject>> forgotten;
 };
 
 TemplateStore& templates() { return EngineLocal<TemplateStore>(); }
@@ -682,6 +683,22 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
   }
   store.roots[relativePath] = Ref<GameObject>(roots.front());
   return roots.front();
+}
+
+void SceneLoader::ForgetTemplates() {
+  TemplateStore& store = templates();
+  for (auto& [path, root] : store.roots) {
+    if (root) store.forgotten.push_back(root);
+  }
+  store.roots.clear();
+}
+
+void SceneLoader::DestroyForgottenTemplates() {
+  TemplateStore& store = templates();
+  for (const Ref<GameObject>& root : store.forgotten) Destroy(root.get());
+  store.forgotten.clear();
+  // The frame loop never sweeps the template scene: it would wait for ever.
+  Engine::Get().scenes().templates().Sweep();
 }
 
 void SceneLoader::Install() {

@@ -37,6 +37,14 @@ class SceneLoader {
   /// The template object of a prefab asset (built once into the engine's
   /// template scene, inactive). Throws DataError.
   static GameObject* Template(const std::string& relativePath);
+  /// Forgets every template built so far, so that the next Template() call
+  /// reads its file again (the data changed on disk). The forgotten ones stay
+  /// alive for the objects that still refer to them, until
+  /// DestroyForgottenTemplates().
+  static void ForgetTemplates();
+  /// Destroys the templates forgotten so far: call it once the scene that
+  /// used them has gone.
+  static void DestroyForgottenTemplates();
 
   /// Installs the loader into the engine's scene manager: scene NAME is read
   /// from scenes/NAME.yaml; a file with errors throws the first of them.

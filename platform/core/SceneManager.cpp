@@ -113,7 +113,11 @@ void SceneManager::ProcessRequests(long long frame) {
     Replace(Build(due));
   } catch (const DataError& e) {
     Log::Error(e.what());
-    if (Engine* engine = Engine::Current()) engine->Quit(2, e.what());
+    if (loadFailed_) {
+      loadFailed_(due, e);
+    } else if (Engine* engine = Engine::Current()) {
+      engine->Quit(2, e.what());
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace cd {
 
+class DataError;
+
 class SceneManager {
  public:
   explicit SceneManager(std::string assetsDir);
@@ -56,6 +58,12 @@ class SceneManager {
   using Loader = std::function<std::unique_ptr<Scene>(const std::string& name, int buildIndex)>;
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
 
+  /// What a requested load of the scene at buildIndex that meets bad data
+  /// does once the error is logged; without a handler the game quits with
+  /// status 2. The active scene stays either way.
+  using LoadFailed = std::function<void(int buildIndex, const DataError& error)>;
+  void SetLoadFailed(LoadFailed handler) { loadFailed_ = std::move(handler); }
+
   /// The frame loop's end-of-frame step: finishes due loads.
   void ProcessRequests(long long frame);
   /// Destroys every scene now (engine shutdown).
@@ -78,6 +86,7 @@ class SceneManager {
   std::unique_ptr<Scene> templates_;
   std::vector<Request> requests_;
   Loader loader_;
+  LoadFailed loadFailed_;
 };
 
 namespace Scenes {
