@@ -7,6 +7,7 @@
 #include "app/DataPaths.h"
 #include "app/Game.h"
 #include "app/RaceCommand.h"
+#include "app/ReplayCommand.h"
 
 namespace cd::app {
 
@@ -21,6 +22,7 @@ int Run(int argc, char** argv) {
   if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
   if (options.check) return RunCheck(options.assetsDir, options.checkFiles);
   if (options.race) return RunRaces(options);
+  if (options.replayCommand) return RunReplay(options);
   return RunGame(options);
 }
 

@@ -53,6 +53,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");
 
+  CLI::App* replay = cli.add_subcommand(
+      "replay", "Play a race recording back (in a window, or with --headless or --offscreen); see docs/replays.md");
+  replay->fallthrough();
+  replay->add_option("file", o.replayFile, "The recording (.cdreplay)")->required();
+
   CLI::App* race =
       cli.add_subcommand("race", "Run headless autopilot races and report win rates and race times per level");
   race->fallthrough();
@@ -81,6 +86,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   }
   o.check = check->parsed();
   o.race = race->parsed();
+  o.replayCommand = replay->parsed();
   o.dtGiven = dt->count() > 0;
   if (watch->count() > 0) o.watchAssets = watchAssets;
   if (!o.screenshot.empty() && o.atFrame < 0) {

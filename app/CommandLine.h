@@ -3,11 +3,14 @@
 // check the game's data.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace cd::app {
+
+class ReplayPlan;
 
 struct Options {
   bool headless = false;
@@ -45,6 +48,12 @@ struct Options {
   // `citydash check [FILE...]`
   bool check = false;
   std::vector<std::string> checkFiles;
+
+  // `citydash replay FILE`: plays a race recording back.
+  bool replayCommand = false;
+  std::string replayFile;
+  // Set by the replay command for the session that plays it.
+  std::shared_ptr<ReplayPlan> replay;
 
   // `citydash race`: headless autopilot races, many at once.
   bool race = false;

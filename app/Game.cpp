@@ -9,6 +9,8 @@
 #include "app/DataPaths.h"
 #include "app/HotReload.h"
 #include "app/RaceReport.h"
+#include "app/ReplayCommand.h"
+#include "app/SessionRecorder.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
@@ -100,10 +102,16 @@ class Session {
       return Fail(e.what());
     }
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
+    // Normal runs are recorded; batch races, benchmarks and replays are not.
+    if (!record_ && !o_.replay && o_.benchFrames == 0) {
+      recorder_ = std::make_unique<SessionRecorder>(o_, o_.dataDir);
+      recorder_->NoteSettings();
+    }
     WatchForCrashes crashes;
     Console::Install();
-    ConfigureAds(o_, engine, mode == Mode::Windowed);
+    ConfigureSessionAds(engine, mode);
     if (int status = ConnectInput(); status != 0) return status;
+    if (recorder_) recorder_->Connect();
     if (int status = OpenDisplay(mode); status != 0) return status;
     OpenAudio(mode);
     try {
@@ -111,6 +119,10 @@ class Session {
     } catch (const EngineError& e) {
       Window::Close();
       return Fail(e.what());
+    }
+    if (int status = CheckReplayData(); status != 0) {
+      Window::Close();
+      return status;
     }
     // After the first scenes: a file broken at start-up still stops the game.
     if (WatchAssets(o_)) engine.System<HotReload>();
@@ -135,12 +147,40 @@ class Session {
     if (!o_.scene.empty() && o_.scene != boot) scenes.LoadNow(o_.scene);
   }
 
+  // A replay's ads run as the recorded run's did, and always on game time:
+  // a window's wall-clock answers could not come at the recorded frames.
+  void ConfigureSessionAds(Engine& engine, Mode mode) {
+    if (!o_.replay) return ConfigureAds(o_, engine, mode == Mode::Windowed);
+    Options recorded = o_;
+    recorded.headless = o_.replay->recording().mode == "headless";
+    ConfigureAds(recorded, engine, false);
+  }
+
+  // A replay runs on the data its race ran on, or not at all.
+  int CheckReplayData() {
+    std::string reason;
+    if (o_.replay && !o_.replay->CheckData(reason)) return Fail(reason);
+    return 0;
+  }
+
+  float FixedFrameTime() { return o_.replay ? o_.replay->NextFrameTime() : o_.dt; }
+
   void NoteLog(const std::string& msg, LogType type) {
     if (type != LogType::Error && type != LogType::Exception && type != LogType::Assert) return;
     if (record_->errors++ == 0) record_->firstError = msg;
   }
 
   int ConnectInput() {
+    if (o_.replay) {
+      std::vector<std::string> errors;
+      auto script = o_.replay->Input(errors);
+      if (!script) {
+        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+      }
+      InputService::AddSource(std::move(script));
+      InputService::IgnorePushed(true);
+    }
     if (!o_.inputFile.empty()) {
       std::vector<std::string> errors;
       auto script = ScriptedInput::Load(o_.inputFile, errors);
@@ -193,10 +233,12 @@ class Session {
       const Scene* sceneBefore = engine.scenes().active();
       long long allocationsBefore = CountAllocations();
       Window::PumpEvents();
-      engine.Frame(o_.dt);
+      const float dt = FixedFrameTime();
+      engine.Frame(dt);
       if (mode == Mode::Offscreen) Window::Present();
       if (record_) NoteFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
       RecordFrameTime(start);
+      if (recorder_) recorder_->AfterFrame(dt);
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
     return Finish(engine);
@@ -211,9 +253,12 @@ class Session {
       last = now;
       Window::PumpEvents();
       // As on a phone, game time stands still while a full-screen ad is up.
-      engine.Frame(i == 1 ? o_.dt : (AdSdk::FullScreenAdShowing() ? 0.0f : dt));
+      const float frameDt =
+          o_.replay ? o_.replay->NextFrameTime() : (i == 1 ? o_.dt : (AdSdk::FullScreenAdShowing() ? 0.0f : dt));
+      engine.Frame(frameDt);
       Window::Present();
       RecordFrameTime(now);
+      if (recorder_) recorder_->AfterFrame(frameDt);
       if (int status = AfterFrame(engine, i); status != 0) return status;
     }
     return Finish(engine);
@@ -242,6 +287,7 @@ class Session {
   }
 
   int AfterFrame(Engine& engine, long long frame) {
+    if (int status = CheckReplayData(); status != 0) return status;
     if (auto outcome = report_.Update()) {
       if (record_) {
         record_->outcome = outcome;
@@ -286,6 +332,7 @@ class Session {
 
   const Options& o_;
   RaceRecord* record_;
+  std::unique_ptr<SessionRecorder> recorder_;
   Mode mode_ = Mode::Headless;
   FrameStats stats_;
   RaceReport report_;

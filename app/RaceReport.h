@@ -21,6 +21,11 @@ class RaceReport {
 
   static std::string Format(const RaceOutcome& outcome);
 
+  /// The tap has started the race (from the frame Update saw it in).
+  bool started() const { return startTime_ >= 0; }
+  /// The result is written: the race is over, its panel may still be on its way.
+  bool finished() const { return finishTime_ >= 0; }
+
  private:
   double startTime_ = -1;
   double finishTime_ = -1;

@@ -200,6 +200,14 @@ bool ParseNumber(const Token& token, T& out) {
   return true;
 }
 
+// A float as the settings store writes it: nan and inf included.
+bool ParseAnyFloat(const Token& token, float& out) {
+  if (token.quoted || token.text.empty()) return false;
+  const char* last = token.text.data() + token.text.size();
+  auto r = std::from_chars(token.text.data(), last, out);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
 // One field's words after its name, read in order; the first fault wins.
 class Fields {
  public:
@@ -380,7 +388,10 @@ std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tok
     if (!f.failed() && s.type == "string") {
       s.value = f.Quoted("the setting's text");
     } else if (!f.failed() && s.type == "float") {
-      AppendNumber(s.value, f.Number<float>("the setting's value"));
+      float value = 0;
+      const Token* t = f.Next("the setting's value");
+      if (t && !ParseAnyFloat(*t, value)) f.Fail("bad number '" + t->text + "' for the setting's value");
+      if (t) AppendNumber(s.value, value);
     } else if (!f.failed()) {
       AppendNumber(s.value, f.Number<int>("the setting's value"));
     }
@@ -664,6 +675,60 @@ bool Write(const RaceRecording& recording, const std::string& path, std::string&
     ::close(dir);
   }
   return true;
+}
+
+// The settings store's file: its header line, one "TYPE "KEY" VALUE" line an
+// entry, then "end" (platform/core/Settings.cpp).
+constexpr std::string_view kSettingsHeader = "citydash settings 1";
+
+std::vector<RecordedSetting> ReadSettingsText(std::string_view text) {
+  std::vector<RecordedSetting> out;
+  std::vector<Token> tokens;
+  bool sawHeader = false;
+  bool sawEnd = false;
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos || sawEnd) return {};
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl + 1);
+    if (!sawHeader) {
+      if (line != kSettingsHeader) return {};
+      sawHeader = true;
+      continue;
+    }
+    if (line == "end") {
+      sawEnd = true;
+      continue;
+    }
+    std::string why;
+    if (!Tokenize(line, tokens, why) || tokens.size() != 3 || tokens[0].quoted || !tokens[1].quoted) return {};
+    RecordedSetting s{tokens[0].text, tokens[1].text, tokens[2].text};
+    float f = 0;
+    int i = 0;
+    bool ok = (s.type == "string" && tokens[2].quoted) || (s.type == "float" && ParseNumber(tokens[2], f)) ||
+              (s.type == "int" && ParseNumber(tokens[2], i));
+    // The store keeps nan and inf as it was given them.
+    if (!ok && s.type == "float") ok = ParseAnyFloat(tokens[2], f);
+    if (!ok) return {};
+    out.push_back(std::move(s));
+  }
+  return sawEnd ? out : std::vector<RecordedSetting>{};
+}
+
+std::string SettingsText(const std::vector<RecordedSetting>& settings) {
+  std::string out(kSettingsHeader);
+  out += '\n';
+  for (const RecordedSetting& s : settings) {
+    out += s.type;
+    out += ' ';
+    AppendQuoted(out, s.key);
+    out += ' ';
+    if (s.type == "string") AppendQuoted(out, s.value);
+    else out += s.value;
+    out += '\n';
+  }
+  out += "end\n";
+  return out;
 }
 
 std::string ReplayFolder(const std::string& dataDir) {

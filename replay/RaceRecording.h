@@ -108,6 +108,12 @@ std::optional<RaceRecording> Read(const std::string& path, std::string& reason);
 /// flushed to disk, then renamed over `path`. Returns false with a reason.
 bool Write(const RaceRecording& recording, const std::string& path, std::string& reason);
 
+/// The entries of a settings file's text. None when the text does not read
+/// as a settings file: the store then starts from its defaults as well.
+std::vector<RecordedSetting> ReadSettingsText(std::string_view text);
+/// A settings file holding exactly these entries.
+std::string SettingsText(const std::vector<RecordedSetting>& settings);
+
 /// `<dataDir>/replays` ("" = the settings store's folder).
 std::string ReplayFolder(const std::string& dataDir);
 /// `<dataDir>/replays/best-level<N>.cdreplay`.

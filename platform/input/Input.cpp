@@ -102,7 +102,11 @@ class InputSystem final : public EngineSystem {
     if (source) sources_.push_back(std::move(source));
   }
   void ClearSources() { sources_.clear(); }
-  void Push(const InputEvent& e) { pushed_.push_back(e); }
+  void Push(const InputEvent& e) {
+    if (!ignorePushed_) pushed_.push_back(e);
+  }
+  void IgnorePushed(bool ignore) { ignorePushed_ = ignore; }
+  const std::function<void(long long, const InputEvent&)>& recorder() const { return recorder_; }
   void SetRecorder(std::function<void(long long, const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
 
   // --- state -------------------------------------------------------------------
@@ -215,6 +219,7 @@ class InputSystem final : public EngineSystem {
   std::vector<InputEvent> frameEvents_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   std::function<void(long long, const InputEvent&)> recorder_;
+  bool ignorePushed_ = false;
   std::vector<std::string> warnedNames_;
 };
 
@@ -288,6 +293,8 @@ void Push(const InputEvent& event) { system().Push(event); }
 void SetRecorder(std::function<void(long long frame, const InputEvent&)> recorder) {
   system().SetRecorder(std::move(recorder));
 }
+std::function<void(long long frame, const InputEvent&)> Recorder() { return system().recorder(); }
+void IgnorePushed(bool ignore) { system().IgnorePushed(ignore); }
 }  // namespace InputService
 
 }  // namespace cd

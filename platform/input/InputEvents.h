@@ -47,6 +47,12 @@ void ClearSources();
 void Push(const InputEvent& event);
 /// Every event of each frame goes here too (the recorder).
 void SetRecorder(std::function<void(long long frame, const InputEvent&)> recorder);
+/// The recorder set now (empty for none), so that a second one can hand the
+/// events on to it.
+std::function<void(long long frame, const InputEvent&)> Recorder();
+/// While set, pushed events (the window's) are dropped: a replay runs on its
+/// recorded input alone, whatever the mouse over its window does.
+void IgnorePushed(bool ignore);
 }  // namespace InputService
 
 }  // namespace cd

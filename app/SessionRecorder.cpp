@@ -1,0 +1,121 @@
+#include "app/SessionRecorder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "gamestate/BestTimes.h"
+#include "gamestate/GameAssets.h"
+#include "platform/anim/Animator.h"
+#include "gamestate/GameManager.h"
+#include "platform/core/DataFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/input/ScriptedInput.h"
+#include "replay/ReplayFolder.h"
+
+namespace cd::app {
+
+SessionRecorder::SessionRecorder(const Options& options, std::string dataDir)
+    : o_(options),
+      dataDir_(std::move(dataDir)),
+      events_(std::make_shared<std::vector<std::pair<long long, InputEvent>>>()) {
+  events_->reserve(kReservedEvents);
+  frameTimes_.reserve(4096);
+}
+
+SessionRecorder::~SessionRecorder() = default;
+
+void SessionRecorder::NoteSettings() {
+  std::string text, reason;
+  if (!DataFile::Read(Settings::FilePath(), text, reason)) text.clear();
+  settings_ = replay::ReadSettingsText(text);
+  // Whether there is an ad app key decides what the ad network does; the key
+  // itself is a secret, and a recording is a file players pass around.
+  for (replay::RecordedSetting& s : settings_) {
+    if (s.key == "AdAppKey" && s.type == "string" && !s.value.empty()) s.value = "(set)";
+  }
+}
+
+void SessionRecorder::Connect() {
+  auto previous = InputService::Recorder();
+  InputService::SetRecorder([previous, events = events_](long long frame, const InputEvent& e) {
+    if (previous) previous(frame, e);
+    events->emplace_back(frame, e);
+  });
+}
+
+void SessionRecorder::AfterFrame(float dt) {
+  ++frames_;
+  if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
+  ++frameTimes_.back().count;
+
+  // Each level scene has a registry of its own, and a race of its own.
+  if (!(GameAssets::Instance == registry_)) {
+    registry_ = GameAssets::Instance.get();
+    report_ = RaceReport();
+    track_.Clear();
+  }
+  GameAssets* registry = registry_.get();
+  if (!registry) return;
+  const bool wasStarted = report_.started();
+  const bool wasFinished = report_.finished();
+  std::optional<RaceOutcome> outcome = report_.Update();
+  if (report_.started() && !wasStarted) StartRace();
+  if (report_.started() && !wasFinished) {
+    if (GameObject* hero = registry->Player().get()) track_.Add(*hero, registry->CharacterAnimator().get(), dt);
+  }
+  if (outcome) FinishRace(*outcome);
+}
+
+void SessionRecorder::StartRace() {
+  level_ = GameManager::Instance ? GameManager::Instance->LevelNumber() : 0;
+  bestBefore_ = BestTimes::Of(level_);
+  track_.Clear();
+}
+
+replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) const {
+  replay::RaceRecording r;
+  r.game = replay::CurrentGame();
+  r.level = level_ > 0 ? level_ : 1;
+  r.startLevel = o_.level;
+  r.scene = o_.scene;
+  r.mode = o_.headless ? "headless" : (o_.offscreen ? "offscreen" : "window");
+  r.autopilot = o_.autoplay;
+  r.seed = o_.autopilotSeed;
+  r.noise = o_.autopilotNoise;
+  r.width = o_.width;
+  r.height = o_.height;
+  r.safeArea = o_.safeArea;
+  r.audio = o_.audio;
+  r.ads = o_.ads;
+  r.adFill = o_.adFill;
+  r.adLatency = o_.adLatency;
+  r.adFail = o_.adFail;
+  const char* key = std::getenv("CITYDASH_AD_APP_KEY");
+  r.adKey = key && *key;
+  r.settings = settings_;
+  const std::filesystem::path assets(o_.assetsDir);
+  for (const std::string& path : DataFile::FilesResolved()) {
+    std::string text, reason;
+    if (!DataFile::Read(path, text, reason)) text.clear();
+    r.dataFiles.push_back({std::filesystem::path(path).lexically_relative(assets).generic_string(),
+                           replay::DataFileHash(text), 0});
+  }
+  r.frames = frames_;
+  r.frameTimes = frameTimes_;
+  r.input.reserve(events_->size());
+  for (const auto& [frame, event] : *events_) r.input.push_back(FormatInputEvent(frame, event));
+  r.outcome = {outcome.result, outcome.raceSeconds, outcome.nextLevel};
+  r.track = track_.Track();
+  return r;
+}
+
+void SessionRecorder::FinishRace(const RaceOutcome& outcome) {
+  std::optional<float> best = BestTimes::Of(level_);
+  const bool newBest = best && best != bestBefore_;
+  std::string reason;
+  if (!replay::SaveRace(Recording(outcome), dataDir_, newBest, reason))
+    Log::Warning("the race was not recorded: " + reason);
+}
+
+}  // namespace cd::app

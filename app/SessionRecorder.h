@@ -1,0 +1,67 @@
+#pragma once
+// Records a session of the game for `citydash replay`: the options and
+// settings it started with, every frame's time and the input it received
+// from its first frame, and of each race the hero's track. When a race's
+// result appears, its recording (the session up to that frame) goes to the
+// data folder's replays/, and to the level's best run when the race set a
+// new best time. Nothing it does reaches the run: no log line, no trace line,
+// no input, unless a recording cannot be written.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/RaceReport.h"
+#include "platform/core/Object.h"
+#include "platform/input/InputEvents.h"
+#include "replay/RaceRecording.h"
+#include "replay/TrackRecorder.h"
+
+class GameAssets;
+
+namespace cd::app {
+
+class SessionRecorder {
+ public:
+  /// Input events a session keeps before its storage first grows.
+  static constexpr std::size_t kReservedEvents = 16384;
+
+  SessionRecorder(const Options& options, std::string dataDir);
+  ~SessionRecorder();
+  SessionRecorder(const SessionRecorder&) = delete;
+  SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+  /// Once the settings store points at its folder: the settings as the
+  /// session finds them.
+  void NoteSettings();
+  /// Once the session's own input hooks are in place: hears every input
+  /// event from now on (after any --record file does).
+  void Connect();
+  /// After each frame, with the frame time it ran.
+  void AfterFrame(float dt);
+
+ private:
+  void StartRace();
+  void FinishRace(const RaceOutcome& outcome);
+  replay::RaceRecording Recording(const RaceOutcome& outcome) const;
+
+  const Options& o_;
+  std::string dataDir_;
+  std::vector<replay::RecordedSetting> settings_;
+  std::vector<replay::FrameTimes> frameTimes_;
+  long long frames_ = 0;
+  // Shared with the input service's hook, which may outlive this object by
+  // an engine's shutdown.
+  std::shared_ptr<std::vector<std::pair<long long, InputEvent>>> events_;
+
+  Ref<GameAssets> registry_;
+  RaceReport report_;
+  int level_ = 0;
+  std::optional<float> bestBefore_;
+  replay::TrackRecorder track_;
+};
+
+}  // namespace cd::app
