@@ -23,7 +23,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--record", o.recordFile, "Record the input this run receives to a script file");
   cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
   cli.add_option("--watch", o.watch, "Objects whose positions go to the trace each frame")->delimiter(',');
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default $XDG_DATA_HOME/citydash)");
+  cli.add_option("--data-dir", o.dataDir,
+                 "Folder for saved settings and race recordings (default $XDG_DATA_HOME/citydash)");
   cli.add_option("--assets", o.assetsDir, "The assets folder (default: " + DefaultAssetsDir() + ")")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame given by --at-frame");

@@ -143,7 +143,6 @@ int RunReplay(const Options& options) {
   o.adLatency = r.adLatency;
   o.adFail = r.adFail;
   o.dataDir = settings.path();
-  o.recordFile.clear();
   // Only whether a key was set shapes the run; the key stays with its owner.
   if (r.adKey) ::setenv("CITYDASH_AD_APP_KEY", "(recorded)", 1);
   else ::unsetenv("CITYDASH_AD_APP_KEY");

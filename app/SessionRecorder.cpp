@@ -5,8 +5,8 @@
 
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
-#include "platform/anim/Animator.h"
 #include "gamestate/GameManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -98,8 +98,8 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) con
   for (const std::string& path : DataFile::FilesResolved()) {
     std::string text, reason;
     if (!DataFile::Read(path, text, reason)) text.clear();
-    r.dataFiles.push_back({std::filesystem::path(path).lexically_relative(assets).generic_string(),
-                           replay::DataFileHash(text), 0});
+    r.dataFiles.push_back(
+        {std::filesystem::path(path).lexically_relative(assets).generic_string(), replay::DataFileHash(text), 0});
   }
   r.frames = frames_;
   r.frameTimes = frameTimes_;

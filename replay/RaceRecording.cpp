@@ -276,6 +276,8 @@ class Fields {
   std::string fault_;
 };
 
+constexpr long long kMaxFrames = 100'000'000;
+
 // The fields every recording has once; the others (setting, data, times,
 // input, state, sample) may come any number of times.
 const std::vector<std::string_view>& SingleFields() {
@@ -410,12 +412,14 @@ std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tok
   } else if (name == "frames") {
     framesLine_ = line;
     r_.frames = f.Number<long long>("the frame count");
-    if (!f.failed() && r_.frames < 1) f.Fail("a run has at least one frame");
+    // As many as --frames allows: a replay runs every one of them.
+    if (!f.failed() && (r_.frames < 1 || r_.frames > kMaxFrames))
+      f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
   } else if (name == "times") {
     FrameTimes t;
     t.count = f.Number<long long>("the number of frames");
     t.dt = f.Number<float>("the frame time");
-    if (!f.failed() && t.count < 1) f.Fail("at least one frame");
+    if (!f.failed() && (t.count < 1 || t.count > kMaxFrames)) f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
     if (!f.failed() && !(t.dt >= 0.0f && t.dt <= 1.0f)) f.Fail("a frame time of 0 to 1 s");
     if (!f.failed()) timesTotal_ += t.count;
     r_.frameTimes.push_back(t);

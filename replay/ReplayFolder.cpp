@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Digits(std::string_view text, std::size_t count) {
-  return text.size() >= count &&
-         std::all_of(text.begin(), text.begin() + static_cast<long>(count),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return text.size() >= count && std::all_of(text.begin(), text.begin() + static_cast<long>(count),
+                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool Exists(const std::string& path) {
@@ -46,8 +45,8 @@ std::string RaceFileName(std::chrono::system_clock::time_point when) {
   tm utc{};
   gmtime_r(&seconds, &utc);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "race-%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+  std::snprintf(buf, sizeof buf, "race-%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
   return buf + std::string(kFileSuffix);
 }
 

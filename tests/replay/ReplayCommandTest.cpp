@@ -1,0 +1,182 @@
+// Races recorded by the game and played back with `citydash replay`, through
+// the program: the same trace byte for byte, the refusals, and the best run.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay/ReplayFolder.h"
+#include "tests/support/TempAssets.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The arguments are the test's own constants and temporary folders.
+Ran Citydash(const std::string& args) {
+  cd::test::TempAssets files;
+  std::string out = files.dir() + "/out.txt";
+  std::string err = files.dir() + "/err.txt";
+  std::string command =
+      std::string("'") + CITYDASH_BINARY + "' --quiet " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+  int raw = std::system(command.c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = ReadFile(out);
+  ran.err = ReadFile(err);
+  return ran;
+}
+
+std::vector<std::string> RaceFiles(const std::string& dataDir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(cd::replay::ReplayFolder(dataDir), ec)) {
+    if (cd::replay::IsRaceFileName(e.path().filename().string())) out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// One recorded race in a data folder of its own.
+class Recorded {
+ public:
+  explicit Recorded(const std::string& race) {
+    trace_ = data_.dir() + "/race.jsonl";
+    ran_ = Citydash("--headless " + race + " --data-dir '" + data_.dir() + "' --trace '" + trace_ +
+                    "' --watch Hero,Enemy");
+    files_ = RaceFiles(data_.dir());
+  }
+
+  const Ran& ran() const { return ran_; }
+  const std::string& trace() const { return trace_; }
+  std::string file() const { return files_.size() == 1 ? files_[0] : ""; }
+  const cd::test::TempAssets& data() const { return data_; }
+
+ private:
+  cd::test::TempAssets data_;
+  std::string trace_;
+  Ran ran_;
+  std::vector<std::string> files_;
+};
+
+TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
+  cd::test::TempAssets scripts;
+  // A drag that steers the hero off its line and into the ropes.
+  scripts.Write("drag.txt",
+                "frame 30 down 640 360\nframe 31 up 640 360\nframe 40 down 640 200\nframe 60 move 700 200\n"
+                "frame 200 move 500 200\nframe 400 up 500 200\n");
+  const std::string races[] = {
+      "--autoplay --level 1 --autopilot-noise 0.4 --autopilot-seed 3",
+      "--level 2 --input '" + scripts.dir() + "/drag.txt'",
+  };
+  for (const std::string& race : races) {
+    Recorded recorded(race);
+    ASSERT_EQ(recorded.ran().status, 0) << race << ": " << recorded.ran().err;
+    ASSERT_NE(recorded.file(), "") << race << ": one recording per race";
+    std::string trace = recorded.data().dir() + "/replay.jsonl";
+    Ran replay = Citydash("replay '" + recorded.file() + "' --headless --trace '" + trace + "' --watch Hero,Enemy");
+    EXPECT_EQ(replay.status, 0) << race << ": " << replay.err;
+    EXPECT_EQ(replay.out, recorded.ran().out) << race;
+    const std::string original = ReadFile(recorded.trace());
+    EXPECT_GT(original.size(), 10000u) << race;
+    EXPECT_TRUE(ReadFile(trace) == original) << race << ": the traces differ";
+    EXPECT_EQ(RaceFiles(recorded.data().dir()).size(), 1u) << race << ": a replay is not recorded again";
+  }
+}
+
+// The first line of `text` that starts with `prefix` becomes `line`.
+std::string Replaced(std::string text, const std::string& prefix, const std::string& line) {
+  std::size_t at = text.find("\n" + prefix);
+  EXPECT_NE(at, std::string::npos) << prefix;
+  text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+  return text;
+}
+
+int LineOf(const std::string& text, const std::string& prefix) {
+  std::size_t at = text.find("\n" + prefix);
+  return 2 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+TEST(Replay, RecordingsThatCannotReplayAreRefusedWithOneLine) {
+  Recorded recorded("--autoplay --level 1");
+  ASSERT_NE(recorded.file(), "") << recorded.ran().err;
+  const std::string good = ReadFile(recorded.file());
+  const std::string dir = recorded.data().dir();
+  const int sceneLine = LineOf(good, "data \"scenes/SimpleSceneGD.yaml\"");
+
+  // The same assets with the level's scene edited.
+  const std::string assets = dir + "/assets";
+  fs::copy(CITYDASH_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets + "/scenes/SimpleSceneGD.yaml", std::ios::app) << "# edited\n";
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const std::string file = dir + "/r.cdreplay";
+  const Case cases[] = {
+      {"changed level", good, "--assets '" + assets + "'", 2,
+       file + ":" + std::to_string(sceneLine) + ": field 'data': 'scenes/SimpleSceneGD.yaml' differs"},
+      {"another version", Replaced(good, "game ", "game \"0.0.1 (commit 0123456789ab)\""), "", 2,
+       file + ":2: field 'game': recorded by citydash 0.0.1 (commit 0123456789ab); this is citydash"},
+      {"bad number", Replaced(good, "frames ", "frames 1e3"), "", 2,
+       file + ":" + std::to_string(LineOf(good, "frames ")) + ": field 'frames': bad number '1e3'"},
+      {"cut short", good.substr(0, good.size() / 2), "", 2, file + ":"},
+      {"missing outcome", Replaced(good, "outcome ", "track 0.1"), "", 2, file + ":"},
+      // Read, but the run does not end as recorded: not a success.
+      {"other outcome", Replaced(good, "outcome ", "outcome \"YOU LOSE\" 27.1 2"), "", 1,
+       "citydash: " + file + ": the replay ended 'YOU WIN' at "},
+  };
+  for (const Case& c : cases) {
+    WriteFile(file, c.text);
+    Ran ran = Citydash("replay '" + file + "' --headless " + c.args);
+    EXPECT_EQ(ran.status, c.status) << c.what << ": " << ran.err;
+    EXPECT_NE(ran.err.find(c.message), std::string::npos) << c.what << ": " << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << c.what << ": " << ran.err;
+    EXPECT_EQ(ran.out, "") << c.what;
+  }
+}
+
+TEST(Replay, TheBestRunFileFollowsOnlyANewBestTime) {
+  cd::test::TempAssets data;
+  const std::string best = cd::replay::BestRecordingPath(data.dir(), 1);
+  auto race = [&](const char* args) {
+    Ran ran = Citydash(std::string("--headless --autoplay --level 1 --data-dir '") + data.dir() + "' " + args);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.rfind("YOU WIN", 0), 0u) << ran.out;
+  };
+  race("--autopilot-noise 0.6 --autopilot-seed 7");  // the first win is the best so far
+  EXPECT_NE(ReadFile(best).find("\nseed 7\n"), std::string::npos);
+  race("");  // the autopilot's own line is quicker
+  EXPECT_NE(ReadFile(best).find("\nseed 0\n"), std::string::npos);
+  race("--autopilot-noise 0.6 --autopilot-seed 7");  // slower again: the best stays
+  EXPECT_NE(ReadFile(best).find("\nseed 0\n"), std::string::npos);
+  EXPECT_EQ(RaceFiles(data.dir()).size(), 3u);
+  Ran replay = Citydash("replay '" + best + "' --headless");
+  EXPECT_EQ(replay.status, 0) << replay.err;
+}
+
+}  // namespace
