@@ -1,13 +1,17 @@
-// Animation and UI costs: runners posed by their animator controller, a HUD
-// hit-tested under a dragging pointer, colour markup parsing; each with the
-// heap allocations a steady frame makes.
+// Animation and UI costs: the game's clips sampled bone by bone, runners posed
+// by their animator controller, a HUD hit-tested under a dragging pointer,
+// colour markup parsing; each with the heap allocations a steady frame makes.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -27,6 +31,33 @@ void CountAllocations(benchmark::State& state, long long before) {
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
                                                           benchmark::Counter::kAvgIterations);
 }
+
+// Every clip of the game's controllers, each animated bone sampled at 60
+// frames a second over the clip's length: the cost of one bone's pose.
+void BM_SampleGameClips(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  cd::Engine engine(AssetsDir());
+  std::vector<std::shared_ptr<cd::AnimatorController>> controllers = {
+      cd::AssetCache::Load<cd::AnimatorController>("animators/Runner.yaml"),
+      cd::AssetCache::Load<cd::AnimatorController>("animators/Prop.yaml")};
+  long long samples = 0;
+  for (auto _ : state) {
+    for (const auto& c : controllers) {
+      for (const cd::AnimationClip& clip : c->clips()) {
+        for (double t = 0.0; t <= clip.length; t += 1.0 / 60.0) {
+          for (const cd::BoneCurve& curve : clip.curves) {
+            cd::BonePose pose = clip.Sample(curve.bone, t);
+            benchmark::DoNotOptimize(pose);
+            ++samples;
+          }
+        }
+      }
+    }
+  }
+  state.counters["per_bone"] =
+      benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SampleGameClips);
 
 // N runners, each an animator with the runner controller over a mannequin,
 // running (with the wading clip's splash events when asked).

@@ -18,6 +18,25 @@ struct BoneKey {
   Vector3 value;
 };
 
+/// The stretch of a rotation curve between two neighbouring keys, in the form
+/// a frame samples it. Euler keys blend per component, so where only one angle
+/// moves the stretch is a turn about one axis between two fixed rotations,
+/// before * AngleAxis(angle) * after, which expands to
+/// cos(angle / 2) * cosPart + sin(angle / 2) * sinPart: one sine and cosine
+/// instead of three of each, and whole turns (0 to 360) still turn.
+struct RotationSpan {
+  enum class Form : unsigned char {
+    Fixed,  // both keys alike: cosPart is the rotation
+    Turn,   // one angle moves from `from` to `to` degrees
+    Euler,  // several angles move: blended and converted as written
+  };
+  Form form = Form::Euler;
+  float from = 0.0f;
+  float to = 0.0f;
+  Quaternion cosPart;
+  Quaternion sinPart;
+};
+
 /// The keys of one bone. Rotation keys are Euler degrees and are blended per
 /// component, so that keys 0, 360, 720 make two whole turns.
 struct BoneCurve {
@@ -25,6 +44,15 @@ struct BoneCurve {
   std::vector<BoneKey> rotation;
   std::vector<BoneKey> position;  // offset from the bind position, parent space
   std::vector<BoneKey> scale;     // factor on the bind scale
+
+  /// Filled by Prepare() from the rotation keys: the rotations held before
+  /// the first key and from the last one on, and a span per pair of keys.
+  Quaternion firstRotation;
+  Quaternion lastRotation;
+  std::vector<RotationSpan> rotationSpans;
+
+  /// Converts the rotation keys once, for Sample; call it after changing them.
+  void Prepare();
 };
 
 /// A bone's pose relative to its bind pose.
@@ -57,6 +85,11 @@ class AnimationClip {
   /// looping clip, held at the last frame otherwise. A bone the clip does not
   /// animate is at its bind pose.
   BonePose Sample(int bone, double time) const;
+  /// The same for a time already within one pass (LocalTime), so that a rig
+  /// wraps the time once for all of its bones.
+  BonePose SampleLocal(int bone, float localTime) const;
+  /// Prepares every curve (the controller's loader does this).
+  void Prepare();
   /// Time within one pass of the clip.
   float LocalTime(double time) const;
 };

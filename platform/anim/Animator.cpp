@@ -386,11 +386,21 @@ void FireEvents(Animator& a, Animator::Internal& in, const AnimationClip& clip, 
   }
 }
 
-BonePose PoseOf(const AnimatorController& c, int state, double time, int bone) {
+// The clip a state plays (none: the bind pose) and its time within one pass,
+// wrapped once per step rather than once per bone.
+struct Playhead {
+  const AnimationClip* clip = nullptr;
+  float localTime = 0.0f;
+};
+
+Playhead PlayheadOf(const AnimatorController& c, int state, double time) {
   int clip = c.states()[static_cast<std::size_t>(state)].clip;
   if (clip < 0) return {};
-  return c.clips()[static_cast<std::size_t>(clip)].Sample(bone, time);
+  const AnimationClip& played = c.clips()[static_cast<std::size_t>(clip)];
+  return {&played, played.LocalTime(time)};
 }
+
+BonePose PoseOf(const Playhead& p, int bone) { return p.clip ? p.clip->SampleLocal(bone, p.localTime) : BonePose{}; }
 
 bool Holds(const AnimatorTransition& t, const AnimatorController& c, const Animator::Internal& in) {
   if (t.exitTime >= 0.0f && Normalized(c, in.state, in.time) < t.exitTime) return false;
@@ -439,14 +449,15 @@ bool TakeTransition(Animator& a, Animator::Internal& in) {
 void Pose(Animator::Internal& in) {
   const AnimatorController& c = *in.controller;
   bool fading = in.previous >= 0 && in.fadeDuration > 0.0f;
+  const Playhead current = PlayheadOf(c, in.state, in.time);
+  const Playhead fadingOut = fading ? PlayheadOf(c, in.previous, in.previousTime) : Playhead{};
   for (std::size_t i = 0; i < in.bindings.size(); ++i) {
     const Animator::Internal::Binding& b = in.bindings[i];
     GameObject* go = b.bone.get();
     if (!go) continue;
     int bone = static_cast<int>(i);
-    BonePose pose = PoseOf(c, in.state, in.time, bone);
-    if (fading)
-      pose = BonePose::Blend(PoseOf(c, in.previous, in.previousTime, bone), pose, in.fadeElapsed / in.fadeDuration);
+    BonePose pose = PoseOf(current, bone);
+    if (fading) pose = BonePose::Blend(PoseOf(fadingOut, bone), pose, in.fadeElapsed / in.fadeDuration);
     SetIfChanged(*go, b.position + pose.offset, (b.rotation * pose.rotation).normalized(),
                  Vector3::Scale(b.scale, pose.scale));
   }

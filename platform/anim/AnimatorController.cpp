@@ -272,6 +272,7 @@ class ControllerParser final : public FieldReader {
     for (const auto& kv : n) ReadClip(kv.first, kv.second);
     // Each clip's bone lookup spans every bone of the controller.
     for (AnimationClip& clip : c_->clips_) {
+      clip.Prepare();
       clip.curveOfBone.assign(c_->bones_.size(), -1);
       for (std::size_t i = 0; i < clip.curves.size(); ++i) {
         clip.curveOfBone[static_cast<std::size_t>(clip.curves[i].bone)] = static_cast<int>(i);

@@ -1,5 +1,5 @@
-// The runner's animator controller on the mannequin, and the AnimationSetBool
-// state behaviour it uses.
+// The runner's animator controller on the mannequin, the AnimationSetBool
+// state behaviour it uses, and the poses of every clip the game plays.
 
 #include <gtest/gtest.h>
 
@@ -208,6 +208,43 @@ TEST_F(RunnerControllerTest, TheSpinJumpTurnsTheHipsAndEndsFacingForward) {
   EXPECT_GT(cd::Quaternion::Angle(hips->localRotation(), cd::Quaternion::identity()), 30.0f);
   world.StepSeconds(0.62f);
   EXPECT_LT(cd::Quaternion::Angle(hips->localRotation(), cd::Quaternion::identity()), 15.0f);
+}
+
+// What clips are authored against: each Euler angle blended on its own
+// between the keys, then the blend turned into a rotation.
+cd::Quaternion AuthoredRotation(const std::vector<cd::BoneKey>& keys, float t) {
+  if (t <= keys.front().time) return cd::Quaternion::Euler(keys.front().value);
+  if (t >= keys.back().time) return cd::Quaternion::Euler(keys.back().value);
+  std::size_t hi = 1;
+  while (keys[hi].time < t) ++hi;
+  const cd::BoneKey& a = keys[hi - 1];
+  const cd::BoneKey& b = keys[hi];
+  return cd::Quaternion::Euler(cd::Vector3::LerpUnclamped(a.value, b.value, (t - a.time) / (b.time - a.time)));
+}
+
+// The clips are sampled from rotations converted once at load: every bone of
+// every clip of the game must still take the pose its Euler keys describe.
+TEST(GameClips, PoseEveryBoneAsItsEulerKeysSay) {
+  cd::test::TestWorld world;
+  for (const char* path : {"animators/Runner.yaml", "animators/Prop.yaml"}) {
+    auto controller = cd::AssetCache::Load<cd::AnimatorController>(path);
+    for (const cd::AnimationClip& clip : controller->clips()) {
+      for (const cd::BoneCurve& curve : clip.curves) {
+        if (curve.rotation.empty()) continue;
+        for (int frame = 0; frame * (1.0f / 600.0f) <= clip.length; ++frame) {
+          const float t = static_cast<float>(frame) / 600.0f;
+          const cd::Quaternion got = clip.Sample(curve.bone, t).rotation;
+          const cd::Quaternion want = AuthoredRotation(curve.rotation, clip.LocalTime(t));
+          const std::string where =
+              std::string(path) + " " + clip.name + " " + controller->bones()[curve.bone] + " at " + std::to_string(t);
+          ASSERT_NEAR(got.x, want.x, 1e-5f) << where;
+          ASSERT_NEAR(got.y, want.y, 1e-5f) << where;
+          ASSERT_NEAR(got.z, want.z, 1e-5f) << where;
+          ASSERT_NEAR(got.w, want.w, 1e-5f) << where;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
