@@ -38,6 +38,15 @@ class AnimatorSystem final : public EngineSystem {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
   }
 
+  // Binding here rather than on the first step keeps the bone searches and
+  // the copies out of the first frame of the new scene.
+  void SceneLoaded(Scene&) override {
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+      Animator* a = animators_[i].get();
+      if (a && a->isActiveAndEnabled()) SafeCall(*a, "Bind", [&] { a->Bind(); });
+    }
+  }
+
  private:
   std::vector<Ref<Animator>> animators_;
 };
@@ -115,13 +124,17 @@ Animator::~Animator() = default;
 
 void Animator::OnEnable() { Engine::Get().System<AnimatorSystem>().Add(this); }
 
+void Animator::Start() { Bind(); }
+
+void Animator::Bind() { EnsureBound(); }
+
 void Animator::OnDisable() {
   if (Engine* e = Engine::Current()) {
     if (AnimatorSystem* s = e->FindSystem<AnimatorSystem>()) s->Remove(this);
   }
 }
 
-// Binds lazily, so that a controller assigned in code after the component was
+// Also on use, so that a controller assigned in code after the component was
 // created (or swapped later) takes effect on next use.
 Animator::Internal& Animator::EnsureBound() const {
   Internal& in = *internal_;

@@ -57,7 +57,15 @@ class Animator : public Component {
   std::string startState;
 
   void OnEnable() override;
+  void Start() override;
   void OnDisable() override;
+
+  /// Binds the controller now: finds the bones and takes their bind pose,
+  /// builds the parameter list (keeping values set so far) and copies the
+  /// state behaviours. The engine binds every enabled animator at the end of
+  /// a scene load and at Start, so that no race frame binds; a controller
+  /// assigned or swapped later binds on its next use.
+  void Bind();
 
   /// One animation step of dt seconds of game time; the engine's animator
   /// service calls it once per frame.

@@ -319,6 +319,19 @@ TEST(AnimatorWithoutController, KeepsParametersAndHasNoState) {
   EXPECT_TRUE(world.logs().empty());
 }
 
+TEST(AnimatorBinding, ValuesSetBeforeTheControllerArrivesCarryOver) {
+  cd::test::TestWorld world;
+  auto* a = world.Create("Hero")->AddComponent<cd::Animator>();
+  a->SetBool("Climbing", true);
+  a->SetTrigger("Dance");  // not the controller's: kept beside its parameters
+  world.Step();            // Start, with nothing to bind yet
+  a->controller = cd::AnimatorController::Parse(kController, "test.yaml");
+  world.Step();
+  EXPECT_EQ(a->currentState(), "Climb");
+  EXPECT_TRUE(a->GetBool("Climbing"));
+  EXPECT_TRUE(a->IsTriggerSet("Dance"));
+}
+
 TEST(AnimatorFromScene, PropControllerPlaysOnItsTrigger) {
   cd::test::TestWorld world;
   world.LoadYaml(R"(
