@@ -79,7 +79,7 @@ Quaternion SampleRotation(const BoneCurve& curve, float t) {
   const std::vector<BoneKey>& keys = curve.rotation;
   if (keys.empty()) return Quaternion::identity();
   if (curve.rotationSpans.size() + 1 != keys.size()) {
-    // Keys changed without Prepare(): right, if slow.
+    // Never prepared (a clip built in code): right, if slow.
     return Quaternion::Euler(SampleKeys(keys, t, Vector3::zero()));
   }
   if (t <= keys.front().time) return curve.firstRotation;
