@@ -20,7 +20,6 @@ GameObject::~GameObject() = default;
 namespace {
 // Placement notices of the engine's objects.
 struct Placements {
-  int watchers = 0;
   std::uint64_t round = 1;
   std::vector<ObjectId> moved;
 };
@@ -30,29 +29,37 @@ Placements& placements() { return EngineLocal<Placements>(); }
 
 void GameObject::Touch() {
   ++transformVersion_;
+  // A move with nothing watched below it concerns nobody: animated bones and
+  // most of a level move without a notice.
+  if (subtreeWatchers_ == 0) return;
   Placements& p = placements();
-  if (p.watchers > 0 && movedNotedIn_ != p.round) {
+  if (movedNotedIn_ != p.round) {
     movedNotedIn_ = p.round;
     p.moved.push_back(id());
   }
 }
 
+void GameObject::CountSubtreeWatchers(int delta) {
+  for (GameObject* go = this; go; go = go->parent_) go->subtreeWatchers_ += delta;
+}
+
 void GameObject::WatchPlacement() {
   ++placementWatchers_;
-  ++placements().watchers;
+  CountSubtreeWatchers(1);
 }
 
 void GameObject::UnwatchPlacement() {
   CD_ASSERT(placementWatchers_ > 0, "an unwatch without its watch");
   if (placementWatchers_ <= 0) return;
   --placementWatchers_;
-  --placements().watchers;
+  CountSubtreeWatchers(-1);
 }
 
 void GameObject::TakeMovedObjects(std::vector<ObjectId>& out) {
   Placements& p = placements();
-  out.clear();
-  out.swap(p.moved);
+  // Copied, not swapped: each side keeps the storage it grew.
+  out.assign(p.moved.begin(), p.moved.end());
+  p.moved.clear();
   ++p.round;
 }
 
@@ -153,9 +160,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->CountSubtreeWatchers(-subtreeWatchers_);
+  }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->CountSubtreeWatchers(subtreeWatchers_);
+  }
   if (parent && parent->scene_ != scene_) {
     // Objects follow their parent's scene so that scene ownership stays a tree.
     Scene* from = scene_;

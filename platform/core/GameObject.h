@@ -77,13 +77,18 @@ class GameObject : public Object {
   std::uint64_t transformVersion() const { return transformVersion_; }
 
   /// Placement watching, so that a service need not poll every object it
-  /// follows. While any object is watched, each object whose local placement
-  /// changes (moved, turned, scaled or re-parented) is noted once, by id, until
-  /// the next TakeMovedObjects. A watched object has moved when it or one of its
-  /// ancestors was noted. Watches are counted: each Watch needs its Unwatch.
+  /// follows. Each object with a watched object in its subtree (itself
+  /// included) whose local placement changes (moved, turned, scaled or
+  /// re-parented) is noted once, by id, until the next TakeMovedObjects; moves
+  /// of anything else are not noted at all. A watched object has moved when it
+  /// or one of its ancestors was noted. Watches are counted: each Watch needs
+  /// its Unwatch.
   void WatchPlacement();
   void UnwatchPlacement();
   bool placementWatched() const { return placementWatchers_ > 0; }
+  /// This object or a descendant is watched: a walk for watched objects can
+  /// skip the subtrees where this is false (animated bones, say).
+  bool placementWatchedInSubtree() const { return subtreeWatchers_ > 0; }
   /// Hands out the objects noted since the last call (out is cleared first;
   /// its storage is reused, so a caller keeping out allocates nothing).
   static void TakeMovedObjects(std::vector<ObjectId>& out);
@@ -138,6 +143,8 @@ class GameObject : public Object {
   Component* Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy(bool parentActive);
   void Touch();
+  /// Adds to the subtree watch counts of this object and its ancestors.
+  void CountSubtreeWatchers(int delta);
 
   Scene* scene_;
   std::string tag_ = "Untagged";
@@ -149,6 +156,7 @@ class GameObject : public Object {
   Vector3 localScale_ = Vector3::one();
   std::uint64_t transformVersion_ = 0;
   int placementWatchers_ = 0;
+  int subtreeWatchers_ = 0;         // the watches of this object and its descendants
   std::uint64_t movedNotedIn_ = 0;  // the notice round it was last noted in
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -98,7 +98,10 @@ void Lifecycle::DestroyNow(GameObject& go) {
       if (Engine* e = Engine::Current()) e->routines().StopAll(c);
     }
   });
-  if (go.parent_) std::erase(go.parent_->children_, &go);
+  if (go.parent_) {
+    std::erase(go.parent_->children_, &go);
+    go.parent_->CountSubtreeWatchers(-go.subtreeWatchers_);
+  }
   go.parent_ = nullptr;
   std::vector<GameObject*> subtree;
   go.ForEachInSubtree([&](GameObject* o) { subtree.push_back(o); });

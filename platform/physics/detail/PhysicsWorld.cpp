@@ -18,6 +18,7 @@ namespace cd {
 PhysicsWorld::Impl::Impl() {
   filter.impl = this;
   Build();
+  ReserveStepLists();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -45,6 +46,23 @@ void PhysicsWorld::Impl::Build() {
   // Static colliders sleep; only moved objects get new bounds (see docs/physics.md).
   world->setForceUpdateAllAabbs(false);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+}
+
+void PhysicsWorld::Impl::ReserveStepLists() {
+  // The world is made while a scene loads, so the lists a step fills start
+  // out large enough for a race: the levels touch a handful of pairs a step
+  // and note fewer than ten moved objects. A scene that needs more grows
+  // them once, and the grown storage is kept.
+  constexpr std::size_t kPairs = 64;
+  constexpr std::size_t kContactsPerPair = 4;  // a persistent manifold holds at most four points
+  raw.reserve(kPairs);
+  contacts.reserve(kPairs * kContactsPerPair);
+  touching.reserve(kPairs);
+  previous.reserve(kPairs);
+  events.reserve(kPairs);
+  movedObjects.reserve(kPairs);
+  movedStatics.reserve(kPairs);
+  collision.contacts.reserve(kPairs * kContactsPerPair);
 }
 
 void PhysicsWorld::Impl::RebuildIfEmpty() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,9 @@ struct PhysicsWorld::Impl {
   // looks at those under objects noted as moved. Reused every step.
   std::vector<ObjectId> movedObjects;
   std::vector<Collider::Internal*> movedStatics;
+  // The static colliders of each watched object, so that a step finds them
+  // without looking through the object's components.
+  std::unordered_multimap<const GameObject*, Collider::Internal*> staticsOn;
   // Pairs of serials (lower first) whose collisions are ignored, sorted.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ignored;
 
@@ -149,6 +153,9 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   void Build();
+
+  /// Kept storage for the per-step lists, so that no race step allocates.
+  void ReserveStepLists();
 
   // A fresh Bullet world once everything has left it: a reloaded scene then
   // steps exactly as it did the first time (Bullet's caches keep history).
@@ -247,6 +254,10 @@ struct PhysicsWorld::Impl {
   /// re-parented since the last step follow it; the others are not looked at,
   /// so a large level costs nothing here while it stands still.
   void SyncMovedStatics();
+
+  /// Adds the static colliders in a moved object's subtree to movedStatics,
+  /// passing by the subtrees without a watched object.
+  void GatherMovedStatics(GameObject* go);
 
   /// Before a query between steps: what moves is placed where scripts put it.
   void SyncMoving();

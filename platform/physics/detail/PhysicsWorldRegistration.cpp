@@ -98,8 +98,9 @@ void PhysicsWorld::Impl::BuildShape(Collider& c, Collider::Internal& ci) {
 
 btTransform PhysicsWorld::Impl::ColliderFrame(const Collider& c) {
   const GameObject* go = c.gameObject();
-  if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
-    return btTransform(btQuaternion::getIdentity(), ToBt(go->TransformPoint(cc->center)));
+  if (c.internal() && c.internal()->controller) {
+    const auto& cc = static_cast<const CharacterController&>(c);
+    return btTransform(btQuaternion::getIdentity(), ToBt(go->TransformPoint(cc.center)));
   }
   return btTransform(ToBt(go->rotation()), ToBt(go->TransformPoint(c.center())));
 }
@@ -186,13 +187,26 @@ void PhysicsWorld::Impl::Place(Collider& c) {
   std::vector<Tracked>& list = moving ? movers : statics;
   ci.listIndex = static_cast<int>(list.size());
   list.push_back({c.gameObject(), ChainVersion(c.gameObject()), &ci});
-  if (!moving) c.gameObject()->WatchPlacement();
+  if (!moving) {
+    c.gameObject()->WatchPlacement();
+    staticsOn.emplace(c.gameObject(), &ci);
+  }
 }
 
 void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
   if (ci.listIndex < 0) return;
   std::vector<Tracked>& list = IsMoving(ci) ? movers : statics;
-  if (&list == &statics) list[ci.listIndex].go->UnwatchPlacement();
+  if (&list == &statics) {
+    GameObject* go = list[ci.listIndex].go;
+    go->UnwatchPlacement();
+    auto [begin, end] = staticsOn.equal_range(go);
+    for (auto it = begin; it != end; ++it) {
+      if (it->second == &ci) {
+        staticsOn.erase(it);
+        break;
+      }
+    }
+  }
   list[ci.listIndex] = list.back();
   list[ci.listIndex].collider->listIndex = ci.listIndex;
   list.pop_back();

@@ -104,19 +104,25 @@ bool PhysicsWorld::Impl::InStatics(const Collider::Internal* ci) const {
          static_cast<std::size_t>(ci->listIndex) < statics.size() && statics[ci->listIndex].collider == ci;
 }
 
+void PhysicsWorld::Impl::GatherMovedStatics(GameObject* go) {
+  if (!go->placementWatchedInSubtree()) return;
+  if (go->placementWatched()) {
+    auto [begin, end] = staticsOn.equal_range(go);
+    for (auto it = begin; it != end; ++it) {
+      if (InStatics(it->second)) movedStatics.push_back(it->second);
+    }
+  }
+  for (GameObject* child : go->children()) GatherMovedStatics(child);
+}
+
 void PhysicsWorld::Impl::SyncMovedStatics() {
   GameObject::TakeMovedObjects(movedObjects);
   movedStatics.clear();
   for (ObjectId id : movedObjects) {
-    auto* root = dynamic_cast<GameObject*>(Object::Resolve(id));
-    if (!root) continue;  // destroyed since
-    root->ForEachInSubtree([&](GameObject* go) {
-      if (!go->placementWatched()) return;
-      for (const auto& comp : go->components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (c && InStatics(c->internal())) movedStatics.push_back(c->internal());
-      }
-    });
+    // Only game objects are noted, and an id resolves to nothing once its
+    // object is gone.
+    auto* root = static_cast<GameObject*>(Object::Resolve(id));
+    if (root) GatherMovedStatics(root);
   }
   // In list order, as a pass over the whole list would take them.
   std::sort(movedStatics.begin(), movedStatics.end(),

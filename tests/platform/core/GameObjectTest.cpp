@@ -186,5 +186,48 @@ TEST_F(QueryTest, SceneSearchesSkipInactiveObjectsAndDisabledComponents) {
   EXPECT_EQ(world.scene().FindFirst<Recorder>()->gameObject(), b);
 }
 
+// Placement notices go only to moves that reach a watched object, so that
+// animated bones and the rest of a level cost the watching service nothing.
+// Each watch is counted up its parent chain; these are the ways the chain
+// changes under it.
+TEST(PlacementNotices, OnlyMovesAboveAWatchedObjectAreNoted) {
+  TestWorld world;
+  GameObject* rig = world.Create("Rig");
+  GameObject* bone = world.Create("Bone");
+  bone->SetParent(rig);
+  GameObject* holder = world.Create("Holder");
+  GameObject* watched = world.Create("Watched");
+  watched->SetParent(holder);
+  watched->WatchPlacement();
+  std::vector<GameObject*> all = {bone, rig, holder, watched};
+  std::vector<ObjectId> noted;
+  auto moveAll = [&] {
+    GameObject::TakeMovedObjects(noted);
+    for (GameObject* go : all) go->Translate({0, 0, 1});
+    GameObject::TakeMovedObjects(noted);
+    return noted;
+  };
+  using Ids = std::vector<ObjectId>;
+  EXPECT_EQ(moveAll(), (Ids{holder->id(), watched->id()}));
+
+  // Moved under the rig: the rig and its bone now carry it, the holder no longer does.
+  watched->SetParent(bone);
+  EXPECT_EQ(moveAll(), (Ids{bone->id(), rig->id(), watched->id()}));
+
+  // A second watch on the same object, then one taken back: still watched.
+  watched->WatchPlacement();
+  watched->UnwatchPlacement();
+  EXPECT_EQ(moveAll(), (Ids{bone->id(), rig->id(), watched->id()}));
+  watched->UnwatchPlacement();
+  EXPECT_EQ(moveAll(), Ids{});
+
+  // A watched object destroyed takes its watch out of its former parents' counts.
+  watched->WatchPlacement();
+  Destroy(watched);
+  world.Step();
+  all.pop_back();
+  EXPECT_EQ(moveAll(), Ids{});
+}
+
 }  // namespace
 }  // namespace cd::test

@@ -107,6 +107,69 @@ TEST(StaticFollow, AMovedAncestorCarriesItsStaticCollider) {
   }
 }
 
+TEST(StaticFollow, AColliderIsFollowedHoweverItCameUnderTheMover) {
+  // A move is only heard where a static collider sits below the moved object,
+  // so each way a collider comes to sit below one must be counted. Each case
+  // leaves a unit box 6 ahead of the mover, which is at the origin.
+  struct Case {
+    const char* what;
+    std::function<GameObject*(TestWorld& w)> build;  // returns the mover
+  };
+  const Case cases[] = {
+      {"switched off and on again",
+       [](TestWorld& w) {
+         GameObject* mover = w.Create("Mover");
+         GameObject* box = MakeBox(w, "Box", {0, 0, 6}, {1, 1, 1});
+         box->SetParent(mover);
+         Steps(w, 1);
+         box->GetComponent<BoxCollider>()->setEnabled(false);
+         Steps(w, 1);
+         box->GetComponent<BoxCollider>()->setEnabled(true);
+         return mover;
+       }},
+      {"its parent re-parented under the mover",
+       [](TestWorld& w) {
+         GameObject* mover = w.Create("Mover");
+         GameObject* holder = w.Create("Holder");
+         GameObject* box = MakeBox(w, "Box", {0, 0, 6}, {1, 1, 1});
+         box->SetParent(holder);
+         Steps(w, 1);
+         holder->SetParent(mover);
+         return mover;
+       }},
+      {"its body switched off",
+       [](TestWorld& w) {
+         GameObject* mover = w.Create("Mover");
+         Rigidbody* body = AddBody(mover, false);
+         body->setKinematic(true);
+         GameObject* box = MakeBox(w, "Box", {0, 0, 6}, {1, 1, 1});
+         box->SetParent(mover);
+         Steps(w, 1);
+         body->setEnabled(false);
+         return mover;
+       }},
+      {"a copy of its parent",
+       [](TestWorld& w) {
+         GameObject* original = w.Create("Original", {10, 0, 0});
+         MakeBox(w, "Box", {10, 0, 6}, {1, 1, 1})->SetParent(original);
+         Steps(w, 1);
+         GameObject* copy = Instantiate(*original);
+         copy->setPosition({0, 0, 0});
+         return copy;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    GameObject* mover = c.build(w);
+    Steps(w, 1);
+    ASSERT_NEAR(HitAhead(), 5.5f, 1e-3f);
+    mover->setPosition({0, 0, -2});
+    Steps(w, 1);
+    EXPECT_NEAR(HitAhead(), 3.5f, 1e-3f);
+  }
+}
+
 TEST_F(StaticFollowTest, AReparentedStaticColliderIsPlacedUnderItsNewParent) {
   GameObject* anchor = world.Create("Anchor", {0, 0, -3});
   GameObject* box = MakeBox(world, "Box", {0, 0, 5}, {1, 1, 1});
