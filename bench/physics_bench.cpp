@@ -5,10 +5,21 @@
 // "Bullet" is the same world built and stepped on Bullet directly, tuned the
 // same way (sleeping statics, no forced bounding-box refresh). The ratio of the
 // two is the overhead of our layer.
+//
+// BM_RaceStep is the same step with the runners' animated rigs (a skeleton of
+// 17 bones per runner, each turned every step, none with a collider), as in
+// the game: bones are the bulk of what moves in a race. The animation itself
+// is not timed on either side, only the physics that follows it.
+//
+// BM_Raycast times eight ray probes from the runners on one world: through
+// Physics::Raycast, and as bare btCollisionWorld::rayTest calls on the Bullet
+// world behind it.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -23,6 +34,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsWorldImpl.h"
 
 namespace {
 
@@ -62,6 +74,15 @@ const Ray kRays[4] = {
     {{0, 0, 0}, {0, -1, 0}, 0.5f},
     {{0, 0, 0}, {0, -1, 0}, 0.3f},
 };
+// The ray cast benchmark's probes, which mostly hit: the ground below and
+// ahead, a kerb to the left, and the wall ray ahead. None starts inside the
+// runner's own capsule, which the layer would leave out and a bare test hit.
+const Ray kProbes[4] = {
+    {{0, -0.5f, 0}, {0, -1, 0}, 1.0f},
+    {{0, -0.5f, 1.0f}, {0, -1, 0}, 1.0f},
+    {{-0.5f, 0, 0}, {-1, 0, 0}, 3.0f},
+    {{0, 0.5f, 0.45f}, {0, 0, 1}, 0.4f},
+};
 
 // --- Our layer -------------------------------------------------------------------
 
@@ -87,6 +108,12 @@ class LayerTrack {
   }
 
   void Step() {
+    Advance();
+    benchmark::DoNotOptimize(CastRays());
+  }
+
+  /// The runners' moves and one fixed step, without the ray casts.
+  void Advance() {
     for (int i = 0; i < kRunners; ++i) {
       cd::Rigidbody* rb = runners_[static_cast<std::size_t>(i)];
       cd::GameObject* go = rb->gameObject();
@@ -94,21 +121,46 @@ class LayerTrack {
       rb->setVelocity({0, rb->velocity().y, kRunSpeed});
     }
     world_->FixedStep(kStep);
+  }
+
+  /// Four rays from each runner through Physics::Raycast; the number that hit.
+  int CastRays(const Ray (&rays)[4] = kRays) {
     int hits = 0;
     for (cd::Rigidbody* rb : runners_) {
       cd::Vector3 p = rb->gameObject()->position();
-      for (const Ray& ray : kRays) {
+      for (const Ray& ray : rays) {
         cd::RaycastHit hit;
         hits += cd::Physics::Raycast(p + From(ray.offset), From(ray.direction), hit, ray.length) ? 1 : 0;
       }
     }
-    benchmark::DoNotOptimize(hits);
+    return hits;
+  }
+
+  /// The same rays as bare rayTest calls on the Bullet world behind the layer.
+  int CastBareRays(const Ray (&rays)[4]) {
+    btDiscreteDynamicsWorld& bullet = *world_->impl().world;
+    int hits = 0;
+    for (cd::Rigidbody* rb : runners_) {
+      btVector3 p = ToBt(rb->gameObject()->position());
+      for (const Ray& ray : rays) {
+        btVector3 from = p + ray.offset;
+        btVector3 to = from + ray.direction * ray.length;
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        bullet.rayTest(from, to, cb);
+        hits += cb.hasHit() ? 1 : 0;
+      }
+    }
+    return hits;
   }
 
   float runnerZ() const { return runners_[0]->gameObject()->position().z; }
 
+  cd::Scene& scene() { return *engine_.scenes().active(); }
+  cd::GameObject* runner(int i) { return runners_[static_cast<std::size_t>(i)]->gameObject(); }
+
  private:
   static cd::Vector3 From(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+  static btVector3 ToBt(cd::Vector3 v) { return {v.x, v.y, v.z}; }
 
   // Built inactive and then switched on, as the scene loader does: the
   // collider enters the world once, with its final size.
@@ -185,6 +237,23 @@ class BulletTrack {
 
   float runnerZ() const { return runners_[0]->getWorldTransform().getOrigin().z(); }
 
+  // Bullet knows nothing of the rigs: they hang under stand-ins of the runners
+  // in a scene of their own, so that animating them costs what it costs beside
+  // our layer.
+  cd::Scene& scene() {
+    if (!rigEngine_) {
+      cd::Log::SetEchoToStderr(false);
+      rigEngine_ = std::make_unique<cd::Engine>(CITYDASH_SOURCE_DIR "/assets");
+      cd::Scene& scene = rigEngine_->scenes().CreateEmpty("Rigs");
+      for (int i = 0; i < kRunners; ++i) standIns_.push_back(scene.CreateObject("Runner"));
+    }
+    return *rigEngine_->scenes().active();
+  }
+  cd::GameObject* runner(int i) {
+    scene();
+    return standIns_[static_cast<std::size_t>(i)];
+  }
+
  private:
   void Static(const btVector3& at, btCollisionShape& shape, bool trigger) {
     auto o = std::make_unique<btCollisionObject>();
@@ -209,6 +278,8 @@ class BulletTrack {
   btCapsuleShape capsuleShape_{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
   std::vector<std::unique_ptr<btCollisionObject>> statics_;
   std::vector<std::unique_ptr<btRigidBody>> runners_;
+  std::unique_ptr<cd::Engine> rigEngine_;
+  std::vector<cd::GameObject*> standIns_;
 };
 
 template <class Track>
@@ -230,6 +301,111 @@ void TrackSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)->Apply(TrackSizes);
 BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
+
+// --- Animated rigs -----------------------------------------------------------------
+
+// The game's runner skeleton: each bone's parent (-1: the rig's root under the
+// runner); every bone carries a mesh child, as the mannequin prefab has.
+constexpr int kBoneParents[] = {-1, 0, 1, 2, 3, 2, 5, 6, 2, 8, 9, 0, 11, 12, 0, 14, 15};
+constexpr int kBones = static_cast<int>(sizeof kBoneParents / sizeof kBoneParents[0]);
+constexpr int kPoses = 32;
+
+class Rigs {
+ public:
+  template <class Track>
+  explicit Rigs(Track& track) {
+    cd::Scene& scene = track.scene();
+    for (int r = 0; r < kRunners; ++r) {
+      cd::GameObject* root = scene.CreateObject("Mannequin");
+      root->SetParent(track.runner(r), false);
+      std::vector<cd::GameObject*> rig;
+      for (int b = 0; b < kBones; ++b) {
+        cd::GameObject* bone = scene.CreateObject("Bone");
+        bone->SetParent(kBoneParents[b] < 0 ? root : rig[static_cast<std::size_t>(kBoneParents[b])], false);
+        bone->setLocalPosition({0, 0.2f, 0});
+        scene.CreateObject("Mesh")->SetParent(bone, false);
+        rig.push_back(bone);
+      }
+      bones_.insert(bones_.end(), rig.begin(), rig.end());
+    }
+    for (int i = 0; i < kPoses; ++i) {
+      float phase = 6.2831853f * static_cast<float>(i) / kPoses;
+      poses_[i] = cd::Quaternion::AngleAxis(30.0f * std::sin(phase), {1, 0, 0});
+    }
+  }
+
+  /// One frame of animation, as the animator writes it: every bone turned.
+  void Animate() {
+    for (std::size_t b = 0; b < bones_.size(); ++b) bones_[b]->setLocalRotation(poses_[(frame_ + b) % kPoses]);
+    ++frame_;
+  }
+
+ private:
+  std::vector<cd::GameObject*> bones_;
+  cd::Quaternion poses_[kPoses];
+  std::size_t frame_ = 0;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <class Track>
+void BM_RaceStep(benchmark::State& state) {
+  Track track(static_cast<int>(state.range(0)));
+  Rigs rigs(track);
+  for (int i = 0; i < 50; ++i) {
+    rigs.Animate();
+    track.Step();
+  }
+  long long before = cd::bench::AllocationCount();
+  for (auto _ : state) {
+    rigs.Animate();
+    auto start = std::chrono::steady_clock::now();
+    track.Step();
+    state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+  }
+  state.counters["allocsPerStep"] =
+      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(std::to_string(state.range(0)) + " boxes, " + std::to_string(kRunners * kBones) + " bones");
+}
+
+void RaceSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Iterations(10000)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime();
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_TEMPLATE(BM_RaceStep, LayerTrack)->Apply(RaceSizes);
+BENCHMARK_TEMPLATE(BM_RaceStep, BulletTrack)->Apply(RaceSizes);
+
+// --- Ray casts ------------------------------------------------------------------------
+
+// Each iteration steps the world (not timed), then times eight probes:
+// through our layer, or as bare rayTest calls on the same world.
+void BM_Raycast(benchmark::State& state) {
+  const bool bare = state.range(1) != 0;
+  LayerTrack track(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 50; ++i) track.Step();
+  int hits = 0;
+  long long allocations = 0;
+  for (auto _ : state) {
+    track.Advance();
+    long long before = cd::bench::AllocationCount();
+    auto start = std::chrono::steady_clock::now();
+    hits += bare ? track.CastBareRays(kProbes) : track.CastRays(kProbes);
+    state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    allocations += cd::bench::AllocationCount() - before;
+  }
+  state.counters["hitsPerStep"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["allocsPerStep"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.SetLabel(bare ? "bare rayTest" : "Physics::Raycast");
+}
+BENCHMARK(BM_Raycast)
+    ->ArgNames({"boxes", "bare"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(10000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // --- The character controller ---------------------------------------------------
 

@@ -20,6 +20,9 @@ GameObject::~GameObject() = default;
 namespace {
 // Placement notices of the engine's objects.
 struct Placements {
+  // Room for more moves a frame than a level makes, so that race frames do
+  // not grow it.
+  Placements() { moved.reserve(64); }
   std::uint64_t round = 1;
   std::vector<ObjectId> moved;
 };
