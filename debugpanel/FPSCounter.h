@@ -1,8 +1,8 @@
 #pragma once
 // The frame rate over the last few frames, rewritten every few frames.
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/Text.h"
@@ -18,6 +18,7 @@ class FPSCounter : public cd::Component {
   /// "{value}" stands for the rounded frame rate.
   std::string formattedString = "FPS: {value}";
 
+  void Awake() override;
   void Update() override;
 
   /// A rate as the readout writes it: the nearest whole number (halves away
@@ -25,8 +26,15 @@ class FPSCounter : public cd::Component {
   static std::string WholeNumber(float value);
 
  private:
+  // The last framesBufferShort frame times, oldest at framesOldest_: a ring
+  // sized once, so the readout's frames allocate nothing.
+  void KeepFrames(std::size_t capacity);
+
   int _updatesLeft = 0;
-  std::deque<float> framesShort;
+  std::vector<float> framesShort;
+  std::size_t framesOldest_ = 0;
+  std::size_t framesKept_ = 0;
+  std::string text_;
 };
 
 }  // namespace DebugPanel

@@ -1,6 +1,7 @@
 #include "debugpanel/UsedMemory.h"
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/SystemInfo.h"
@@ -18,7 +19,11 @@ void UsedMemory::Update() { Show(cd::SystemInfo::AllocatedBytes()); }
 void UsedMemory::Show(std::uint64_t allocatedBytes) {
   const std::uint64_t kib = allocatedBytes / 1024;
   if (kib < 1024) return;
-  _currentUsedMemory->setText("<color=#FFFFFF>" + std::to_string(kib / 1024) + "</color>MB");
+  // Written every frame: formatted in place so the readout costs no allocation.
+  char text[64];
+  int n =
+      std::snprintf(text, sizeof text, "<color=#FFFFFF>%llu</color>MB", static_cast<unsigned long long>(kib / 1024));
+  _currentUsedMemory->setText(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 }  // namespace DebugPanel

@@ -115,11 +115,12 @@ void Engine::ForEachLiveComponent(void (*call)(Component&)) {
 void Engine::RunStarts() {
   auto& queue = Lifecycle::startQueue();
   if (queue.empty()) return;
-  std::vector<Ref<Component>> due;
+  auto& due = Lifecycle::startingNow();
   due.swap(queue);
   for (const Ref<Component>& ref : due) {
     if (Component* c = ref.get()) Lifecycle::RunStart(*c);
   }
+  due.clear();
 }
 
 void Engine::Frame(float unscaledDeltaTime) {

@@ -15,12 +15,16 @@ void ReportCallbackError(const Component& component, const char* callback, const
   Log::Exception(what, component.describe() + "." + callback);
 }
 
-std::vector<Ref<Component>>& Lifecycle::startQueue() {
-  struct StartQueue {
-    std::vector<Ref<Component>> components;
-  };
-  return EngineLocal<StartQueue>().components;
-}
+namespace {
+struct StartQueue {
+  std::vector<Ref<Component>> components;
+  std::vector<Ref<Component>> starting;
+};
+}  // namespace
+
+std::vector<Ref<Component>>& Lifecycle::startQueue() { return EngineLocal<StartQueue>().components; }
+
+std::vector<Ref<Component>>& Lifecycle::startingNow() { return EngineLocal<StartQueue>().starting; }
 
 void Lifecycle::RunAwake(Component& c) {
   if (c.awoken_) return;

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +29,19 @@ struct Subscriber {
   Handler handler;
 };
 
+// What one delivery copies: the subscribers as they were when it began, and
+// the message as strings for the handlers. Kept between deliveries, one per
+// nesting depth (a handler may log), so a logged line reuses their storage.
+struct Delivery {
+  std::vector<Subscriber> subscribers;
+  std::string message;
+  std::string stackTrace;
+};
+
 struct State {
   std::vector<Subscriber> subscribers;
+  std::vector<std::unique_ptr<Delivery>> deliveries;
+  std::size_t depth = 0;
   int nextToken = 1;
   bool echo = true;
   std::unordered_map<std::string, long long> exceptionCounts;  // by whole line
@@ -56,10 +68,18 @@ void Deliver(LogType type, std::string_view message, std::string_view stackTrace
   }
   Trace::Log(LogTypeName(type), message);
   // Copy so that a handler may subscribe or unsubscribe while we deliver.
-  std::vector<Subscriber> subscribers = s.subscribers;
-  std::string msg(message);
-  std::string stack(stackTrace);
-  for (const Subscriber& sub : subscribers) sub.handler(msg, stack, type);
+  if (s.depth == s.deliveries.size()) s.deliveries.push_back(std::make_unique<Delivery>());
+  Delivery& d = *s.deliveries[s.depth];
+  d.subscribers.assign(s.subscribers.begin(), s.subscribers.end());
+  d.message.assign(message);
+  d.stackTrace.assign(stackTrace);
+  ++s.depth;
+  struct Leave {
+    State& s;
+    // The copies go at once: a handler that unsubscribed may be gone soon.
+    ~Leave() { s.deliveries[--s.depth]->subscribers.clear(); }
+  } leave{s};
+  for (const Subscriber& sub : d.subscribers) sub.handler(d.message, d.stackTrace, type);
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ class Text : public Component {
   CD_COMPONENT(Text)
  public:
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  /// Copies into the label's own storage, so a readout rewritten every frame
+  /// reuses it instead of allocating.
+  void setText(std::string_view text) { text_.assign(text.data(), text.size()); }
 
   Color color = Color::white();
   float fontSize = 24.0f;

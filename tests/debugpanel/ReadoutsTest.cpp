@@ -63,6 +63,24 @@ TEST_F(ReadoutsTest, FrameRateIsAveragedOverRecentFramesAndRewrittenEveryFewFram
   }
 }
 
+TEST_F(ReadoutsTest, AChangedFrameBufferKeepsTheNewestFrames) {
+  auto* fps = world.Create("Fps")->AddComponent<DebugPanel::FPSCounter>();
+  fps->framesBufferShort = 3;
+  fps->updateEvery = 1;
+  fps->counter = cd::Ref<cd::Text>(Label("FpsLabel"));
+  for (float dt : {0.04f, 0.01f, 0.01f, 0.01f}) world.Step(1, dt);
+  EXPECT_EQ(fps->counter->text(), "FPS: 100");
+  fps->framesBufferShort = 2;
+  world.Step(1, 0.03f);
+  EXPECT_EQ(fps->counter->text(), "FPS: 50") << "the newest 0.01 and 0.03";
+  fps->framesBufferShort = 4;
+  world.Step(1, 0.02f);
+  EXPECT_EQ(fps->counter->text(), "FPS: 50") << "0.01, 0.03 and 0.02: none of the older frames comes back";
+  fps->framesBufferShort = 0;
+  world.Step(1, 0.02f);
+  EXPECT_EQ(fps->counter->text(), "FPS: ") << "no frames, no rate";
+}
+
 TEST_F(ReadoutsTest, FrameRateNumbersRoundToWholesAndNearZeroIsEmpty) {
   struct Case {
     float value;

@@ -23,6 +23,9 @@ namespace {
 // Above the HUD's canvases, so the panel is on top.
 constexpr int kOverlayOrder = 1000;
 
+// Trace lines and log messages of a race are mostly well below this.
+constexpr std::size_t kUsualLineBytes = 128;
+
 ConsoleSystem& System() { return Engine::Get().System<ConsoleSystem>(); }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view search) {
@@ -71,12 +74,13 @@ class ConsoleFieldReader : public FieldReader {
 }  // namespace
 
 ConsoleSystem::ConsoleSystem() {
+  // Room for a usual line in every slot now, so that lines kept during a race
+  // reuse storage instead of allocating (a longer line grows its slot once).
+  for (Console::LogLine& line : log.slots()) line.message.reserve(kUsualLineBytes);
+  for (std::string& line : events.slots()) line.reserve(kUsualLineBytes);
   logToken_ =
       Log::Subscribe([this](const std::string& message, const std::string&, LogType type) { Keep(message, type); });
-  Trace::SetListener([this](const std::string& line) {
-    events.push_back(line);
-    if (events.size() > kKeptEvents) events.pop_front();
-  });
+  Trace::SetListener([this](const std::string& line) { events.Add().assign(line); });
   overlayToken_ = Overlay::Add(
       [this](ImDrawList*) {
         if (open) DrawConsole(*this);
@@ -94,8 +98,10 @@ ConsoleSystem::~ConsoleSystem() {
 }
 
 void ConsoleSystem::Keep(const std::string& message, LogType type) {
-  log.push_back({type, Time::frameCount(), message});
-  if (log.size() > kKeptLogLines) log.pop_front();
+  Console::LogLine& line = log.Add();
+  line.type = type;
+  line.frame = Time::frameCount();
+  line.message.assign(message);
 }
 
 void ConsoleSystem::AfterUpdate() {
@@ -212,7 +218,9 @@ bool HasEntryCode() {
 
 std::vector<const LogLine*> LogLines(unsigned kinds, std::string_view search) {
   std::vector<const LogLine*> out;
-  for (const LogLine& line : System().log) {
+  const auto& log = System().log;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const LogLine& line = log[i];
     if ((kinds & (1u << static_cast<unsigned>(line.type))) &&
         console_detail::ContainsIgnoringCase(line.message, search)) {
       out.push_back(&line);
@@ -223,7 +231,9 @@ std::vector<const LogLine*> LogLines(unsigned kinds, std::string_view search) {
 
 std::vector<const std::string*> GameEvents(std::string_view search) {
   std::vector<const std::string*> out;
-  for (const std::string& line : System().events) {
+  const auto& events = System().events;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const std::string& line = events[i];
     if (console_detail::ContainsIgnoringCase(line, search)) out.push_back(&line);
   }
   return out;

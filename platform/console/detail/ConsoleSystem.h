@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "platform/console/Console.h"
+#include "platform/console/detail/KeptRing.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -44,8 +44,8 @@ class ConsoleSystem : public EngineSystem {
   // The tab bar selects `tab` on the next draw after an Open.
   bool selectTab = false;
 
-  std::deque<Console::LogLine> log;
-  std::deque<std::string> events;
+  KeptRing<Console::LogLine> log{kKeptLogLines};
+  KeptRing<std::string> events{kKeptEvents};
 
   // Rings of the last frames, written at `next`.
   std::array<float, kFrameSamples> frameMillis{};

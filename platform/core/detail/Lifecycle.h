@@ -47,6 +47,9 @@ class Lifecycle {
   static void TearDown(Scene& scene);
   /// Components waiting for their Start, in the order they were enabled.
   static std::vector<Ref<Component>>& startQueue();
+  /// The queue's partner: the frame's starts run from it while new ones queue,
+  /// then the two swap back, so neither gives up its storage.
+  static std::vector<Ref<Component>>& startingNow();
   static void RunStart(Component& c);
   /// Recomputes activeInHierarchy for a subtree built without callbacks.
   static void SettleActivity(GameObject& root);

@@ -164,6 +164,35 @@ TEST_F(ConsoleTest, KeepsTheLogByKindAndTheGamesEvents) {
   EXPECT_FALSE(cd::Trace::Enabled()) << "listening writes no trace";
 }
 
+TEST_F(ConsoleTest, KeepsTheNewestLinesOldestFirstOnceFull) {
+  namespace detail = cd::console_detail;
+  const std::size_t extra = 3;
+  for (std::size_t i = 0; i < detail::kKeptLogLines + extra; ++i) cd::Log::Info("line " + std::to_string(i));
+  auto lines = Console::LogLines();
+  ASSERT_EQ(lines.size(), detail::kKeptLogLines);
+  EXPECT_EQ(lines.front()->message, "line " + std::to_string(extra));
+  EXPECT_EQ(lines.back()->message, "line " + std::to_string(detail::kKeptLogLines + extra - 1));
+  // A slot reused for a shorter line shows only the new line.
+  cd::Log::Info("x");
+  EXPECT_EQ(Console::LogLines().back()->message, "x");
+  EXPECT_EQ(Console::LogLines().front()->message, "line " + std::to_string(extra + 1));
+
+  GameObject* go = world.Create("Blinker");
+  for (std::size_t i = 0; i < detail::kKeptEvents + extra; ++i) go->SetActive(i % 2 != 0);
+  auto events = Console::GameEvents();
+  ASSERT_EQ(events.size(), detail::kKeptEvents);
+  EXPECT_NE(events.back()->find("\"value\":false"), std::string::npos) << *events.back();
+
+  auto& console = world.engine().System<detail::ConsoleSystem>();
+  console.log.clear();
+  console.events.clear();
+  EXPECT_TRUE(Console::LogLines().empty());
+  EXPECT_TRUE(Console::GameEvents().empty());
+  cd::Log::Info("after clear");
+  ASSERT_EQ(Console::LogLines().size(), 1u);
+  EXPECT_EQ(Console::LogLines().front()->message, "after clear");
+}
+
 TEST_F(ConsoleTest, TheInspectorEditsValuesAsTheSceneFilesWriteThem) {
   GameObject* go = world.Create("Panel");
   auto* rt = go->AddComponent<cd::RectTransform>();

@@ -1,0 +1,63 @@
+// Log delivery: every subscriber hears a message as it was written, also when
+// a handler logs again or changes the subscriptions while it is being told.
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TestWorld.h"
+
+namespace cd::test {
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (int token : tokens) Log::Unsubscribe(token);
+  }
+  int Listen(Log::Handler handler) {
+    tokens.push_back(Log::Subscribe(std::move(handler)));
+    return tokens.back();
+  }
+
+  TestWorld world;
+  std::vector<int> tokens;
+};
+
+TEST_F(LogTest, AHandlerThatLogsDoesNotChangeTheMessageOthersHear) {
+  std::vector<std::string> first, second;
+  Listen([&](const std::string& message, const std::string&, LogType) {
+    first.push_back(message);
+    // A long line, so that it cannot share the short one's storage by chance.
+    if (message == "outer") Log::Info("inner, written from inside the delivery of the outer line");
+  });
+  Listen([&](const std::string& message, const std::string& stack, LogType type) {
+    second.push_back(message + "|" + stack + "|" + LogTypeName(type));
+  });
+  Log::Write(LogType::Warning, "outer", "where");
+  Log::Info("after");
+  EXPECT_EQ(first,
+            (std::vector<std::string>{"outer", "inner, written from inside the delivery of the outer line", "after"}));
+  EXPECT_EQ(second, (std::vector<std::string>{"inner, written from inside the delivery of the outer line||log",
+                                              "outer|where|warning", "after||log"}));
+}
+
+TEST_F(LogTest, SubscriptionsChangedDuringADeliveryTakeEffectWithTheNextMessage) {
+  std::vector<std::string> heard;
+  int self = 0;
+  self = Listen([&](const std::string& message, const std::string&, LogType) {
+    heard.push_back("once:" + message);
+    Log::Unsubscribe(self);
+    Listen([&](const std::string& m, const std::string&, LogType) { heard.push_back("added:" + m); });
+  });
+  Listen([&](const std::string& message, const std::string&, LogType) { heard.push_back("always:" + message); });
+  Log::Info("a");
+  Log::Info("b");
+  EXPECT_EQ(heard, (std::vector<std::string>{"once:a", "always:a", "always:b", "added:b"}));
+}
+
+}  // namespace
+}  // namespace cd::test
