@@ -37,12 +37,23 @@ bool HitsLanding(Vector3 origin, Vector3 direction, float length) {
 
 }  // namespace
 
-void ParabolaController::Start() { _playerMove = cd::Ref<MoveHero>(GetComponent<MoveHero>()); }
+void ParabolaController::Start() {
+  _playerMove = cd::Ref<MoveHero>(GetComponent<MoveHero>());
+  if (cd::GameObject* root = ParabolaRoot.get()) {
+    std::size_t points = 0;
+    root->ForEachInSubtree([&](cd::GameObject*) { ++points; }, /*includeInactive=*/true);
+    firstPath_.Reserve(points);
+  }
+}
 
 void ParabolaController::StartJump() {
-  // Built aside first: a root with an even count leaves the old path alone.
-  ParabolaFly path(*ParabolaRoot);
-  parabolaFly.emplace(std::move(path));
+  // A root with an even count throws before the old path is touched.
+  if (parabolaFly) {
+    parabolaFly->Build(*ParabolaRoot);
+  } else {
+    firstPath_.Build(*ParabolaRoot);
+    parabolaFly.emplace(std::move(firstPath_));
+  }
   if (Autostart) {
     RefreshTransforms(Speed);
     FollowParabola();

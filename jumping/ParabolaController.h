@@ -45,6 +45,9 @@ class ParabolaController : public cd::Component {
   bool flying() const { return Animation && parabolaFly.has_value(); }
 
  private:
+  // The first path is built here, in storage reserved at Start; later jumps
+  // rebuild the current path in place, so a jump allocates nothing.
+  ParabolaFly firstPath_;
   void PlaceOnPath(cd::Vector3 q);
   /// The contact rays: true when a wall or the road ends the flight.
   bool TouchesAhead() const;

@@ -27,21 +27,37 @@ bool ParabolaFly::NameLess(const std::string& a, const std::string& b) {
   return false;
 }
 
-ParabolaFly::ParabolaFly(GameObject& root) {
-  std::vector<GameObject*> found;
+ParabolaFly::ParabolaFly(GameObject& root) { Build(root); }
+
+void ParabolaFly::Reserve(size_t points) {
+  found_.reserve(points);
+  Points.reserve(points);
+  parabolas.reserve(points / 2);
+  partDuration.reserve(points / 2);
+}
+
+void ParabolaFly::Build(GameObject& root) {
+  std::vector<GameObject*>& found = found_;
+  found.clear();
   root.ForEachInSubtree(
       [&](GameObject* go) {
         if (go != &root) found.push_back(go);
       },
       /*includeInactive=*/false);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const GameObject* x, const GameObject* y) { return NameLess(x->name(), y->name()); });
+  // A stable insertion sort: a path has a handful of points, and
+  // std::stable_sort would take a scratch buffer from the heap every jump.
+  for (size_t i = 1; i < found.size(); ++i) {
+    for (size_t j = i; j > 0 && NameLess(found[j]->name(), found[j - 1]->name()); --j) {
+      std::swap(found[j], found[j - 1]);
+    }
+  }
   if (found.size() % 2 == 0) throw ParabolaPointsError();
-  Points.reserve(found.size());
+  Points.clear();
   for (GameObject* go : found) Points.emplace_back(go);
   const size_t arcs = (found.size() - 1) / 2;
-  parabolas.resize(arcs);
-  partDuration.resize(arcs);
+  parabolas.assign(arcs, Parabola3D());
+  partDuration.assign(arcs, 0.0f);
+  completeDuration = 0.0f;
 }
 
 void ParabolaFly::RefreshTransforms(float speed) {

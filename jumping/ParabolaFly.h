@@ -28,6 +28,14 @@ class ParabolaFly {
   /// Collects the active objects below root (the root itself excluded) and
   /// sorts them by name; throws ParabolaPointsError on an even count.
   explicit ParabolaFly(cd::GameObject& root);
+  /// An empty path (no points, no arcs), for Reserve and Build.
+  ParabolaFly() = default;
+
+  /// Builds the path again from root, as the constructor does, in the storage
+  /// this path already has; on an even count it throws and keeps the old path.
+  void Build(cd::GameObject& root);
+  /// Room for a path of this many points, so that Build needs no allocation.
+  void Reserve(size_t points);
 
   /// Re-fits every arc from the points' current world positions; a speed of
   /// 0 or less counts as 1. The path keeps these positions until the next call.
@@ -47,4 +55,7 @@ class ParabolaFly {
   /// The text order the points are sorted by: letters compare without case
   /// first, then lower case before upper case.
   static bool NameLess(const std::string& a, const std::string& b);
+
+ private:
+  std::vector<cd::GameObject*> found_;  // Build's scratch list, kept for its storage
 };

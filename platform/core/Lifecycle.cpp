@@ -38,7 +38,15 @@ void Lifecycle::Enable(Component& c) {
   SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
   if (!c.started_ && !c.queuedForStart_) {
     c.queuedForStart_ = true;
-    startQueue().push_back(Ref<Component>(&c));
+    StartQueue& q = EngineLocal<StartQueue>();
+    // The two lists grow together, mostly while a scene loads, so that the
+    // partner a frame's starts swap in already has the room. Not while starts
+    // run from the partner: Engine::RunStarts catches it up afterwards.
+    if (q.components.size() == q.components.capacity()) {
+      q.components.reserve(std::max<std::size_t>(16, 2 * q.components.capacity()));
+      if (q.starting.empty()) q.starting.reserve(q.components.capacity());
+    }
+    q.components.push_back(Ref<Component>(&c));
   }
 }
 
@@ -206,6 +214,7 @@ class Instantiator : public CloneMap {
       copy->enabled_ = c->enabled_;
       Remember(*c, copy.get());
       pairs_.push_back({c.get(), copy.get()});
+      to->NoteFrameCallbacks(*copy);
       to->components_.push_back(std::move(copy));
     }
     for (const GameObject* child : from.children_) {

@@ -41,6 +41,15 @@ void* AllocateRoutineFrame(std::size_t size) {
   return std::exchange(head, head->next);
 }
 
+void ReserveRoutineFrames(std::size_t perSize, std::size_t upToBytes) {
+  for (std::size_t sizeClass = 1; sizeClass <= kPooledClasses && sizeClass * kFrameGrain <= upToBytes; ++sizeClass) {
+    FreeFrame*& head = t_frames.free[sizeClass - 1];
+    std::size_t kept = 0;
+    for (FreeFrame* f = head; f && kept < perSize; f = f->next) ++kept;
+    for (; kept < perSize; ++kept) head = new (::operator new(sizeClass* kFrameGrain)) FreeFrame{head};
+  }
+}
+
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   std::size_t sizeClass = SizeClass(size);
   if (sizeClass == 0 || sizeClass > kPooledClasses) {

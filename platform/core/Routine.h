@@ -25,6 +25,10 @@ namespace detail {
 // earlier one instead of going to the heap every time.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+/// Fills this thread's free lists up to `perSize` frames of every size up to
+/// `upToBytes`, so that the first routines of a race (several climbs at once)
+/// find frames waiting instead of growing the lists mid-race.
+void ReserveRoutineFrames(std::size_t perSize, std::size_t upToBytes);
 }  // namespace detail
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };

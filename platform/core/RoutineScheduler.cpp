@@ -11,7 +11,13 @@ namespace {
 // frames of 1/60 s count as 2 s.
 constexpr double kTimeSlack = 1e-7;
 
+// A race runs a few dozen routines at most at once (climbs start one a frame):
+// room for them from the start keeps the list from growing mid-race.
+constexpr std::size_t kReservedEntries = 64;
+
 }  // namespace
+
+RoutineScheduler::RoutineScheduler() { entries_.reserve(kReservedEntries); }
 
 RoutineScheduler::~RoutineScheduler() {
   for (Entry& e : entries_) {
