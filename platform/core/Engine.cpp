@@ -46,6 +46,8 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   outerState_ = RunState::MakeCurrent(&state_);
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
+  // The game's routines are small frames; a race runs up to a dozen at once.
+  detail::ReserveRoutineFrames(/*perSize=*/16, /*upToBytes=*/512);
 }
 
 Engine::~Engine() {
@@ -84,14 +86,14 @@ EngineSystem* Engine::FindSystem(std::type_index type) const {
   return nullptr;
 }
 
-void Engine::ForEachLiveComponent(void (*call)(Component&)) {
+void Engine::ForEachLiveComponent(void (*call)(Component&), std::uint8_t wanted) {
   Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;
     // Index loops: callbacks may create objects and components.
     for (std::size_t i = 0; i < scene->objects().size(); ++i) {
       GameObject* go = scene->objects()[i].get();
-      if (!go->activeInHierarchy()) continue;
+      if (!go->activeInHierarchy() || !(go->frameCallbacks() & wanted)) continue;
       for (std::size_t j = 0; j < go->components().size(); ++j) {
         Component* c = go->components()[j].get();
         if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
@@ -121,6 +123,7 @@ void Engine::RunStarts() {
     if (Component* c = ref.get()) Lifecycle::RunStart(*c);
   }
   due.clear();
+  if (due.capacity() < queue.capacity()) due.reserve(queue.capacity());
 }
 
 void Engine::Frame(float unscaledDeltaTime) {
@@ -149,23 +152,29 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.accumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    ForEachLiveComponent([](Component& c) {
-      if (c.started() && c.type().hasFixedUpdate()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
-    });
+    ForEachLiveComponent(
+        [](Component& c) {
+          if (c.started() && c.type().hasFixedUpdate()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        },
+        GameObject::kFixedUpdate);
     ForEachSystem(ordered_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
   if (t.accumulator < 0) t.accumulator = 0;
 
-  ForEachLiveComponent([](Component& c) {
-    if (c.started() && c.type().hasUpdate()) SafeCall(c, "Update", [&] { c.Update(); });
-  });
+  ForEachLiveComponent(
+      [](Component& c) {
+        if (c.started() && c.type().hasUpdate()) SafeCall(c, "Update", [&] { c.Update(); });
+      },
+      GameObject::kUpdate);
   routines_.ResumeFrame();
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
-  ForEachLiveComponent([](Component& c) {
-    if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
-  });
+  ForEachLiveComponent(
+      [](Component& c) {
+        if (c.started() && c.type().hasLateUpdate()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
+      },
+      GameObject::kLateUpdate);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
   routines_.ResumeEndOfFrame();
 

@@ -12,6 +12,7 @@
 //   animators; LateUpdate; render; routines waiting for the end of the frame;
 //   deferred destroys; a requested scene load.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -104,7 +105,8 @@ class Engine {
  private:
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   EngineSystem* FindSystem(std::type_index type) const;
-  void ForEachLiveComponent(void (*call)(Component&));
+  /// `wanted`: GameObject::FrameCallback bits; objects with none of them are passed over.
+  void ForEachLiveComponent(void (*call)(Component&), std::uint8_t wanted);
   void RunStarts();
   void TraceWatched();
 

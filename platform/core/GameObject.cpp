@@ -258,9 +258,17 @@ Component* GameObject::AddComponent(const std::string& typeName) {
   return Attach(type->Create());
 }
 
+void GameObject::NoteFrameCallbacks(const Component& c) {
+  const ComponentType& type = c.type();
+  if (type.hasFixedUpdate()) frameCallbacks_ |= kFixedUpdate;
+  if (type.hasUpdate()) frameCallbacks_ |= kUpdate;
+  if (type.hasLateUpdate()) frameCallbacks_ |= kLateUpdate;
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  NoteFrameCallbacks(*c);
   components_.push_back(std::move(component));
   if (activeInHierarchy_ && !scene_->loading()) {
     Lifecycle::RunAwake(*c);

@@ -2,6 +2,7 @@
 // Game objects: a node of the scene tree with a transform, an active flag,
 // a name and tag, and its components. The transform lives on the object.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,12 @@ class GameObject : public Object {
   /// Adds a component by registered type name; nullptr if the name is unknown.
   Component* AddComponent(const std::string& typeName);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Which per-frame callbacks some component of this object overrides: the
+  /// frame loop passes over objects without the one it runs (most objects are
+  /// bones, meshes and colliders). Set as components come and never cleared,
+  /// so it may over-report, never under-report.
+  enum FrameCallback : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  std::uint8_t frameCallbacks() const { return frameCallbacks_; }
 
   template <class T>
   T* GetComponent() const;
@@ -161,6 +168,8 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint8_t frameCallbacks_ = 0;
+  void NoteFrameCallbacks(const Component& c);
 };
 
 }  // namespace cd

@@ -14,6 +14,7 @@
 #include "platform/core/CrashReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 // libstdc++'s handler of a call to a pure virtual function: it reports the
 // call and terminates, which is the path a real one takes.
@@ -60,6 +61,20 @@ std::uint64_t AllocatedBytes() {
   struct mallinfo2 info = ::mallinfo2();
   return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
 #endif
+}
+
+std::uint64_t AllocatedBytesThisFrame() {
+  if (!Engine::Current()) return AllocatedBytes();
+  struct Reading {
+    long long frame = -1;
+    std::uint64_t bytes = 0;
+  };
+  Reading& r = EngineLocal<Reading>();
+  if (r.frame != Time::frameCount()) {
+    r.frame = Time::frameCount();
+    r.bytes = AllocatedBytes();
+  }
+  return r.bytes;
 }
 
 std::uint64_t ResidentBytes() {

@@ -16,6 +16,11 @@ namespace cd::SystemInfo {
 /// uordblks + hblkhd; the sanitizer allocator's own count in sanitized builds).
 /// Memory that is freed but cached by the allocator is not counted.
 std::uint64_t AllocatedBytes();
+/// AllocatedBytes read once per frame: the first call of a frame asks the
+/// allocator (which walks all its free lists, tens of thousands of
+/// instructions), later calls in the same frame get that figure. For the
+/// per-frame readouts; without a running engine it is AllocatedBytes.
+std::uint64_t AllocatedBytesThisFrame();
 /// Resident set size from /proc/self/statm: the pages actually in memory,
 /// code and libraries included. 0 when it cannot be read.
 std::uint64_t ResidentBytes();

@@ -133,11 +133,14 @@ const std::vector<Element>& UiSystem::Layout() {
 GameObject* UiSystem::Raycast(Vector2 p) {
   const std::vector<Element>& elements = Layout();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    // The rectangle first: it is a few comparisons, the component searches
+    // below are not, and a drag asks every frame.
+    if (!Inside(it->area, p)) continue;
     // A canvas is the screen-wide layer, not a control: it hears the pointer
     // only through what it holds (a floating widget's own canvas carries its
     // drag handler, and must not take every tap on the screen).
     if (it->object->GetComponent<Canvas>()) continue;
-    if (Inside(it->area, p) && TakesPointer(*it->object)) return it->object;
+    if (TakesPointer(*it->object)) return it->object;
   }
   return nullptr;
 }

@@ -113,7 +113,7 @@ void ConsoleSystem::AfterUpdate() {
 }
 
 void ConsoleSystem::EndFrame() {
-  std::uint64_t allocated = SystemInfo::AllocatedBytes();
+  std::uint64_t allocated = SystemInfo::AllocatedBytesThisFrame();
   frameMillis[next] = Time::unscaledDeltaTime() * 1000.0f;
   allocatedMiB[next] = static_cast<float>(static_cast<double>(allocated) / (1024.0 * 1024.0));
   allocatedChangeKiB[next] =

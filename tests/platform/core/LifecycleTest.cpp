@@ -341,6 +341,27 @@ CD_REGISTER_COMPONENT(LateChild)
 void LateOnly::Describe(TypeBuilder<LateOnly>&) {}
 void LateChild::Describe(TypeBuilder<LateChild>&) {}
 
+// The loop passes over objects none of whose components has the callback it
+// runs: an object that gains one later, or a copy, must still be called.
+TEST_F(LifecycleTest, ObjectsThatGainPerFrameCallbacksLaterAreCalled) {
+  GameObject* plain = world.Create("Plain");
+  plain->AddComponent<LateChild>();
+  GameObject* late = world.Create("Late");
+  world.Step(2, 0.02f);
+  plain->AddComponent<Recorder>();
+  late->AddComponent<Recorder>();
+  GameObject* copy = Instantiate(*plain);
+  copy->setName("Copy");
+  world.Step(2, 0.02f);
+  const std::set<std::string> perFrame = {"FixedUpdate", "Update", "LateUpdate"};
+  const Lines twice = {"FixedUpdate", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"};
+  for (const char* name : {"Plain", "Late", "Copy"}) {
+    Lines expected;
+    for (const std::string& call : twice) expected.push_back(std::string(name) + "." + call);
+    EXPECT_EQ(Calls(name, perFrame), expected) << name;
+  }
+}
+
 TEST(ComponentTypeTest, KnowsWhichPerFrameCallbacksAClassOverrides) {
   struct Case {
     const ComponentType& type;
