@@ -57,6 +57,9 @@ void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
     level_ = Ref<GameObject>(registry->gameObject());
     FindRopesAndPads();
     phase_ = Phase::WaitForLevel;
+    // A level replaced mid-race (a restart, a hot reload) finds the finger
+    // still down: lift it, or the next tap would be a drag.
+    if (pointerDown_) out.push_back(Pointer(InputEventKind::PointerUp, pointer_));
     pointerDown_ = false;
     waitFrames_ = 0;
   }

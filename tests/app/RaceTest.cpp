@@ -150,6 +150,19 @@ TEST(Race, TheAutopilotWinsLevelOneAndTheNextLevelButtonLoadsLevelTwo) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
+TEST(Race, TheAutopilotLiftsItsFingerWhenTheLevelIsReplacedMidRaceAndWinsTheNewOne) {
+  Race race(std::make_unique<cd::app::Autopilot>());
+  // Into the race, steering (the finger is down), then the level restarts
+  // under it, as the restart button or a hot reload does.
+  race.world.StepSeconds(8.0f);
+  ASSERT_FALSE(GameAssets::Instance->TapToPlay()->activeSelf());
+  cd::Scenes::LoadAsync(1);
+  std::optional<RaceOutcome> outcome = race.Run();
+  ASSERT_TRUE(outcome) << "no result within two minutes of the restart";
+  EXPECT_EQ(outcome->result, "YOU WIN");
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+}
+
 TEST(Race, EveryLevelStandsStillFromItsFirstFrameUntilTheTap) {
   for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
     SCOPED_TRACE(level);
