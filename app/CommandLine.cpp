@@ -50,6 +50,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   auto* watch = cli.add_flag("--watch-assets,!--no-watch-assets", watchAssets,
                              std::string("Reload the scene when a file it was made from changes (default: ") +
                                  (WatchAssetsByDefault() ? "on in a window" : "off") + ")");
+  cli.add_flag("--ghost", o.ghost,
+               "Headless and offscreen too: the ghost of the level's best run in the data folder, if switched on");
 
   CLI::App* check = cli.add_subcommand("check", "Check scenes, prefabs and assets (every one when no file is named)");
   check->add_option("files", o.checkFiles, "Files under the assets folder");

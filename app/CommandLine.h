@@ -44,6 +44,9 @@ struct Options {
   std::uint64_t autopilotSeed = 0;
   // --watch-assets / --no-watch-assets; unset: see WatchAssets().
   std::optional<bool> watchAssets;
+  // --ghost: headless and offscreen runs show the best run's ghost as a window
+  // does (the settings panel's switch decides); without it they show none.
+  bool ghost = false;
 
   // `citydash check [FILE...]`
   bool check = false;

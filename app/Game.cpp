@@ -30,6 +30,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "replay/GhostSystem.h"
+#include "replay/RaceRecording.h"
 
 namespace cd::app {
 namespace {
@@ -106,6 +108,12 @@ class Session {
     if (!record_ && !o_.replay && o_.benchFrames == 0) {
       recorder_ = std::make_unique<SessionRecorder>(o_, o_.dataDir);
       recorder_->NoteSettings();
+    }
+    // A window shows the best run's ghost; a headless or offscreen run only
+    // when asked, so that it stays what it was.
+    if (mode == Mode::Windowed || o_.ghost) {
+      engine.System<replay::GhostSystem>().SetSource(
+          [](int level, std::string& reason) { return replay::LoadBestGhost("", level, reason); });
     }
     WatchForCrashes crashes;
     Console::Install();
