@@ -26,6 +26,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/MipChain.h"
 #include "platform/render/detail/Stb.h"
 
 namespace cd {
@@ -387,7 +388,16 @@ GLuint UploadTexture(const unsigned char* rgba, int w, int h) {
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // Every level down to 1 x 1, from our own box filter (not glGenerateMipmap:
+  // see detail/MipChain.h).
+  std::vector<std::uint8_t> level, next;
+  for (int i = 1; w > 1 || h > 1; ++i) {
+    detail::HalveImage(i == 1 ? rgba : level.data(), w, h, next);
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+    level.swap(next);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
