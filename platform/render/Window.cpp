@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -49,6 +52,7 @@ struct State {
   bool imgui = false;
   bool imguiSdl = false;
   detail::OverlayRenderer overlay;
+  bool sceneFramePresented = false;
 };
 
 State& state() { return EngineLocal<State>(); }
@@ -92,6 +96,24 @@ bool CreateTarget(int width, int height, std::string* error) {
   s.height = height;
   Screen::SetSize(width, height);
   return true;
+}
+
+// Start-up timing: with CITYDASH_FIRST_FRAME_LOG in the environment, the first
+// present of a frame that drew a scene (one with a main camera) prints the wall
+// clock to stderr, so that a script can measure it from when it started the
+// process. Straight to stderr, not the log: the log goes into traces, which
+// must not carry a clock.
+void NoteFirstSceneFrame() {
+  static const bool wanted = std::getenv("CITYDASH_FIRST_FRAME_LOG") != nullptr;
+  State& s = state();
+  if (!wanted || s.sceneFramePresented) return;
+  const Engine* engine = Engine::Current();
+  const RenderSystem* renderer = engine ? engine->FindSystem<RenderSystem>() : nullptr;
+  if (!renderer || !renderer->stats().drewScene) return;
+  s.sceneFramePresented = true;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(stderr, "citydash: first scene frame presented at %.6f s (wall clock)\n",
+               std::chrono::duration<double>(now).count());
 }
 
 // --- ImGui -------------------------------------------------------------------
@@ -486,6 +508,7 @@ void Present() {
     // Nothing shows the frame; finishing it keeps frame times honest and the
     // driver's queue short.
     glFinish();
+    NoteFirstSceneFrame();
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
@@ -493,6 +516,7 @@ void Present() {
   glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   SDL_GL_SwapWindow(s.window);
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+  NoteFirstSceneFrame();
 }
 
 void SetFullscreen(bool fullscreen) {
@@ -565,6 +589,7 @@ void Close() {
   s.offscreen = false;
   s.fullscreen = false;
   s.paused = false;
+  s.sceneFramePresented = false;
 }
 
 }  // namespace Window

@@ -19,7 +19,8 @@ void HalveImage(const std::uint8_t* rgba, int width, int height, std::vector<std
       const std::uint8_t* b = texel(2 * x + 1, 2 * y);
       const std::uint8_t* c = texel(2 * x, 2 * y + 1);
       const std::uint8_t* d = texel(2 * x + 1, 2 * y + 1);
-      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* o =
+          &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
       for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
     }
   }
