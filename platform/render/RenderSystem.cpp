@@ -50,9 +50,18 @@ const std::string& ScaleUName() {
 
 // One draw call covers every instance of a mesh part in one material: each
 // instance brings its own model and normal matrices and texture scale.
-// Compiled twice, with and without TEXTURED: the software rasteriser runs a
-// uniform branch's texture fetch for every pixel anyway, and nearly every
-// material is a plain colour.
+//
+// The software rasteriser spends most of a frame on the pixels of these
+// meshes, and its cost grows with every value interpolated across a triangle
+// and every operation per pixel, so the vertices do all they can:
+// - colour x light is worked out per vertex (exact on the flat faces of boxes
+//   and planes, smooth on spheres and capsules);
+// - fog goes by depth along the view, which interpolates exactly, as a
+//   visibility that the pixel only clamps;
+// - FLAT builds, for mesh parts whose every triangle has one normal, pass the
+//   lit colour without interpolation (the same value on all three corners);
+// - TEXTURED builds alone sample a texture: the rasteriser would run a uniform
+//   branch's fetch on every pixel whichever way it went.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -71,16 +80,25 @@ uniform vec3 uCameraForward;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
-out float vDepth;
+uniform vec3 uColor;
+uniform int uFogOn;
+uniform float uFogEnd;
+uniform float uFogScale;  // 1 / (end - start)
+#ifdef FLAT
+flat out vec3 vLit;
+#else
+out vec3 vLit;
+#endif
+out float vVisible;  // 1 clear .. 0 only fog; clamped per pixel
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-  vLight = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-  vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+  vLit = uColor * (uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0));
+  float depth = dot(world.xyz - uCameraPosition, uCameraForward);
+  vVisible = uFogOn == 0 ? 1.0 : (uFogEnd - depth) * uFogScale;
 #ifdef TEXTURED
   vUv = aUv * iUvScale;
 #endif
@@ -106,32 +124,27 @@ vec3 ApplyFog(vec3 colour, vec3 world) {
 }
 )";
 
-// The software rasteriser spends most of a frame in here, so it does the least
-// it can: lighting comes from the vertices (exact on the flat faces of boxes),
-// and fog goes by depth along the view, which interpolates exactly, instead of
-// a distance per pixel.
 const char* kMeshFragment = R"(
-in vec3 vLight;
-in float vDepth;
-uniform vec4 uColor;
+#ifdef FLAT
+flat in vec3 vLit;
+#else
+in vec3 vLit;
+#endif
+in float vVisible;
 uniform float uAlpha;
+uniform vec3 uFogColor;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
 #ifdef TEXTURED
-  base *= texture(uTexture, vUv);
+  vec4 texel = texture(uTexture, vUv);
+  fragColor = vec4(mix(uFogColor, vLit * texel.rgb, clamp(vVisible, 0.0, 1.0)), uAlpha * texel.a);
+#else
+  fragColor = vec4(mix(uFogColor, vLit, clamp(vVisible, 0.0, 1.0)), uAlpha);
 #endif
-  vec3 lit = base.rgb * vLight;
-  float visible = uFogOn == 0 ? 1.0 : clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
-  fragColor = vec4(mix(uFogColor, lit, visible), base.a * uAlpha);
 }
 )";
 
@@ -222,14 +235,15 @@ struct FogUniforms {
 // One build of the mesh shader and where its uniforms are.
 struct MeshProgram {
   GLuint id = 0;
-  GLint viewProjection = -1, cameraForward = -1, color = -1, alpha = -1, texture = -1, lightDirection = -1,
-        lightColor = -1, ambient = -1;
-  FogUniforms fog{};
+  GLint viewProjection = -1, cameraPosition = -1, cameraForward = -1, color = -1, alpha = -1, texture = -1,
+        lightDirection = -1, lightColor = -1, ambient = -1, fogOn = -1, fogColor = -1, fogEnd = -1, fogScale = -1;
 
-  void Build(bool textured) {
-    id = Link({"#version 330 core\n", textured ? "#define TEXTURED\n" : "", kMeshVertex},
-              {"#version 330 core\n", textured ? "#define TEXTURED\n" : "", kMeshFragment});
+  void Build(bool textured, bool flat) {
+    const char* defines =
+        textured ? (flat ? "#define TEXTURED\n#define FLAT\n" : "#define TEXTURED\n") : (flat ? "#define FLAT\n" : "");
+    id = Link({"#version 330 core\n", defines, kMeshVertex}, {"#version 330 core\n", defines, kMeshFragment});
     viewProjection = glGetUniformLocation(id, "uViewProjection");
+    cameraPosition = glGetUniformLocation(id, "uCameraPosition");
     cameraForward = glGetUniformLocation(id, "uCameraForward");
     color = glGetUniformLocation(id, "uColor");
     alpha = glGetUniformLocation(id, "uAlpha");
@@ -237,7 +251,10 @@ struct MeshProgram {
     lightDirection = glGetUniformLocation(id, "uLightDirection");
     lightColor = glGetUniformLocation(id, "uLightColor");
     ambient = glGetUniformLocation(id, "uAmbient");
-    fog.Find(id);
+    fogOn = glGetUniformLocation(id, "uFogOn");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    fogEnd = glGetUniformLocation(id, "uFogEnd");
+    fogScale = glGetUniformLocation(id, "uFogScale");
   }
 
   // What stays the same for every mesh of the frame.
@@ -250,15 +267,34 @@ struct MeshProgram {
     glUniform3f(lightColor, lightColour.r, lightColour.g, lightColour.b);
     glUniform3f(ambient, ambientColour.r, ambientColour.g, ambientColour.b);
     if (texture >= 0) glUniform1i(texture, 0);
-    fog.Set(eye);
+    glUniform3fv(cameraPosition, 1, glm::value_ptr(eye));
     glUniform3fv(cameraForward, 1, glm::value_ptr(forward));
+    const Color fog = RenderSettings::FogColor();
+    glUniform1i(fogOn, RenderSettings::FogEnabled() ? 1 : 0);
+    glUniform3f(fogColor, fog.r, fog.g, fog.b);
+    glUniform1f(fogEnd, RenderSettings::FogEnd());
+    glUniform1f(fogScale, 1.0f / std::max(RenderSettings::FogEnd() - RenderSettings::FogStart(), 1e-4f));
   }
 };
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   const MeshData* data = nullptr;
+  std::vector<bool> flatParts;  // every triangle of the part has one normal
 };
+
+// Flat parts draw with the FLAT build of the mesh shader: their lit colour is
+// the same on all three corners of every triangle.
+bool IsFlat(const MeshData& data, const MeshData::Part& part) {
+  for (std::uint32_t i = part.firstIndex; i + 2 < part.firstIndex + part.indexCount; i += 3) {
+    const Vector3 n = data.vertices[data.indices[i]].normal;
+    for (std::uint32_t k = 1; k < 3; ++k) {
+      const Vector3 m = data.vertices[data.indices[i + k]].normal;
+      if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
+    }
+  }
+  return true;
+}
 
 glm::mat4 LocalMatrix(const GameObject& go) {
   Vector3 p = go.localPosition();
@@ -280,7 +316,11 @@ glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 struct RenderSystem::Gpu {
-  MeshProgram meshPrograms[2];  // [0] plain colour, [1] textured
+  // By (textured ? 2 : 0) + (flat ? 1 : 0).
+  MeshProgram meshPrograms[4];
+  const MeshProgram& ProgramFor(bool textured, bool flat) const {
+    return meshPrograms[(textured ? 2 : 0) + (flat ? 1 : 0)];
+  }
   GLuint meshInstanceVbo = 0;
   std::size_t meshInstanceCapacity = 0;  // in instances
   std::vector<float> meshInstances;      // kInstanceFloats an instance
@@ -307,6 +347,7 @@ struct RenderSystem::Gpu {
     float scaleU;
     float depth;
     bool mirrored;
+    bool flat;
     // Items that share all of these are drawn by one instanced call.
     bool SameBatch(const Item& o) const {
       return mesh == o.mesh && firstIndex == o.firstIndex && material == o.material && mirrored == o.mirrored;
@@ -346,6 +387,7 @@ void PointInstances(std::size_t first) {
 
 void BuildMesh(GpuMesh& out, const MeshData* data, GLuint instanceVbo) {
   out.data = data;
+  for (const MeshData::Part& part : data->parts) out.flatParts.push_back(IsFlat(*data, part));
   glGenVertexArrays(1, &out.vao);
   glBindVertexArray(out.vao);
   glGenBuffers(1, &out.vbo);
@@ -444,8 +486,7 @@ GLuint LoadTextureFile(const std::string& path) {
 std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   auto gpu = std::make_unique<RenderSystem::Gpu>();
   RenderSystem::Gpu& g = *gpu;
-  g.meshPrograms[0].Build(false);
-  g.meshPrograms[1].Build(true);
+  for (int i = 0; i < 4; ++i) g.meshPrograms[i].Build(i >= 2, i % 2 == 1);
 
   g.particleProgram = Link({kParticleVertex}, {"#version 330 core\n", kFogFunction, kParticleFragment});
   GLuint pp = g.particleProgram;
@@ -585,7 +626,8 @@ void RenderSystem::Render() {
       for (std::size_t i = 0; i < parts.size(); ++i) {
         const Material* m = slots[std::min(i, slots.size() - 1)].get();
         if (!m) continue;
-        Gpu::Item item{r, mesh, m, parts[i].firstIndex, parts[i].indexCount, model, 1.0f, 1.0f, depth, mirrored};
+        Gpu::Item item{r,    mesh,  m,        parts[i].firstIndex, parts[i].indexCount, model, 1.0f,
+                       1.0f, depth, mirrored, mesh->flatParts[i]};
         if (m->shader == ShaderKind::Stretched) item.scaleU = FloatOf(*r, *m, ScaleUName(), 1.0f);
         if (m->shader == ShaderKind::Fading) {
           item.alpha = std::clamp(FloatOf(*r, *m, OpaqueName(), 1.0f), 0.0f, 1.0f) * m->color.a;
@@ -604,14 +646,16 @@ void RenderSystem::Render() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
-    g.meshPrograms[1].SetFrame(viewProjection, eyePos, forward);
-    g.meshPrograms[0].SetFrame(viewProjection, eyePos, forward);
-    const MeshProgram* program = &g.meshPrograms[0];
+    for (const MeshProgram& p : g.meshPrograms) p.SetFrame(viewProjection, eyePos, forward);
+    const MeshProgram* program = &g.meshPrograms[3];  // the last one set up is in use
 
-    // Opaque parts in batches of one mesh part and material; fading ones one by
-    // one, farthest first. All instance data goes up in one upload.
-    std::sort(g.opaque.begin(), g.opaque.end(),
-              [](const Gpu::Item& a, const Gpu::Item& b) { return a.BatchBefore(b); });
+    // Opaque parts in batches of one mesh part and material, nearest first in
+    // each batch so that the depth test spares the rasteriser the hidden
+    // pixels; fading ones one by one, farthest first. All instance data goes up
+    // in one upload.
+    std::sort(g.opaque.begin(), g.opaque.end(), [](const Gpu::Item& a, const Gpu::Item& b) {
+      return a.SameBatch(b) ? a.depth < b.depth : a.BatchBefore(b);
+    });
     g.meshInstances.clear();
     for (const Gpu::Item& item : g.opaque) AppendInstance(g.meshInstances, item.model, item.scaleU);
     for (const Gpu::Item& item : g.transparent) AppendInstance(g.meshInstances, item.model, item.scaleU);
@@ -630,13 +674,14 @@ void RenderSystem::Render() {
       // A mirrored object (negative scale) turns its triangles round.
       glFrontFace(item.mirrored ? GL_CCW : GL_CW);
       const GLuint tex = TextureFor(g, item.material->texture);
-      if (const MeshProgram* wanted = &g.meshPrograms[tex ? 1 : 0]; wanted != program) {
+      if (const MeshProgram* wanted = &g.ProgramFor(tex != 0, item.flat); wanted != program) {
         program = wanted;
         glUseProgram(program->id);
       }
       const Color& c = item.material->color;
-      glUniform4f(program->color, c.r, c.g, c.b, item.material->shader == ShaderKind::Fading ? 1.0f : c.a);
-      glUniform1f(program->alpha, item.alpha);
+      glUniform3f(program->color, c.r, c.g, c.b);
+      // A fading material's own alpha is already in the item's.
+      glUniform1f(program->alpha, (item.material->shader == ShaderKind::Fading ? 1.0f : c.a) * item.alpha);
       if (tex) glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(item.mesh->vao);
       PointInstances(first);

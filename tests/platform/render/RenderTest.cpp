@@ -134,6 +134,34 @@ TEST_F(OffscreenRender, SkyFogAndALitRedBoxWhereTheCameraPutsThem) {
   EXPECT_LT(box.b, 60) << box;
 }
 
+// Flat parts (every box face) are lit with one colour per face, curved ones
+// smoothly per pixel: a sphere lit from the side shades in many small steps
+// across its middle row, a box's front face in none.
+TEST_F(OffscreenRender, BoxFacesShadeFlatAndSpheresSmoothly) {
+  RenderSettings::SetLight(Color::white(), Vector3(1, 0, 0.3f).normalized());
+  MeshRenderer* sphere = Box("Ball", {-1.2f, 1, 0}, "materials/Red.yaml", {2, 2, 2});
+  sphere->mesh = "sphere";
+  Box("Crate", {1.2f, 1, 0}, "materials/Red.yaml", {1.5f, 1.5f, 1.5f});
+  Draw();
+  struct Row {
+    const char* what;
+    float fromX, toX, z;
+    int minShades, maxShades;
+  };
+  for (const Row& row : {Row{"sphere", -1.8f, -0.6f, -1.0f, 8, 1000}, Row{"box front", 0.7f, 1.7f, -0.75f, 1, 1}}) {
+    std::vector<int> shades;
+    int biggestStep = 0;
+    for (float x = row.fromX; x <= row.toX; x += 0.02f) {
+      const int red = AtWorld({x, 1, row.z}).r;
+      if (!shades.empty()) biggestStep = std::max(biggestStep, std::abs(red - shades.back()));
+      if (shades.empty() || shades.back() != red) shades.push_back(red);
+    }
+    EXPECT_GE(static_cast<int>(shades.size()), row.minShades) << row.what;
+    EXPECT_LE(static_cast<int>(shades.size()), row.maxShades) << row.what;
+    EXPECT_LT(biggestStep, 30) << row.what << ": no facets";
+  }
+}
+
 TEST_F(OffscreenRender, FogColourChangesTakeEffectNextFrame) {
   Draw();
   RenderSettings::SetFogColor(*Color::ParseHtml("#B860FD"));
