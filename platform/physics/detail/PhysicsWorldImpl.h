@@ -118,6 +118,9 @@ struct PhysicsWorld::Impl {
   // Creation order throughout: it fixes the order of syncing and of callbacks.
   std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
   std::vector<std::unique_ptr<Collider::Internal>> colliders;
+  // The bodies in the world by object: a carried trigger asks for its body
+  // each time it moves, and the objects above it need not be cast through.
+  std::unordered_multimap<const GameObject*, Rigidbody*> bodiesOn;
   // Colliders with an own collision object: static ones, and those that move
   // (triggers carried by bodies, controllers). Queries between steps only look
   // at the moving ones.
@@ -198,7 +201,7 @@ struct PhysicsWorld::Impl {
   // --- Colliders -------------------------------------------------------------------
 
   /// The nearest enabled body at or above the object, if any.
-  static Rigidbody* FindBody(GameObject* go);
+  Rigidbody* FindBody(GameObject* go) const;
 
   /// Puts a collider into the world: a part of its body's compound, or an own
   /// collision object (static, a trigger following its body, or a controller).

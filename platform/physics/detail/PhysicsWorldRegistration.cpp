@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -13,6 +15,20 @@
 #include "platform/physics/detail/PhysicsWorldImpl.h"
 
 namespace cd {
+
+namespace {
+/// Takes one entry out of a map of an object's colliders or bodies.
+template <class T>
+void EraseEntry(std::unordered_multimap<const GameObject*, T*>& map, const GameObject* go, const T* value) {
+  auto [begin, end] = map.equal_range(go);
+  for (auto it = begin; it != end; ++it) {
+    if (it->second == value) {
+      map.erase(it);
+      return;
+    }
+  }
+}
+}  // namespace
 
 Collider::Internal* PhysicsWorld::Impl::AsCollider(const btCollisionObject* o) {
   return o->getUserIndex() == kColliderOwner ? static_cast<Collider::Internal*>(o->getUserPointer()) : nullptr;
@@ -143,8 +159,12 @@ bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
   }
 }
 
-Rigidbody* PhysicsWorld::Impl::FindBody(GameObject* go) {
+Rigidbody* PhysicsWorld::Impl::FindBody(GameObject* go) const {
   for (; go; go = go->parent()) {
+    auto [begin, end] = bodiesOn.equal_range(go);
+    if (begin == end) continue;
+    if (std::next(begin) == end) return begin->second;
+    // Several bodies on one object: the first of its components wins.
     for (const auto& comp : go->components()) {
       auto* rb = dynamic_cast<Rigidbody*>(comp.get());
       if (rb && rb->internal()) return rb;
@@ -199,13 +219,7 @@ void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
   if (&list == &statics) {
     GameObject* go = list[ci.listIndex].go;
     go->UnwatchPlacement();
-    auto [begin, end] = staticsOn.equal_range(go);
-    for (auto it = begin; it != end; ++it) {
-      if (it->second == &ci) {
-        staticsOn.erase(it);
-        break;
-      }
-    }
+    EraseEntry(staticsOn, go, &ci);
   }
   list[ci.listIndex] = list.back();
   list[ci.listIndex].collider->listIndex = ci.listIndex;
@@ -418,6 +432,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   // Gravity is ours per body (the built-in switch), never the world's.
   bi->body->setFlags(bi->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.internal_ = bi.get();
+  w.bodiesOn.emplace(rb.gameObject(), &rb);
   Rigidbody::Internal& ref = *bi;
   w.bodies.push_back(std::move(bi));
   w.AddToWorld(ref);
@@ -442,6 +457,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   for (Collider* c : carried) w.Unplace(*c);
   w.world->removeRigidBody(bi->body.get());
   rb.internal_ = nullptr;
+  EraseEntry(w.bodiesOn, rb.gameObject(), &rb);
   // Its colliders stay: static now, or carried by a body further up.
   for (Collider* c : carried) {
     if (c->internal()) w.Place(*c);
