@@ -75,7 +75,8 @@ struct WatchForCrashes {
 
 class Session {
  public:
-  Session(const Options& o, RaceRecord* record) : o_(o), record_(record) {}
+  // A replay reports the race it ends with, which may be a session's later one.
+  Session(const Options& o, RaceRecord* record) : o_(o), record_(record), report_(o.replay != nullptr) {}
 
   int Run() {
     Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);

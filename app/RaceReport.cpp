@@ -11,6 +11,12 @@ namespace cd::app {
 
 std::optional<RaceOutcome> RaceReport::Update() {
   GameAssets* registry = GameAssets::Instance.get();
+  // Each level scene has a registry of its own, and a race of its own.
+  if (eachRace_ && !(GameAssets::Instance == registry_)) {
+    registry_ = registry;
+    startTime_ = finishTime_ = -1;
+    reported_ = false;
+  }
   if (reported_ || !registry || !registry->WinPannel()) return std::nullopt;
   GameObject* tap = registry->TapToPlay().get();
   if (startTime_ < 0 && Time::timeScale() > 0 && (!tap || !tap->activeInHierarchy())) startTime_ = Time::timeAsDouble();

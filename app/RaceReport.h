@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Object.h"
+
+class GameAssets;
+
 namespace cd::app {
 
 struct RaceOutcome {
@@ -15,6 +19,10 @@ struct RaceOutcome {
 
 class RaceReport {
  public:
+  /// eachRace: every level scene's race is reported (a session's later races
+  /// too); otherwise only the first race of the run is.
+  explicit RaceReport(bool eachRace = false) : eachRace_(eachRace) {}
+
   /// Call once per frame. Returns the outcome in the frame the result panel
   /// appears, and nothing before or after.
   std::optional<RaceOutcome> Update();
@@ -27,6 +35,8 @@ class RaceReport {
   bool finished() const { return finishTime_ >= 0; }
 
  private:
+  bool eachRace_ = false;
+  Ref<GameAssets> registry_;  // the level scene whose race this is
   double startTime_ = -1;
   double finishTime_ = -1;
   bool reported_ = false;

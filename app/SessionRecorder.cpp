@@ -18,7 +18,8 @@ namespace cd::app {
 SessionRecorder::SessionRecorder(const Options& options, std::string dataDir)
     : o_(options),
       dataDir_(std::move(dataDir)),
-      events_(std::make_shared<std::vector<std::pair<long long, InputEvent>>>()) {
+      events_(std::make_shared<std::vector<std::pair<long long, InputEvent>>>()),
+      report_(true) {
   events_->reserve(kReservedEvents);
   frameTimes_.reserve(4096);
 }
@@ -49,13 +50,7 @@ void SessionRecorder::AfterFrame(float dt) {
   if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
   ++frameTimes_.back().count;
 
-  // Each level scene has a registry of its own, and a race of its own.
-  if (!(GameAssets::Instance == registry_)) {
-    registry_ = GameAssets::Instance.get();
-    report_ = RaceReport();
-    track_.Clear();
-  }
-  GameAssets* registry = registry_.get();
+  GameAssets* registry = GameAssets::Instance.get();
   if (!registry) return;
   const bool wasStarted = report_.started();
   const bool wasFinished = report_.finished();

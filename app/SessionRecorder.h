@@ -15,12 +15,9 @@
 
 #include "app/CommandLine.h"
 #include "app/RaceReport.h"
-#include "platform/core/Object.h"
 #include "platform/input/InputEvents.h"
 #include "replay/RaceRecording.h"
 #include "replay/TrackRecorder.h"
-
-class GameAssets;
 
 namespace cd::app {
 
@@ -57,7 +54,6 @@ class SessionRecorder {
   // an engine's shutdown.
   std::shared_ptr<std::vector<std::pair<long long, InputEvent>>> events_;
 
-  Ref<GameAssets> registry_;
   RaceReport report_;
   int level_ = 0;
   std::optional<float> bestBefore_;

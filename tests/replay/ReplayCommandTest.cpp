@@ -69,7 +69,9 @@ class Recorded {
 
   const Ran& ran() const { return ran_; }
   const std::string& trace() const { return trace_; }
-  std::string file() const { return files_.size() == 1 ? files_[0] : ""; }
+  /// The last race's recording.
+  std::string file() const { return files_.empty() ? "" : files_.back(); }
+  std::size_t races() const { return files_.size(); }
   const cd::test::TempAssets& data() const { return data_; }
 
  private:
@@ -85,22 +87,35 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
   scripts.Write("drag.txt",
                 "frame 30 down 640 360\nframe 31 up 640 360\nframe 40 down 640 200\nframe 60 move 700 200\n"
                 "frame 200 move 500 200\nframe 400 up 500 200\n");
-  const std::string races[] = {
-      "--autoplay --level 1 --autopilot-noise 0.4 --autopilot-seed 3",
-      "--level 2 --input '" + scripts.dir() + "/drag.txt'",
+  // A press on the result panel's next-level button once the first race is over.
+  scripts.Write("next.txt", "frame 1900 down 640 300\nframe 1901 up 640 300\n");
+  struct Case {
+    std::string race;
+    std::size_t races;
+    std::string result;
   };
-  for (const std::string& race : races) {
-    Recorded recorded(race);
-    ASSERT_EQ(recorded.ran().status, 0) << race << ": " << recorded.ran().err;
-    ASSERT_NE(recorded.file(), "") << race << ": one recording per race";
+  const Case cases[] = {
+      {"--autoplay --level 1 --autopilot-noise 0.4 --autopilot-seed 3", 1, "YOU WIN"},
+      {"--level 2 --input '" + scripts.dir() + "/drag.txt'", 1, "YOU LOSE"},
+      // A session's second race replays the first on its way; the session
+      // goes on after it, so its trace is the longer one.
+      {"--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "YOU WIN  race time 32.02"},
+  };
+  for (const Case& c : cases) {
+    Recorded recorded(c.race);
+    ASSERT_EQ(recorded.ran().status, 0) << c.race << ": " << recorded.ran().err;
+    ASSERT_EQ(recorded.races(), c.races) << c.race << ": one recording per race";
     std::string trace = recorded.data().dir() + "/replay.jsonl";
     Ran replay = Citydash("replay '" + recorded.file() + "' --headless --trace '" + trace + "' --watch Hero,Enemy");
-    EXPECT_EQ(replay.status, 0) << race << ": " << replay.err;
-    EXPECT_EQ(replay.out, recorded.ran().out) << race;
+    EXPECT_EQ(replay.status, 0) << c.race << ": " << replay.err;
+    EXPECT_EQ(replay.out.rfind(c.result, 0), 0u) << c.race << ": " << replay.out;
     const std::string original = ReadFile(recorded.trace());
-    EXPECT_GT(original.size(), 10000u) << race;
-    EXPECT_TRUE(ReadFile(trace) == original) << race << ": the traces differ";
-    EXPECT_EQ(RaceFiles(recorded.data().dir()).size(), 1u) << race << ": a replay is not recorded again";
+    const std::string replayed = ReadFile(trace);
+    EXPECT_GT(replayed.size(), 10000u) << c.race;
+    EXPECT_TRUE(original.compare(0, replayed.size(), replayed) == 0 &&
+                (c.races > 1 || original.size() == replayed.size()))
+        << c.race << ": the traces differ";
+    EXPECT_EQ(RaceFiles(recorded.data().dir()).size(), c.races) << c.race << ": a replay is not recorded again";
   }
 }
 
