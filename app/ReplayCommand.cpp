@@ -63,7 +63,7 @@ std::string ConflictingOption(const Options& o) {
 
 std::string Describe(const std::string& result, double seconds) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "'%s' at %.3f s", result.c_str(), seconds);
+  std::snprintf(buf, sizeof buf, "'%s' at %.3f s", replay::OneLine(result).c_str(), seconds);
   return buf;
 }
 

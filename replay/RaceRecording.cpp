@@ -557,6 +557,7 @@ bool Reader::Run(std::string_view text, std::string& reason) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -570,6 +571,21 @@ bool WriteAll(int fd, std::string_view data) {
 std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
+
+// Reasons quote the file's own words, and a quoted text may hold any byte.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      std::string quoted;
+      AppendQuoted(quoted, std::string_view(&c, 1));
+      out += quoted.substr(1, quoted.size() - 2);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::uint64_t DataFileHash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;
@@ -632,7 +648,10 @@ std::string Format(const RaceRecording& r) {
 std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason) {
   RaceRecording r;
   reason.clear();
-  if (!Reader(shownFile, r).Run(text, reason)) return std::nullopt;
+  if (!Reader(shownFile, r).Run(text, reason)) {
+    reason = OneLine(reason);
+    return std::nullopt;
+  }
   return r;
 }
 

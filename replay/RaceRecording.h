@@ -94,6 +94,10 @@ struct RaceRecording {
 /// FNV-1a (64 bit) of a file's bytes: enough to see that a level changed.
 std::uint64_t DataFileHash(std::string_view bytes);
 
+/// Text taken from a recording, fit for a one-line message: control bytes
+/// (a line break in a quoted text, say) are shown escaped.
+std::string OneLine(std::string_view text);
+
 /// The whole file's text.
 std::string Format(const RaceRecording& recording);
 

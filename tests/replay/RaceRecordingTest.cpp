@@ -125,6 +125,9 @@ TEST(RaceRecording, BadFilesAreRefusedWithTheLineAndField) {
       {"bad input", Edited("input frame 3", "input frame 3 mvoe 650 360"), "r:27:15: unknown verb 'mvoe'"},
       {"bad state", Edited("sample 1.5", "sample 1 2 3 0 0 0 1 2 0"), "r:33: field 'sample': state index 2 of 2"},
       {"unterminated", Edited("scene ", "scene \"2"), "r:5: unterminated quoted text"},
+      // A quoted word may hold a line break; the reason stays one line.
+      {"broken word", Edited("mode ", "mode \"a\\nb\""), "r:6: field 'mode': expected headless, offscreen or "
+                                                              "window, found 'a\\nb'"},
       {"after end", good + "more\n", "r:" + std::to_string(lines + 1) + ": text after 'end'"},
   };
   for (const Case& c : cases) {
