@@ -12,11 +12,11 @@ namespace cd {
 template <>
 struct FieldTraits<Pool> {
   static const char* Name() { return "pool"; }
-  static void Read(const YAML::Node& n, Pool& v, FieldReader& r) {
+  static void Read(const DataNode& n, Pool& v, FieldReader& r) {
     fields::ReadRecord(n, r,
-                       {{"tag", [&](const YAML::Node& e) { FieldTraits<std::string>::Read(e, v.tag, r); }},
-                        {"prefab", [&](const YAML::Node& e) { FieldTraits<Ref<GameObject>>::Read(e, v.prefab, r); }},
-                        {"size", [&](const YAML::Node& e) { FieldTraits<int>::Read(e, v.size, r); }}});
+                       {{"tag", [&](const DataNode& e) { FieldTraits<std::string>::Read(e, v.tag, r); }},
+                        {"prefab", [&](const DataNode& e) { FieldTraits<Ref<GameObject>>::Read(e, v.prefab, r); }},
+                        {"size", [&](const DataNode& e) { FieldTraits<int>::Read(e, v.size, r); }}});
   }
   static void Copy(Pool& d, const Pool& s, const CloneMap& map) {
     d.tag = s.tag;

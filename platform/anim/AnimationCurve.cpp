@@ -1,7 +1,5 @@
 #include "platform/anim/AnimationCurve.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -17,7 +15,7 @@ namespace {
 constexpr WrapMode kWrapModes[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong};
 
 // Reports a problem at a node of a curve file.
-[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field,
+[[noreturn]] void Fail(const std::string& file, const DataNode& at, const std::string& field,
                        const std::string& reason) {
   DataError::Where where{file};
   if (at.IsDefined()) {
@@ -28,15 +26,15 @@ constexpr WrapMode kWrapModes[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::Pi
   throw DataError(where, reason);
 }
 
-float ReadNumber(const std::string& file, const YAML::Node& n, const std::string& field, bool allowInfinite) {
+float ReadNumber(const std::string& file, const DataNode& n, const std::string& field, bool allowInfinite) {
   float v = 0.0f;
-  if (!n.IsScalar() || !YAML::convert<float>::decode(n, v) || std::isnan(v) || (!allowInfinite && std::isinf(v))) {
-    Fail(file, n, field, "expected a number, got '" + (n.IsScalar() ? n.Scalar() : std::string("a list or map")) + "'");
+  if (!n.IsScalar() || !n.AsFloat(v) || std::isnan(v) || (!allowInfinite && std::isinf(v))) {
+    Fail(file, n, field, "expected a number, got '" + (n.IsScalar() ? std::string(n.Scalar()) : std::string("a list or map")) + "'");
   }
   return v;
 }
 
-WrapMode ReadWrapMode(const std::string& file, const YAML::Node& n, const std::string& field) {
+WrapMode ReadWrapMode(const std::string& file, const DataNode& n, const std::string& field) {
   if (n.IsScalar()) {
     for (WrapMode m : kWrapModes) {
       if (n.Scalar() == WrapModeName(m)) return m;
@@ -45,11 +43,11 @@ WrapMode ReadWrapMode(const std::string& file, const YAML::Node& n, const std::s
   Fail(file, n, field, "expected one of Clamp, Loop, PingPong");
 }
 
-Keyframe ReadKey(const std::string& file, const YAML::Node& n, std::size_t index) {
+Keyframe ReadKey(const std::string& file, const DataNode& n, std::size_t index) {
   const std::string where = "keys[" + std::to_string(index) + "]";
   if (!n.IsMap()) Fail(file, n, where, "expected a map such as {time: 0, value: 0}");
   for (const auto& kv : n) {
-    const std::string key = kv.first.Scalar();
+    const std::string key(kv.first.Scalar());
     if (key != "time" && key != "value" && key != "inTangent" && key != "outTangent") {
       Fail(file, kv.first, where, "unknown key '" + key + "' (expected time, value, inTangent, outTangent)");
     }
@@ -144,15 +142,11 @@ float AnimationCurve::EvaluateInside(float t) const {
 }
 
 std::shared_ptr<AnimationCurve> AnimationCurve::Parse(const std::string& text, const std::string& shownFile) {
-  YAML::Node root;
-  try {
-    root = DataFile::ParseYaml(text, shownFile);
-  } catch (const YAML::Exception& e) {
-    throw DataError({shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
-  }
+  DataDocument doc = DataFile::ParseYaml(text, shownFile);
+  const DataNode root = doc.root();
   if (!root.IsMap()) Fail(shownFile, root, "", "expected a map with 'keys:'");
   for (const auto& kv : root) {
-    const std::string key = kv.first.Scalar();
+    const std::string key(kv.first.Scalar());
     if (key != "keys" && key != "preWrapMode" && key != "postWrapMode") {
       Fail(shownFile, kv.first, "", "unknown key '" + key + "' (expected keys, preWrapMode, postWrapMode)");
     }
@@ -160,7 +154,7 @@ std::shared_ptr<AnimationCurve> AnimationCurve::Parse(const std::string& text, c
   auto curve = std::make_shared<AnimationCurve>();
   if (root["preWrapMode"]) curve->pre_ = ReadWrapMode(shownFile, root["preWrapMode"], "preWrapMode");
   if (root["postWrapMode"]) curve->post_ = ReadWrapMode(shownFile, root["postWrapMode"], "postWrapMode");
-  const YAML::Node keys = root["keys"];
+  const DataNode keys = root["keys"];
   if (!keys || !keys.IsSequence() || keys.size() == 0) {
     Fail(shownFile, keys ? keys : root, "keys", "expected a list of at least one key");
   }

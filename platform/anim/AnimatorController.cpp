@@ -1,7 +1,5 @@
 #include "platform/anim/AnimatorController.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -18,10 +16,10 @@ class ControllerParser final : public FieldReader {
  public:
   explicit ControllerParser(std::string file) : file_(std::move(file)) {}
 
-  std::shared_ptr<AnimatorController> Run(const YAML::Node& root) {
+  std::shared_ptr<AnimatorController> Run(const DataNode& root) {
     auto c = std::make_shared<AnimatorController>();
     c_ = c.get();
-    here_.reset(root);
+    here_ = root;
     if (!root.IsMap()) {
       Error(root, "expected a map with 'parameters:', 'states:', 'transitions:' and 'clips:'");
       Finish();
@@ -38,31 +36,31 @@ class ControllerParser final : public FieldReader {
 
   // --- FieldReader, for the fields of state behaviours --------------------
 
-  void Fail(const YAML::Node& at, const std::string& reason) override { Error(at, context_ + reason); }
-  void ObjectRef(const YAML::Node& node, std::function<void(GameObject*)>) override {
+  void Fail(const DataNode& at, const std::string& reason) override { Error(at, context_ + reason); }
+  void ObjectRef(const DataNode& node, std::function<void(GameObject*)>) override {
     Error(node, context_ + "a controller is shared by many objects and cannot refer to one");
   }
-  void ComponentRef(const YAML::Node& node, const std::string&, std::function<Component*(Object*)>,
+  void ComponentRef(const DataNode& node, const std::string&, std::function<Component*(Object*)>,
                     std::function<void(Component*)>) override {
     Error(node, context_ + "a controller is shared by many objects and cannot refer to a component");
   }
-  std::shared_ptr<Asset> AssetPath(const YAML::Node& node, std::type_index kind) override {
+  std::shared_ptr<Asset> AssetPath(const DataNode& node, std::type_index kind) override {
     if (node.IsNull()) return nullptr;
     if (!node.IsScalar()) {
       Error(node, context_ + "expected the path of a " + AssetCache::KindName(kind) + " asset");
       return nullptr;
     }
     try {
-      return AssetCache::Load(kind, node.Scalar());
+      return AssetCache::Load(kind, std::string(node.Scalar()));
     } catch (const DataError& e) {
-      Error(node, context_ + "asset '" + node.Scalar() + "': " + e.reason());
+      Error(node, context_ + "asset '" + std::string(node.Scalar()) + "': " + e.reason());
       return nullptr;
     }
   }
 
  private:
-  void Error(const YAML::Node& at, const std::string& reason) {
-    YAML::Mark m = at.Mark();
+  void Error(const DataNode& at, const std::string& reason) {
+    DataMark m = at.Mark();
     errors_.emplace_back(DataError::Where{file_, m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0},
                          reason);
   }
@@ -71,15 +69,15 @@ class ControllerParser final : public FieldReader {
     if (!errors_.empty()) throw errors_.front();
   }
 
-  void CheckKeys(const YAML::Node& n, const std::set<std::string>& allowed, const std::string& what) {
+  void CheckKeys(const DataNode& n, const std::set<std::string>& allowed, const std::string& what) {
     if (!n.IsMap()) return;
     for (const auto& kv : n) {
-      const std::string& key = kv.first.Scalar();
+      const std::string key(kv.first.Scalar());
       if (!allowed.count(key)) Error(kv.first, context_ + "unknown " + what + " key '" + key + "'");
     }
   }
 
-  bool Name(const YAML::Node& n, std::string& out, const char* what) {
+  bool Name(const DataNode& n, std::string& out, const char* what) {
     if (!n || !n.IsScalar() || n.Scalar().empty()) {
       Error(n ? n : here_, context_ + "expected " + what);
       return false;
@@ -90,7 +88,7 @@ class ControllerParser final : public FieldReader {
 
   // --- parameters ---------------------------------------------------------
 
-  void AddParameter(const YAML::Node& at, const std::string& name, ParameterKind kind, bool value) {
+  void AddParameter(const DataNode& at, const std::string& name, ParameterKind kind, bool value) {
     if (c_->FindParameter(name, kind) >= 0) {
       Error(at, "parameter '" + name + "' is declared twice");
       return;
@@ -98,7 +96,7 @@ class ControllerParser final : public FieldReader {
     c_->parameters_.push_back({name, kind, value});
   }
 
-  void ReadParameters(const YAML::Node& n) {
+  void ReadParameters(const DataNode& n) {
     if (!n || n.IsNull()) return;
     if (!n.IsMap()) {
       Error(n, "expected 'parameters:' with 'triggers:' and 'bools:'");
@@ -106,19 +104,19 @@ class ControllerParser final : public FieldReader {
     }
     context_.clear();
     CheckKeys(n, {"triggers", "bools"}, "parameters");
-    if (YAML::Node t = n["triggers"]) {
+    if (DataNode t = n["triggers"]) {
       if (!t.IsSequence()) {
         Error(t, "expected 'triggers:' with a list of names");
       } else {
-        for (const YAML::Node& e : t) {
+        for (const DataNode& e : t) {
           std::string name;
           if (Name(e, name, "a trigger name")) AddParameter(e, name, ParameterKind::Trigger, false);
         }
       }
     }
-    if (YAML::Node b = n["bools"]) {
+    if (DataNode b = n["bools"]) {
       if (b.IsSequence()) {
-        for (const YAML::Node& e : b) {
+        for (const DataNode& e : b) {
           std::string name;
           if (Name(e, name, "a bool name")) AddParameter(e, name, ParameterKind::Bool, false);
         }
@@ -126,7 +124,7 @@ class ControllerParser final : public FieldReader {
         for (const auto& kv : b) {
           bool value = false;
           if (fields::ReadBool(kv.second, value, *this))
-            AddParameter(kv.first, kv.first.Scalar(), ParameterKind::Bool, value);
+            AddParameter(kv.first, std::string(kv.first.Scalar()), ParameterKind::Bool, value);
         }
       } else {
         Error(b, "expected 'bools:' with a list of names or a map of names to their start values");
@@ -145,12 +143,12 @@ class ControllerParser final : public FieldReader {
   }
 
   // Keys are written [time, [x, y, z]], in rising time.
-  void ReadKeys(const YAML::Node& n, std::vector<BoneKey>& keys, float& lastTime) {
+  void ReadKeys(const DataNode& n, std::vector<BoneKey>& keys, float& lastTime) {
     if (!n.IsSequence()) {
       Error(n, context_ + "expected a list of keys [time, [x, y, z]]");
       return;
     }
-    for (const YAML::Node& k : n) {
+    for (const DataNode& k : n) {
       if (!k.IsSequence() || k.size() != 2) {
         Error(k, context_ + "expected a key [time, [x, y, z]]");
         continue;
@@ -171,20 +169,20 @@ class ControllerParser final : public FieldReader {
     }
   }
 
-  static MethodArg EventArgument(const YAML::Node& n) {
+  static MethodArg EventArgument(const DataNode& n) {
     if (!n || n.IsNull()) return std::monostate{};
-    const std::string& s = n.Scalar();
-    if (n.Tag() == "!") return s;  // quoted: always text
+    const std::string s(n.Scalar());
+    if (n.IsQuoted()) return s;
     if (s == "true") return true;
     if (s == "false") return false;
     int i;
-    if (YAML::convert<int>::decode(n, i)) return i;
+    if (n.AsInt(i)) return i;
     float f;
-    if (YAML::convert<float>::decode(n, f)) return f;
+    if (n.AsFloat(f)) return f;
     return s;
   }
 
-  void ReadClip(const YAML::Node& nameNode, const YAML::Node& n) {
+  void ReadClip(const DataNode& nameNode, const DataNode& n) {
     AnimationClip clip;
     clip.name = nameNode.Scalar();
     context_ = "clip '" + clip.name + "': ";
@@ -195,13 +193,13 @@ class ControllerParser final : public FieldReader {
     }
     CheckKeys(n, {"length", "loop", "bones", "events"}, "clip");
     float lastTime = 0.0f;
-    if (YAML::Node loop = n["loop"]) fields::ReadBool(loop, clip.loop, *this);
-    if (YAML::Node bones = n["bones"]) {
+    if (DataNode loop = n["loop"]) fields::ReadBool(loop, clip.loop, *this);
+    if (DataNode bones = n["bones"]) {
       if (!bones.IsMap()) {
         Error(bones, context_ + "expected 'bones:' with a map of bone names to their keys");
       } else {
         for (const auto& kv : bones) {
-          const std::string& bone = kv.first.Scalar();
+          const std::string bone(kv.first.Scalar());
           std::string saved = context_;
           context_ += "bone '" + bone + "': ";
           BoneCurve curve;
@@ -210,16 +208,16 @@ class ControllerParser final : public FieldReader {
             Error(kv.second, context_ + "expected 'rotation:', 'position:' or 'scale:' keys");
           } else {
             CheckKeys(kv.second, {"rotation", "position", "scale"}, "bone");
-            if (YAML::Node k = kv.second["rotation"]) ReadKeys(k, curve.rotation, lastTime);
-            if (YAML::Node k = kv.second["position"]) ReadKeys(k, curve.position, lastTime);
-            if (YAML::Node k = kv.second["scale"]) ReadKeys(k, curve.scale, lastTime);
+            if (DataNode k = kv.second["rotation"]) ReadKeys(k, curve.rotation, lastTime);
+            if (DataNode k = kv.second["position"]) ReadKeys(k, curve.position, lastTime);
+            if (DataNode k = kv.second["scale"]) ReadKeys(k, curve.scale, lastTime);
           }
           clip.curves.push_back(std::move(curve));
           context_ = saved;
         }
       }
     }
-    if (YAML::Node length = n["length"]) {
+    if (DataNode length = n["length"]) {
       if (fields::ReadFloat(length, clip.length, *this)) {
         if (clip.length <= 0.0f) Error(length, context_ + "the length must be above 0");
         if (lastTime > clip.length) {
@@ -230,11 +228,11 @@ class ControllerParser final : public FieldReader {
       clip.length = lastTime;
       if (clip.length <= 0.0f) Error(nameNode, context_ + "needs 'length:' or keys after time 0");
     }
-    if (YAML::Node events = n["events"]) {
+    if (DataNode events = n["events"]) {
       if (!events.IsSequence()) {
         Error(events, context_ + "expected 'events:' with a list of {time, function}");
       } else {
-        for (const YAML::Node& e : events) {
+        for (const DataNode& e : events) {
           if (!e.IsMap()) {
             Error(e, context_ + "expected an event {time: T, function: NAME}");
             continue;
@@ -250,7 +248,7 @@ class ControllerParser final : public FieldReader {
             Error(e["time"], context_ + "event time " + fields::ShowFloat(ev.time) + " lies outside the clip");
             continue;
           }
-          here_.reset(e);
+          here_ = e;
           if (!Name(e["function"], ev.function, "'function:' naming a public operation")) continue;
           ev.argument = EventArgument(e["argument"]);
           clip.events.push_back(std::move(ev));
@@ -263,7 +261,7 @@ class ControllerParser final : public FieldReader {
     c_->clips_.push_back(std::move(clip));
   }
 
-  void ReadClips(const YAML::Node& n) {
+  void ReadClips(const DataNode& n) {
     if (!n || n.IsNull()) return;
     if (!n.IsMap()) {
       Error(n, "expected 'clips:' with a map of clip names to clips");
@@ -282,12 +280,12 @@ class ControllerParser final : public FieldReader {
 
   // --- states -------------------------------------------------------------
 
-  void ReadBehaviour(const YAML::Node& n, AnimatorState& state) {
+  void ReadBehaviour(const DataNode& n, AnimatorState& state) {
     if (!n.IsMap() || !n["type"] || !n["type"].IsScalar()) {
       Error(n, context_ + "expected a behaviour {type: NAME, field: value, ...}");
       return;
     }
-    const std::string& typeName = n["type"].Scalar();
+    const std::string typeName(n["type"].Scalar());
     const BehaviourType* type = BehaviourRegistry::Find(typeName);
     if (!type) {
       Error(n["type"], context_ + "unknown state behaviour '" + typeName + "'");
@@ -296,7 +294,7 @@ class ControllerParser final : public FieldReader {
     std::unique_ptr<StateMachineBehaviour> b = type->Create();
     std::string saved = context_;
     for (const auto& kv : n) {
-      const std::string& key = kv.first.Scalar();
+      const std::string key(kv.first.Scalar());
       if (key == "type") continue;
       const BehaviourField* field = type->FindField(key);
       if (!field) {
@@ -310,12 +308,12 @@ class ControllerParser final : public FieldReader {
     state.behaviours.push_back(std::move(b));
   }
 
-  void ReadStates(const YAML::Node& n) {
+  void ReadStates(const DataNode& n) {
     if (!n || !n.IsSequence() || n.size() == 0) {
       Error(n ? n : here_, "expected 'states:' with a list of at least one state");
       return;
     }
-    for (const YAML::Node& s : n) {
+    for (const DataNode& s : n) {
       context_.clear();
       if (!s.IsMap()) {
         Error(s, "expected a state {name: N, clip: C}");
@@ -323,13 +321,13 @@ class ControllerParser final : public FieldReader {
       }
       CheckKeys(s, {"name", "clip", "speed", "behaviours"}, "state");
       AnimatorState state;
-      here_.reset(s);
+      here_ = s;
       if (!Name(s["name"], state.name, "'name:' for the state")) continue;
       context_ = "state '" + state.name + "': ";
       if (c_->FindState(state.name) >= 0) Error(s["name"], context_ + "declared twice");
-      if (YAML::Node clip = s["clip"]) {
+      if (DataNode clip = s["clip"]) {
         if (!clip.IsNull()) {
-          std::string clipName = clip.IsScalar() ? clip.Scalar() : std::string();
+          std::string clipName(clip.Scalar());
           const AnimationClip* found = c_->FindClip(clipName);
           if (!found) {
             Error(clip, context_ + "no clip named '" + clipName + "' in this file");
@@ -338,12 +336,12 @@ class ControllerParser final : public FieldReader {
           }
         }
       }
-      if (YAML::Node speed = s["speed"]) fields::ReadFloat(speed, state.speed, *this);
-      if (YAML::Node behaviours = s["behaviours"]) {
+      if (DataNode speed = s["speed"]) fields::ReadFloat(speed, state.speed, *this);
+      if (DataNode behaviours = s["behaviours"]) {
         if (!behaviours.IsSequence()) {
           Error(behaviours, context_ + "expected 'behaviours:' with a list");
         } else {
-          for (const YAML::Node& b : behaviours) ReadBehaviour(b, state);
+          for (const DataNode& b : behaviours) ReadBehaviour(b, state);
         }
       }
       c_->states_.push_back(std::move(state));
@@ -351,13 +349,13 @@ class ControllerParser final : public FieldReader {
     context_.clear();
   }
 
-  void ReadDefault(const YAML::Node& n, const YAML::Node& root) {
+  void ReadDefault(const DataNode& n, const DataNode& root) {
     if (!n) {
       c_->defaultState_ = 0;  // the first state, as an editor would make it
       return;
     }
     std::string name;
-    here_.reset(root);
+    here_ = root;
     if (!Name(n, name, "the name of the default state")) return;
     int index = c_->FindState(name);
     if (index < 0 && !c_->states_.empty()) {
@@ -369,8 +367,8 @@ class ControllerParser final : public FieldReader {
 
   // --- transitions --------------------------------------------------------
 
-  void AddCondition(const YAML::Node& at, const YAML::Node& triggerNode, const YAML::Node& boolNode,
-                    const YAML::Node& valueNode, AnimatorTransition& t) {
+  void AddCondition(const DataNode& at, const DataNode& triggerNode, const DataNode& boolNode,
+                    const DataNode& valueNode, AnimatorTransition& t) {
     if (triggerNode && boolNode) {
       Error(at, context_ + "a condition names either a trigger or a bool");
       return;
@@ -398,7 +396,7 @@ class ControllerParser final : public FieldReader {
     t.conditions.push_back({p, value});
   }
 
-  int StateRef(const YAML::Node& n, const char* what, bool allowAny) {
+  int StateRef(const DataNode& n, const char* what, bool allowAny) {
     std::string name;
     if (!Name(n, name, what)) return -2;
     if (allowAny && name == "any") return AnimatorTransition::kAnyState;
@@ -407,13 +405,13 @@ class ControllerParser final : public FieldReader {
     return index < 0 ? -2 : index;
   }
 
-  void ReadTransitions(const YAML::Node& n) {
+  void ReadTransitions(const DataNode& n) {
     if (!n || n.IsNull()) return;
     if (!n.IsSequence()) {
       Error(n, "expected 'transitions:' with a list");
       return;
     }
-    for (const YAML::Node& tn : n) {
+    for (const DataNode& tn : n) {
       context_ = "transition: ";
       if (!tn.IsMap()) {
         Error(tn, "expected a transition {from: STATE or any, to: STATE, ...}");
@@ -421,7 +419,7 @@ class ControllerParser final : public FieldReader {
       }
       CheckKeys(tn, {"from", "to", "trigger", "bool", "value", "conditions", "exitTime", "duration", "restart"},
                 "transition");
-      here_.reset(tn);
+      here_ = tn;
       AnimatorTransition t;
       t.line = tn.Mark().line + 1;
       int from = StateRef(tn["from"], "'from:' naming a state or any", true);
@@ -430,29 +428,29 @@ class ControllerParser final : public FieldReader {
       t.from = from;
       t.to = to;
       if (tn["trigger"] || tn["bool"]) AddCondition(tn, tn["trigger"], tn["bool"], tn["value"], t);
-      if (YAML::Node list = tn["conditions"]) {
+      if (DataNode list = tn["conditions"]) {
         if (!list.IsSequence()) {
           Error(list, context_ + "expected 'conditions:' with a list of {trigger: T} or {bool: B, value: V}");
         } else {
-          for (const YAML::Node& cn : list) {
+          for (const DataNode& cn : list) {
             if (!cn.IsMap()) {
               Error(cn, context_ + "expected {trigger: T} or {bool: B, value: V}");
               continue;
             }
             CheckKeys(cn, {"trigger", "bool", "value"}, "condition");
-            here_.reset(cn);
+            here_ = cn;
             AddCondition(cn, cn["trigger"], cn["bool"], cn["value"], t);
           }
         }
       }
-      if (YAML::Node e = tn["exitTime"]) {
+      if (DataNode e = tn["exitTime"]) {
         if (fields::ReadFloat(e, t.exitTime, *this) && t.exitTime < 0.0f) Error(e, context_ + "exit times start at 0");
       }
-      if (YAML::Node d = tn["duration"]) {
+      if (DataNode d = tn["duration"]) {
         if (fields::ReadFloat(d, t.duration, *this) && t.duration < 0.0f)
           Error(d, context_ + "a duration is 0 or more");
       }
-      if (YAML::Node r = tn["restart"]) fields::ReadBool(r, t.restart, *this);
+      if (DataNode r = tn["restart"]) fields::ReadBool(r, t.restart, *this);
       if (t.conditions.empty() && t.exitTime < 0.0f) {
         // It would fire in every frame.
         Error(tn, context_ + "needs a condition or an exit time");
@@ -474,9 +472,8 @@ class ControllerParser final : public FieldReader {
   AnimatorController* c_ = nullptr;
   std::vector<DataError> errors_;
   std::string context_;
-  // Where to point when the wanted node is absent. Moved with reset(): a
-  // node's operator= would overwrite the node it refers to.
-  YAML::Node here_;
+  // Where to point when the wanted node is absent.
+  DataNode here_;
 };
 
 namespace {
@@ -496,14 +493,9 @@ std::shared_ptr<AnimatorController> LoadFile(const std::string& relativePath, co
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& shownFile) {
-  YAML::Node root;
-  try {
-    root = DataFile::ParseYaml(text, shownFile);
-  } catch (const YAML::ParserException& e) {
-    throw DataError({shownFile, e.mark.line + 1, e.mark.column + 1}, e.msg);
-  }
+  DataDocument doc = DataFile::ParseYaml(text, shownFile);
   ControllerParser parser(shownFile);
-  return parser.Run(root);
+  return parser.Run(doc.root());
 }
 
 int AnimatorController::FindState(std::string_view name) const {

@@ -62,7 +62,7 @@ class BehaviourField {
   virtual ~BehaviourField() = default;
   const std::string& name() const { return name_; }
   const std::string& typeName() const { return typeName_; }
-  virtual void Read(StateMachineBehaviour& b, const YAML::Node& node, FieldReader& r) const = 0;
+  virtual void Read(StateMachineBehaviour& b, const DataNode& node, FieldReader& r) const = 0;
   virtual std::string Show(const StateMachineBehaviour& b) const = 0;
 
  private:
@@ -108,7 +108,7 @@ class BehaviourMemberField final : public BehaviourField {
  public:
   BehaviourMemberField(std::string name, M T::*member)
       : BehaviourField(std::move(name), FieldTraits<M>::Name()), member_(member) {}
-  void Read(StateMachineBehaviour& b, const YAML::Node& node, FieldReader& r) const override {
+  void Read(StateMachineBehaviour& b, const DataNode& node, FieldReader& r) const override {
     FieldTraits<M>::Read(node, static_cast<T&>(b).*member_, r);
   }
   std::string Show(const StateMachineBehaviour& b) const override {

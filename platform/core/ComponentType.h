@@ -39,7 +39,7 @@ class FieldInfo {
   const std::string& name() const { return name_; }
   /// For messages: "float", "object reference", "one of Top, Right, ...".
   const std::string& typeName() const { return typeName_; }
-  virtual void Read(Component& c, const YAML::Node& node, FieldReader& r) const = 0;
+  virtual void Read(Component& c, const DataNode& node, FieldReader& r) const = 0;
   virtual void Copy(Component& dst, const Component& src, const CloneMap& map) const = 0;
   virtual std::string Show(const Component& c) const = 0;
 
@@ -108,7 +108,7 @@ template <class T, class M, class C>
 class MemberField final : public FieldInfo {
  public:
   MemberField(std::string name, M C::*member) : FieldInfo(std::move(name), FieldTraits<M>::Name()), member_(member) {}
-  void Read(Component& c, const YAML::Node& node, FieldReader& r) const override {
+  void Read(Component& c, const DataNode& node, FieldReader& r) const override {
     FieldTraits<M>::Read(node, static_cast<T&>(c).*member_, r);
   }
   void Copy(Component& dst, const Component& src, const CloneMap& map) const override {
@@ -122,7 +122,7 @@ class MemberField final : public FieldInfo {
   M C::*member_;
 };
 
-bool ReadEnum(const YAML::Node& n, const std::vector<std::string>& names, int& out, FieldReader& r);
+bool ReadEnum(const DataNode& n, const std::vector<std::string>& names, int& out, FieldReader& r);
 std::string EnumTypeName(const std::vector<std::string>& names);
 std::string ShowEnum(const std::vector<std::string>& names, int value);
 
@@ -131,7 +131,7 @@ class EnumField final : public FieldInfo {
  public:
   EnumField(std::string name, E C::*member, std::vector<std::string> names)
       : FieldInfo(std::move(name), EnumTypeName(names)), member_(member), names_(std::move(names)) {}
-  void Read(Component& c, const YAML::Node& node, FieldReader& r) const override {
+  void Read(Component& c, const DataNode& node, FieldReader& r) const override {
     int value = static_cast<int>(static_cast<T&>(c).*member_);
     if (ReadEnum(node, names_, value, r)) static_cast<T&>(c).*member_ = static_cast<E>(value);
   }

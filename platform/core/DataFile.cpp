@@ -1,13 +1,16 @@
 #include "platform/core/DataFile.h"
 
 #include <fcntl.h>
+#include <yaml.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,80 +37,6 @@ class Descriptor {
   int fd_;
 };
 
-struct AliasProblem {
-  YAML::Mark mark;
-  std::string reason;
-};
-
-// Walks the parser's events before any node is built and adds up how many
-// nodes each alias stands for. yaml-cpp shares an aliased node rather than
-// copying it, so the cost only shows when the loader walks the tree: a few
-// kilobytes of anchors of anchors would make it build millions of objects.
-class AliasBudget final : public YAML::EventHandler {
- public:
-  void OnDocumentStart(const YAML::Mark&) override {}
-  void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { Leaf(anchor); }
-  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string&) override {
-    Leaf(anchor);
-  }
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
-                       YAML::EmitterStyle::value) override {
-    Open(anchor);
-  }
-  void OnSequenceEnd() override { Close(); }
-  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
-    Open(anchor);
-  }
-  void OnMapEnd() override { Close(); }
-
-  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-    long long size = SizeOf(anchor);
-    // An alias inside its own anchor's node makes a cycle that every walk of
-    // the tree would follow for ever.
-    if (size < 0) throw AliasProblem{mark, "an alias may not refer to the node that contains it"};
-    nodes_ += size;
-    aliasNodes_ += size;
-    if (aliasNodes_ > kMaxAliasNodes) {
-      throw AliasProblem{mark, "aliases expand to more than " + std::to_string(kMaxAliasNodes) +
-                                   " nodes; write the data out or use a prefab"};
-    }
-  }
-
- private:
-  struct OpenNode {
-    YAML::anchor_t anchor;
-    long long firstNode;
-  };
-
-  long long& SizeOf(YAML::anchor_t anchor) {
-    if (anchor >= sizes_.size()) sizes_.resize(anchor + 1, 0);
-    return sizes_[anchor];
-  }
-
-  void Leaf(YAML::anchor_t anchor) {
-    ++nodes_;
-    if (anchor != YAML::NullAnchor) SizeOf(anchor) = 1;
-  }
-
-  void Open(YAML::anchor_t anchor) {
-    if (anchor != YAML::NullAnchor) SizeOf(anchor) = -1;  // open: an alias to it now would be a cycle
-    open_.push_back({anchor, nodes_});
-    ++nodes_;
-  }
-
-  void Close() {
-    OpenNode node = open_.back();
-    open_.pop_back();
-    if (node.anchor != YAML::NullAnchor) SizeOf(node.anchor) = nodes_ - node.firstNode;
-  }
-
-  std::vector<long long> sizes_;  // by anchor id; -1 while the anchored node is still open
-  std::vector<OpenNode> open_;
-  long long nodes_ = 0;
-  long long aliasNodes_ = 0;
-};
-
 struct Resolved {
   std::vector<std::string> paths;
   std::unordered_set<std::string> seen;
@@ -120,14 +49,198 @@ void NoteResolved(const std::string& fullPath) {
   if (r.seen.insert(fullPath).second) r.paths.push_back(fullPath);
 }
 
-DataError At(const std::string& file, const YAML::Mark& mark, const std::string& reason) {
-  DataError::Where where{file};
-  if (!mark.is_null()) {
-    where.line = mark.line + 1;
-    where.column = mark.column + 1;
+// libyaml's events into a DataDocument, with the file's limits checked on
+// the way. Aliases share their anchor's node rather than copying it, so their
+// cost only shows when a reader walks the tree: the budget counts the nodes
+// each alias stands for, or a few kilobytes of anchors of anchors would make
+// the loader build millions of objects.
+class TreeBuilder {
+ public:
+  TreeBuilder(const std::string& text, const std::string& shownFile, DataDocument& doc)
+      : text_(text), shownFile_(shownFile), doc_(doc) {
+    yaml_parser_initialize(&parser_);
+    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
-  return DataError(where, reason);
-}
+  ~TreeBuilder() { yaml_parser_delete(&parser_); }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  // Reads the first document; later ones are never looked at.
+  void Run() {
+    for (;;) {
+      Event event(parser_);
+      if (!event.ok) ThrowParserError();
+      switch (event.e.type) {
+        case YAML_SCALAR_EVENT:
+          Scalar(event.e);
+          break;
+        case YAML_SEQUENCE_START_EVENT:
+          Open(event.e, detail::DataKind::Sequence, event.e.data.sequence_start.anchor);
+          break;
+        case YAML_MAPPING_START_EVENT:
+          Open(event.e, detail::DataKind::Map, event.e.data.mapping_start.anchor);
+          break;
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT:
+          Close();
+          break;
+        case YAML_ALIAS_EVENT:
+          Alias(event.e);
+          break;
+        case YAML_DOCUMENT_END_EVENT:
+        case YAML_STREAM_END_EVENT:
+          return;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  // One parser event, freed on every way out.
+  struct Event {
+    explicit Event(yaml_parser_t& parser) : ok(yaml_parser_parse(&parser, &e) != 0) {}
+    ~Event() {
+      if (ok) yaml_event_delete(&e);
+    }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    yaml_event_t e{};
+    bool ok;
+  };
+
+  struct Anchor {
+    const detail::DataNodeData* node;
+    long long size;  // -1 while the anchored node is still open: an alias to it now would be a cycle
+  };
+
+  struct OpenNode {
+    detail::DataNodeData* node;
+    std::size_t firstItem;
+    long long firstNode;
+    Anchor* anchor;  // its anchor, or nullptr
+  };
+
+  [[noreturn]] void Fail(int line, int column, const std::string& reason) {
+    throw DataError(DataError::Where{shownFile_, line + 1, column + 1}, reason);
+  }
+
+  [[noreturn]] void ThrowParserError() {
+    std::string reason = parser_.problem ? parser_.problem : "the file does not parse";
+    // The reader names a byte offset, not a line.
+    if (parser_.error == YAML_READER_ERROR) FailAtOffset(parser_.problem_offset, reason);
+    if (parser_.context) {
+      reason += " (" + std::string(parser_.context) + " that starts at line " +
+                std::to_string(parser_.context_mark.line + 1) + ")";
+    }
+    // At the end of the text the parser counts one line more than a file
+    // without a final newline has: point just past its last character.
+    if (parser_.problem_mark.index >= text_.size()) FailAtOffset(text_.size(), reason);
+    Fail(static_cast<int>(parser_.problem_mark.line), static_cast<int>(parser_.problem_mark.column), reason);
+  }
+
+  [[noreturn]] void FailAtOffset(std::size_t offset, const std::string& reason) {
+    std::string_view before(text_.data(), std::min(offset, text_.size()));
+    std::size_t lineStart = before.rfind('\n');
+    int line = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+    int column = static_cast<int>(lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1);
+    Fail(line, column, reason);
+  }
+
+  detail::DataNodeData* NewNode(const yaml_event_t& e, detail::DataKind kind) {
+    detail::DataNodeData* node = doc_.NewNode();
+    node->kind = kind;
+    node->line = static_cast<int>(e.start_mark.line);
+    node->column = static_cast<int>(e.start_mark.column);
+    return node;
+  }
+
+  void Attach(const detail::DataNodeData* node) {
+    if (open_.empty()) {
+      doc_.SetRoot(node);
+    } else {
+      items_.push_back(node);
+    }
+  }
+
+  Anchor* Define(const unsigned char* name, const detail::DataNodeData* node, long long size) {
+    if (!name) return nullptr;
+    auto [it, added] = anchors_.try_emplace(reinterpret_cast<const char*>(name), Anchor{node, size});
+    if (!added) it->second = {node, size};  // a later anchor of the same name takes over from there on
+    return &it->second;
+  }
+
+  void Scalar(const yaml_event_t& e) {
+    const auto& s = e.data.scalar;
+    std::string_view value(reinterpret_cast<const char*>(s.value), s.length);
+    // Untagged plain ~, null and nothing at all are null; "null" in quotes is text.
+    bool plain = s.style == YAML_PLAIN_SCALAR_STYLE && !s.tag;
+    bool null = plain && (value.empty() || value == "~" || value == "null" || value == "Null" || value == "NULL");
+    detail::DataNodeData* node = NewNode(e, null ? detail::DataKind::Null : detail::DataKind::Scalar);
+    if (!null) {
+      node->text = doc_.CopyText(value.data(), value.size());
+      node->length = static_cast<std::uint32_t>(value.size());
+      const char* tag = reinterpret_cast<const char*>(s.tag);
+      node->quoted = tag ? std::string_view(tag) == "!" : s.style != YAML_PLAIN_SCALAR_STYLE;
+    }
+    ++nodes_;
+    Define(s.anchor, node, 1);
+    Attach(node);
+  }
+
+  void Open(const yaml_event_t& e, detail::DataKind kind, const unsigned char* anchor) {
+    if (open_.size() >= static_cast<std::size_t>(kMaxNesting)) {
+      Fail(static_cast<int>(e.start_mark.line), static_cast<int>(e.start_mark.column),
+           "lists and maps nest more than " + std::to_string(kMaxNesting) + " deep");
+    }
+    detail::DataNodeData* node = NewNode(e, kind);
+    Attach(node);
+    open_.push_back({node, items_.size(), nodes_, Define(anchor, node, -1)});
+    ++nodes_;
+  }
+
+  void Close() {
+    OpenNode open = open_.back();
+    open_.pop_back();
+    std::size_t count = items_.size() - open.firstItem;
+    const detail::DataNodeData** items = doc_.NewItems(count);
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(open.firstItem), items_.end(), items);
+    items_.resize(open.firstItem);
+    open.node->items = items;
+    open.node->count = static_cast<std::uint32_t>(open.node->kind == detail::DataKind::Map ? count / 2 : count);
+    // (unless a later anchor of the same name has taken the name over)
+    if (open.anchor && open.anchor->node == open.node) open.anchor->size = nodes_ - open.firstNode;
+  }
+
+  void Alias(const yaml_event_t& e) {
+    int line = static_cast<int>(e.start_mark.line);
+    int column = static_cast<int>(e.start_mark.column);
+    const char* name = reinterpret_cast<const char*>(e.data.alias.anchor);
+    auto it = anchors_.find(name);
+    if (it == anchors_.end()) Fail(line, column, "the alias '*" + std::string(name) + "' names no anchor before it");
+    const Anchor& a = it->second;
+    // An alias inside its own anchor's node makes a cycle that every walk of
+    // the tree would follow for ever.
+    if (a.size < 0) Fail(line, column, "an alias may not refer to the node that contains it");
+    nodes_ += a.size;
+    aliasNodes_ += a.size;
+    if (aliasNodes_ > kMaxAliasNodes) {
+      Fail(line, column,
+           "aliases expand to more than " + std::to_string(kMaxAliasNodes) + " nodes; write the data out or use a prefab");
+    }
+    Attach(a.node);
+  }
+
+  const std::string& text_;
+  const std::string& shownFile_;
+  DataDocument& doc_;
+  yaml_parser_t parser_;
+  std::vector<OpenNode> open_;
+  std::vector<const detail::DataNodeData*> items_;  // children of the open nodes, innermost last
+  std::unordered_map<std::string, Anchor> anchors_;
+  long long nodes_ = 0;
+  long long aliasNodes_ = 0;
+};
 
 }  // namespace
 
@@ -196,22 +309,10 @@ bool ReadUnder(const std::string& root, const std::string& relativePath, std::st
   return Resolve(root, relativePath, full, reason) && Read(full, text, reason);
 }
 
-YAML::Node ParseYaml(const std::string& text, const std::string& shownFile) {
-  try {
-    std::istringstream events(text);
-    YAML::Parser parser(events);
-    AliasBudget budget;
-    parser.HandleNextDocument(budget);
-  } catch (const AliasProblem& p) {
-    throw At(shownFile, p.mark, p.reason);
-  } catch (const YAML::Exception& e) {
-    throw At(shownFile, e.mark, e.msg);
-  }
-  try {
-    return YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    throw At(shownFile, e.mark, e.msg);
-  }
+DataDocument ParseYaml(const std::string& text, const std::string& shownFile) {
+  DataDocument doc;
+  TreeBuilder(text, shownFile, doc).Run();
+  return doc;
 }
 
 }  // namespace cd::DataFile

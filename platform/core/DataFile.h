@@ -4,11 +4,10 @@
 // through symlinks, never blocking on a pipe or a device, and YAML whose
 // aliases cannot blow up into millions of nodes.
 
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/yaml.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/core/DataNode.h"
 
 namespace cd::DataFile {
 
@@ -33,9 +32,13 @@ const std::vector<std::string>& FilesResolved();
 /// Resolve, then Read.
 bool ReadUnder(const std::string& root, const std::string& relativePath, std::string& text, std::string& reason);
 
-/// Parses one YAML document. Throws DataError naming `shownFile` with the
-/// line and column of a syntax error or of the alias that goes over
-/// kMaxAliasNodes or refers to the node that contains it.
-YAML::Node ParseYaml(const std::string& text, const std::string& shownFile);
+/// The deepest lists and maps may nest inside each other in one file.
+inline constexpr int kMaxNesting = 2'000;
+
+/// Parses the first YAML document of `text`. Throws DataError naming
+/// `shownFile` with the line and column of a syntax error, of lists and maps
+/// nested deeper than kMaxNesting, or of an alias that names no anchor, goes
+/// over kMaxAliasNodes or refers to the node that contains it.
+DataDocument ParseYaml(const std::string& text, const std::string& shownFile);
 
 }  // namespace cd::DataFile

@@ -1,7 +1,5 @@
 #include "platform/core/Fields.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -11,19 +9,19 @@ namespace cd {
 namespace fields {
 namespace {
 
-std::string Shown(const YAML::Node& n) {
-  if (n.IsScalar()) return "'" + n.Scalar() + "'";
+std::string Shown(const DataNode& n) {
+  if (n.IsScalar()) return "'" + std::string(n.Scalar()) + "'";
   if (n.IsSequence()) return "a list";
   if (n.IsMap()) return "a map";
   return "nothing";
 }
 
-bool Expect(const YAML::Node& n, FieldReader& r, const char* what) {
+bool Expect(const DataNode& n, FieldReader& r, const char* what) {
   r.Fail(n, std::string("expected ") + what + ", got " + Shown(n));
   return false;
 }
 
-bool ReadFloats(const YAML::Node& n, float* out, std::size_t count, FieldReader& r, const char* what) {
+bool ReadFloats(const DataNode& n, float* out, std::size_t count, FieldReader& r, const char* what) {
   if (!n.IsSequence() || n.size() != count) return Expect(n, r, what);
   for (std::size_t i = 0; i < count; ++i) {
     if (!ReadFloat(n[i], out[i], r)) return false;
@@ -33,48 +31,48 @@ bool ReadFloats(const YAML::Node& n, float* out, std::size_t count, FieldReader&
 
 }  // namespace
 
-bool ReadBool(const YAML::Node& n, bool& out, FieldReader& r) {
+bool ReadBool(const DataNode& n, bool& out, FieldReader& r) {
   bool v;
-  if (!n.IsScalar() || !YAML::convert<bool>::decode(n, v)) return Expect(n, r, "true or false");
+  if (!n.IsScalar() || !n.AsBool(v)) return Expect(n, r, "true or false");
   out = v;
   return true;
 }
 
-bool ReadInt(const YAML::Node& n, int& out, FieldReader& r) {
+bool ReadInt(const DataNode& n, int& out, FieldReader& r) {
   int v;
-  if (!n.IsScalar() || !YAML::convert<int>::decode(n, v)) return Expect(n, r, "a whole number");
+  if (!n.IsScalar() || !n.AsInt(v)) return Expect(n, r, "a whole number");
   out = v;
   return true;
 }
 
-bool ReadFloat(const YAML::Node& n, float& out, FieldReader& r) {
+bool ReadFloat(const DataNode& n, float& out, FieldReader& r) {
   float v;
-  if (!n.IsScalar() || !YAML::convert<float>::decode(n, v) || !std::isfinite(v)) return Expect(n, r, "a number");
+  if (!n.IsScalar() || !n.AsFloat(v) || !std::isfinite(v)) return Expect(n, r, "a number");
   out = v;
   return true;
 }
 
-bool ReadString(const YAML::Node& n, std::string& out, FieldReader& r) {
+bool ReadString(const DataNode& n, std::string& out, FieldReader& r) {
   if (!n.IsScalar()) return Expect(n, r, "text");
   out = n.Scalar();
   return true;
 }
 
-bool ReadVector2(const YAML::Node& n, Vector2& out, FieldReader& r) {
+bool ReadVector2(const DataNode& n, Vector2& out, FieldReader& r) {
   float v[2];
   if (!ReadFloats(n, v, 2, r, "[x, y]")) return false;
   out = {v[0], v[1]};
   return true;
 }
 
-bool ReadVector3(const YAML::Node& n, Vector3& out, FieldReader& r) {
+bool ReadVector3(const DataNode& n, Vector3& out, FieldReader& r) {
   float v[3];
   if (!ReadFloats(n, v, 3, r, "[x, y, z]")) return false;
   out = {v[0], v[1], v[2]};
   return true;
 }
 
-bool ReadColor(const YAML::Node& n, Color& out, FieldReader& r) {
+bool ReadColor(const DataNode& n, Color& out, FieldReader& r) {
   if (n.IsScalar()) {
     auto c = Color::ParseHtml(n.Scalar());
     if (!c) return Expect(n, r, "a colour such as \"#41EEFF\" or [r, g, b, a]");
@@ -92,15 +90,15 @@ bool ReadColor(const YAML::Node& n, Color& out, FieldReader& r) {
   return Expect(n, r, "a colour such as \"#41EEFF\" or [r, g, b, a]");
 }
 
-bool ReadRotation(const YAML::Node& n, Quaternion& out, FieldReader& r) {
+bool ReadRotation(const DataNode& n, Quaternion& out, FieldReader& r) {
   Vector3 e;
   if (!ReadVector3(n, e, r)) return false;
   out = Quaternion::Euler(e);
   return true;
 }
 
-bool ReadSequence(const YAML::Node& n, FieldReader& r,
-                  const std::function<void(std::size_t, const YAML::Node&)>& element, std::size_t* size) {
+bool ReadSequence(const DataNode& n, FieldReader& r,
+                  const std::function<void(std::size_t, const DataNode&)>& element, std::size_t* size) {
   if (n.IsNull()) {
     if (size) *size = 0;
     return true;
@@ -113,10 +111,10 @@ bool ReadSequence(const YAML::Node& n, FieldReader& r,
   return true;
 }
 
-bool ReadRecord(const YAML::Node& n, FieldReader& r, std::initializer_list<RecordMember> members) {
+bool ReadRecord(const DataNode& n, FieldReader& r, std::initializer_list<RecordMember> members) {
   if (!n.IsMap()) return Expect(n, r, "a map");
   for (const auto& entry : n) {
-    const std::string key = entry.first.Scalar();
+    std::string_view key = entry.first.Scalar();
     const RecordMember* member = nullptr;
     for (const RecordMember& m : members) {
       if (key == m.key) member = &m;
@@ -124,7 +122,7 @@ bool ReadRecord(const YAML::Node& n, FieldReader& r, std::initializer_list<Recor
     if (!member) {
       std::string known;
       for (const RecordMember& m : members) known.append(known.empty() ? "" : ", ").append(m.key);
-      r.Fail(entry.first, "unknown key '" + key + "' (expected " + known + ")");
+      r.Fail(entry.first, "unknown key '" + std::string(key) + "' (expected " + known + ")");
       continue;
     }
     member->read(entry.second);
@@ -157,7 +155,7 @@ std::string ShowObject(const Object* o) {
 
 namespace detail {
 
-bool ReadEnum(const YAML::Node& n, const std::vector<std::string>& names, int& out, FieldReader& r) {
+bool ReadEnum(const DataNode& n, const std::vector<std::string>& names, int& out, FieldReader& r) {
   if (n.IsScalar()) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (n.Scalar() == names[i]) {
@@ -166,12 +164,12 @@ bool ReadEnum(const YAML::Node& n, const std::vector<std::string>& names, int& o
       }
     }
     int v;
-    if (YAML::convert<int>::decode(n, v)) {
+    if (n.AsInt(v)) {
       out = v;
       return true;
     }
   }
-  r.Fail(n, "expected " + EnumTypeName(names) + ", got " + (n.IsScalar() ? "'" + n.Scalar() + "'" : "no value"));
+  r.Fail(n, "expected " + EnumTypeName(names) + ", got " + (n.IsScalar() ? "'" + std::string(n.Scalar()) + "'" : "no value"));
   return false;
 }
 

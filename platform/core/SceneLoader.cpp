@@ -1,7 +1,5 @@
 #include "platform/core/SceneLoader.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -18,11 +16,11 @@
 namespace cd {
 namespace {
 
-const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "active", "position", "rotation",
+const std::set<std::string, std::less<>> kObjectKeys = {"id",    "name",       "tag",      "active", "position", "rotation",
                                            "scale", "components", "children", "prefab", "overrides"};
-const std::set<std::string> kOverrideKeys = {"path",     "name",     "tag",   "active",
+const std::set<std::string, std::less<>> kOverrideKeys = {"path",     "name",     "tag",   "active",
                                              "position", "rotation", "scale", "components"};
-const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
+const std::set<std::string, std::less<>> kComponentKeys = {"type", "id", "enabled"};
 
 // Paths of the prefabs being built, innermost last, to catch a prefab that
 // contains itself.
@@ -85,7 +83,7 @@ std::string DeepPrefabChain(const std::vector<std::string>& stack, const std::st
 // Reads and parses a scene or prefab file under the assets folder; a file
 // that cannot be read leaves `reason` set and the errors alone, a file that
 // does not parse adds its error.
-bool ReadDocument(const std::string& relativePath, YAML::Node& doc, std::string& reason,
+bool ReadDocument(const std::string& relativePath, DataDocument& doc, std::string& reason,
                   std::vector<DataError>& errors) {
   std::string text;
   if (!DataFile::ReadUnder(AssetCache::Root(), relativePath, text, reason)) return false;
@@ -106,7 +104,7 @@ class FileBuild final : public FieldReader {
       : file_(std::move(file)), scene_(scene), errors_(errors) {}
 
   /// Builds every object of the document; returns the roots.
-  std::vector<GameObject*> Build(const YAML::Node& root, bool singleRoot) {
+  std::vector<GameObject*> Build(const DataNode& root, bool singleRoot) {
     std::vector<GameObject*> roots;
     if (!root.IsMap()) {
       Error(root, root.IsNull() ? "the file is empty (expected 'objects:')" : "expected a map with 'objects:'");
@@ -114,14 +112,14 @@ class FileBuild final : public FieldReader {
     }
     std::map<std::string, int> seen;  // key -> line
     for (const auto& kv : root) {
-      std::string key = kv.first.Scalar();
+      std::string_view key = kv.first.Scalar();
       if (key != "objects" && key != "scene") {
-        Error(kv.first, "unknown key '" + key + "' (expected 'objects')");
+        Error(kv.first, "unknown key '" + std::string(key) + "' (expected 'objects')");
       } else {
         CheckNotRepeated(seen, kv.first);
       }
     }
-    YAML::Node objects = root["objects"];
+    DataNode objects = root["objects"];
     if (!objects || !objects.IsSequence()) {
       Error(root, "expected 'objects:' with a list of objects");
       return roots;
@@ -130,7 +128,7 @@ class FileBuild final : public FieldReader {
       Error(objects, "a prefab has exactly one root object, not " + std::to_string(objects.size()));
       return roots;
     }
-    for (const YAML::Node& n : objects) {
+    for (const DataNode& n : objects) {
       if (GameObject* go = BuildObject(n, nullptr)) roots.push_back(go);
     }
     ResolveAll();
@@ -141,9 +139,9 @@ class FileBuild final : public FieldReader {
 
   // --- FieldReader --------------------------------------------------------
 
-  void Fail(const YAML::Node& at, const std::string& reason) override { Error(at, reason); }
+  void Fail(const DataNode& at, const std::string& reason) override { Error(at, reason); }
 
-  void ObjectRef(const YAML::Node& node, std::function<void(GameObject*)> assign) override {
+  void ObjectRef(const DataNode& node, std::function<void(GameObject*)> assign) override {
     Defer(node, [this, node, assign = std::move(assign)] {
       Object* o = Lookup(node);
       if (!o) return;
@@ -159,7 +157,7 @@ class FileBuild final : public FieldReader {
     });
   }
 
-  void ComponentRef(const YAML::Node& node, const std::string& kindName, std::function<Component*(Object*)> pick,
+  void ComponentRef(const DataNode& node, const std::string& kindName, std::function<Component*(Object*)> pick,
                     std::function<void(Component*)> assign) override {
     Defer(node, [this, node, kindName, pick = std::move(pick), assign = std::move(assign)] {
       Object* o = Lookup(node);
@@ -177,19 +175,19 @@ class FileBuild final : public FieldReader {
     });
   }
 
-  std::shared_ptr<Asset> AssetPath(const YAML::Node& node, std::type_index kind) override {
+  std::shared_ptr<Asset> AssetPath(const DataNode& node, std::type_index kind) override {
     if (node.IsNull()) return nullptr;
     if (!node.IsScalar()) {
       Error(node, "expected the path of a " + AssetCache::KindName(kind) + " asset");
       return nullptr;
     }
     try {
-      return AssetCache::Load(kind, node.Scalar());
+      return AssetCache::Load(kind, std::string(node.Scalar()));
     } catch (const DataError& e) {
       if (e.where().line > 0) {
         errors_.push_back(e);  // the asset's own file is at fault
       } else {
-        Error(node, "asset '" + node.Scalar() + "': " + e.reason());
+        Error(node, "asset '" + std::string(node.Scalar()) + "': " + e.reason());
       }
       return nullptr;
     }
@@ -213,15 +211,15 @@ class FileBuild final : public FieldReader {
     return reinterpret_cast<Object*>(&marker);
   }
 
-  void Error(const YAML::Node& at, const std::string& reason) {
+  void Error(const DataNode& at, const std::string& reason) {
     // Only the document of an empty file has no position: its errors are the file's, at its start.
-    YAML::Mark m = at.Mark();
+    DataMark m = at.Mark();
     DataError::Where w{file_,           m.line >= 0 ? m.line + 1 : 1, m.column >= 0 ? m.column + 1 : 1,
                        context_.object, context_.component,           context_.field};
     errors_.emplace_back(std::move(w), reason);
   }
 
-  void Defer(const YAML::Node& node, std::function<void()> resolve) {
+  void Defer(const DataNode& node, std::function<void()> resolve) {
     (void)node;
     pending_.push_back({context_, std::move(resolve)});
   }
@@ -237,16 +235,16 @@ class FileBuild final : public FieldReader {
   }
 
   // The object an id names; Missing() for null; nullptr after an error.
-  Object* Lookup(const YAML::Node& node) {
+  Object* Lookup(const DataNode& node) {
     if (node.IsNull()) return Missing();
     if (node.IsMap()) {
-      YAML::Node prefab = node["prefab"];
+      DataNode prefab = node["prefab"];
       if (node.size() != 1 || !prefab || !prefab.IsScalar()) {
         Error(node, "expected an id, \"INSTANCE/ID\" or {prefab: PATH}");
         return nullptr;
       }
       try {
-        return SceneLoader::Template(prefab.Scalar());
+        return SceneLoader::Template(std::string(prefab.Scalar()));
       } catch (const DataError& e) {
         if (e.where().line > 0) {
           errors_.push_back(e);
@@ -260,11 +258,11 @@ class FileBuild final : public FieldReader {
       Error(node, "expected an id, \"INSTANCE/ID\" or {prefab: PATH}");
       return nullptr;
     }
-    const std::string& text = node.Scalar();
+    const std::string text(node.Scalar());
     std::size_t slash = text.find('/');
     int id;
     if (slash == std::string::npos) {
-      if (!YAML::convert<int>::decode(node, id)) {
+      if (!node.AsInt(id)) {
         Error(node, "expected an id, got '" + text + "'");
         return nullptr;
       }
@@ -296,9 +294,9 @@ class FileBuild final : public FieldReader {
     return it->second;
   }
 
-  void RememberId(const YAML::Node& idNode, Object* object) {
+  void RememberId(const DataNode& idNode, Object* object) {
     int id;
-    if (!idNode.IsScalar() || !YAML::convert<int>::decode(idNode, id)) {
+    if (!idNode.IsScalar() || !idNode.AsInt(id)) {
       Error(idNode, "expected a whole-number id");
       return;
     }
@@ -310,12 +308,12 @@ class FileBuild final : public FieldReader {
     idLines_[id] = idNode.Mark().line + 1;
   }
 
-  void CheckKeys(const YAML::Node& n, const std::set<std::string>& allowed, const char* what) {
+  void CheckKeys(const DataNode& n, const std::set<std::string, std::less<>>& allowed, const char* what) {
     std::map<std::string, int> seen;  // key -> line
     for (const auto& kv : n) {
-      std::string key = kv.first.Scalar();
+      std::string_view key = kv.first.Scalar();
       if (!allowed.count(key)) {
-        Error(kv.first, std::string("unknown ") + what + " key '" + key + "'");
+        Error(kv.first, std::string("unknown ") + what + " key '" + std::string(key) + "'");
         continue;
       }
       CheckNotRepeated(seen, kv.first);
@@ -324,37 +322,37 @@ class FileBuild final : public FieldReader {
 
   // The parser keeps both values of a repeated key and lookups see only the
   // first: the second would be dropped without a word. `seen`: key -> line.
-  void CheckNotRepeated(std::map<std::string, int>& seen, const YAML::Node& key) {
+  void CheckNotRepeated(std::map<std::string, int>& seen, const DataNode& key) {
     auto [it, first] = seen.emplace(key.Scalar(), key.Mark().line + 1);
-    if (!first) Error(key, "'" + key.Scalar() + "' is set twice (first at line " + std::to_string(it->second) + ")");
+    if (!first) Error(key, "'" + std::string(key.Scalar()) + "' is set twice (first at line " + std::to_string(it->second) + ")");
   }
 
-  void ApplyPlacement(GameObject& go, const YAML::Node& n) {
+  void ApplyPlacement(GameObject& go, const DataNode& n) {
     Context saved = context_;
-    if (YAML::Node v = n["name"]) {
+    if (DataNode v = n["name"]) {
       std::string name;
       if (fields::ReadString(v, name, *this)) go.setName(name);
       context_.object = go.name();
     }
-    if (YAML::Node v = n["tag"]) {
+    if (DataNode v = n["tag"]) {
       std::string tag;
       if (fields::ReadString(v, tag, *this)) go.setTag(tag);
     }
-    if (YAML::Node v = n["active"]) {
+    if (DataNode v = n["active"]) {
       bool active = true;
       if (fields::ReadBool(v, active, *this)) go.SetActive(active);
     }
-    if (YAML::Node v = n["position"]) {
+    if (DataNode v = n["position"]) {
       Vector3 p;
       context_.field = "position";
       if (fields::ReadVector3(v, p, *this)) go.setLocalPosition(p);
     }
-    if (YAML::Node v = n["rotation"]) {
+    if (DataNode v = n["rotation"]) {
       Quaternion q;
       context_.field = "rotation";
       if (fields::ReadRotation(v, q, *this)) go.setLocalRotation(q);
     }
-    if (YAML::Node v = n["scale"]) {
+    if (DataNode v = n["scale"]) {
       Vector3 s;
       context_.field = "scale";
       if (fields::ReadVector3(v, s, *this)) go.setLocalScale(s);
@@ -364,25 +362,25 @@ class FileBuild final : public FieldReader {
     (void)saved;
   }
 
-  void ApplyComponents(GameObject& go, const YAML::Node& list, bool mergeExisting) {
+  void ApplyComponents(GameObject& go, const DataNode& list, bool mergeExisting) {
     if (!list) return;
     if (!list.IsSequence()) {
       Error(list, "expected 'components:' with a list");
       return;
     }
-    for (const YAML::Node& cn : list) {
+    for (const DataNode& cn : list) {
       context_.component.clear();
       context_.field.clear();
       if (!cn.IsMap()) {
         Error(cn, "expected a component map with 'type:'");
         continue;
       }
-      YAML::Node typeNode = cn["type"];
+      DataNode typeNode = cn["type"];
       if (!typeNode || !typeNode.IsScalar()) {
         Error(cn, "a component needs 'type:'");
         continue;
       }
-      const std::string& typeName = typeNode.Scalar();
+      const std::string typeName(typeNode.Scalar());
       context_.component = typeName;
       const ComponentType* type = ComponentRegistry::Find(typeName);
       if (!type) {
@@ -399,14 +397,14 @@ class FileBuild final : public FieldReader {
         }
       }
       if (!c) c = go.AddComponent(typeName);
-      if (YAML::Node idNode = cn["id"]) RememberId(idNode, c);
-      if (YAML::Node en = cn["enabled"]) {
+      if (DataNode idNode = cn["id"]) RememberId(idNode, c);
+      if (DataNode en = cn["enabled"]) {
         bool enabled = true;
         if (fields::ReadBool(en, enabled, *this)) c->setEnabled(enabled);
       }
       std::map<std::string, int> seenKeys;  // type, id, enabled -> line
       for (const auto& kv : cn) {
-        std::string key = kv.first.Scalar();
+        std::string_view key = kv.first.Scalar();
         if (kComponentKeys.count(key)) {
           CheckNotRepeated(seenKeys, kv.first);
           continue;
@@ -414,7 +412,7 @@ class FileBuild final : public FieldReader {
         const FieldInfo* field = type->FindField(key);
         context_.field = key;
         if (!field) {
-          Error(kv.first, "unknown field '" + key + "' of " + typeName);
+          Error(kv.first, "unknown field '" + std::string(key) + "' of " + typeName);
           continue;
         }
         // A second value would replace the first while references into it
@@ -430,7 +428,7 @@ class FileBuild final : public FieldReader {
     context_.component.clear();
   }
 
-  GameObject* BuildObject(const YAML::Node& n, GameObject* parent) {
+  GameObject* BuildObject(const DataNode& n, GameObject* parent) {
     context_ = {};
     if (!n.IsMap()) {
       Error(n, "expected an object map");
@@ -442,11 +440,11 @@ class FileBuild final : public FieldReader {
       return nullptr;
     }
     // Name the object in messages as its data does, even before it exists.
-    if (YAML::Node name = n["name"]; name && name.IsScalar()) context_.object = name.Scalar();
+    if (DataNode name = n["name"]; name && name.IsScalar()) context_.object = name.Scalar();
     CheckKeys(n, kObjectKeys, "object");
     GameObject* go = nullptr;
     std::map<int, Object*> instanceIds;
-    if (YAML::Node prefab = n["prefab"]) {
+    if (DataNode prefab = n["prefab"]) {
       go = BuildPrefabInstance(prefab, instanceIds);
       if (!go) return nullptr;
     } else {
@@ -454,19 +452,19 @@ class FileBuild final : public FieldReader {
     }
     if (parent) go->SetParent(parent, false);
     if (context_.object.empty()) context_.object = go->name();
-    if (YAML::Node idNode = n["id"]) {
+    if (DataNode idNode = n["id"]) {
       RememberId(idNode, go);
       int id;
-      if (n["prefab"] && YAML::convert<int>::decode(idNode, id)) instances_[id] = std::move(instanceIds);
+      if (n["prefab"] && idNode.AsInt(id)) instances_[id] = std::move(instanceIds);
     }
     ApplyPlacement(*go, n);
     ApplyComponents(*go, n["components"], static_cast<bool>(n["prefab"]));
-    if (YAML::Node overrides = n["overrides"]) ApplyOverrides(*go, overrides);
-    if (YAML::Node children = n["children"]) {
+    if (DataNode overrides = n["overrides"]) ApplyOverrides(*go, overrides);
+    if (DataNode children = n["children"]) {
       if (!children.IsSequence()) {
         Error(children, "expected 'children:' with a list of objects");
       } else {
-        for (const YAML::Node& child : children) {
+        for (const DataNode& child : children) {
           BuildObject(child, go);
           context_.object = go->name();
         }
@@ -475,12 +473,12 @@ class FileBuild final : public FieldReader {
     return go;
   }
 
-  void ApplyOverrides(GameObject& root, const YAML::Node& list) {
+  void ApplyOverrides(GameObject& root, const DataNode& list) {
     if (!list.IsSequence()) {
       Error(list, "expected 'overrides:' with a list");
       return;
     }
-    for (const YAML::Node& o : list) {
+    for (const DataNode& o : list) {
       context_ = {root.name(), "", ""};
       if (!o.IsMap() || !o["path"] || !o["path"].IsScalar()) {
         Error(o, "an override needs 'path:' naming an object inside the prefab");
@@ -489,7 +487,7 @@ class FileBuild final : public FieldReader {
       CheckKeys(o, kOverrideKeys, "override");
       GameObject* target = root.FindChild(o["path"].Scalar());
       if (!target) {
-        Error(o["path"], "the prefab has no object at '" + o["path"].Scalar() + "'");
+        Error(o["path"], "the prefab has no object at '" + std::string(o["path"].Scalar()) + "'");
         continue;
       }
       context_.object = target->name();
@@ -498,12 +496,12 @@ class FileBuild final : public FieldReader {
     }
   }
 
-  GameObject* BuildPrefabInstance(const YAML::Node& prefab, std::map<int, Object*>& instanceIds) {
+  GameObject* BuildPrefabInstance(const DataNode& prefab, std::map<int, Object*>& instanceIds) {
     if (!prefab.IsScalar()) {
       Error(prefab, "expected the path of a prefab file");
       return nullptr;
     }
-    const std::string& path = prefab.Scalar();
+    const std::string path(prefab.Scalar());
     if (!AssetCache::IsSafeRelativePath(path)) {
       Error(prefab, "prefab paths are relative to the assets folder and may not contain '..'");
       return nullptr;
@@ -518,7 +516,7 @@ class FileBuild final : public FieldReader {
             "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + DeepPrefabChain(stack, path));
       return nullptr;
     }
-    YAML::Node doc;
+    DataDocument doc;
     std::string reason;
     if (!ReadDocument(path, doc, reason, errors_)) {
       if (!reason.empty())
@@ -528,7 +526,7 @@ class FileBuild final : public FieldReader {
     stack.push_back(path);
     std::size_t before = errors_.size();
     FileBuild inner(ShownFile(path), scene_, errors_);
-    std::vector<GameObject*> roots = inner.Build(doc, true);
+    std::vector<GameObject*> roots = inner.Build(doc.root(), true);
     stack.pop_back();
     if (roots.size() != 1 || errors_.size() != before) return nullptr;
     instanceIds = inner.ids();
@@ -546,7 +544,7 @@ class FileBuild final : public FieldReader {
   std::set<std::pair<const Component*, const FieldInfo*>> assigned_;
 };
 
-SceneLoadResult BuildFromNode(const YAML::Node& doc, const std::string& shownFile, const std::string& sceneName,
+SceneLoadResult BuildFromNode(const DataNode& doc, const std::string& shownFile, const std::string& sceneName,
                               int buildIndex) {
   SceneLoadResult result;
   auto scene = std::make_unique<Scene>(sceneName, buildIndex);
@@ -569,19 +567,19 @@ TemplateStore& templates() { return EngineLocal<TemplateStore>(); }
 
 SceneLoadResult SceneLoader::Load(const std::string& relativePath, const std::string& sceneName, int buildIndex) {
   SceneLoadResult result;
-  YAML::Node doc;
+  DataDocument doc;
   std::string reason;
   if (!ReadDocument(relativePath, doc, reason, result.errors)) {
     if (!reason.empty())
       result.errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the scene file: " + reason);
     return result;
   }
-  return BuildFromNode(doc, ShownFile(relativePath), sceneName, buildIndex);
+  return BuildFromNode(doc.root(), ShownFile(relativePath), sceneName, buildIndex);
 }
 
 SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string& fileName,
                                       const std::string& sceneName) {
-  YAML::Node doc;
+  DataDocument doc;
   try {
     doc = DataFile::ParseYaml(text, fileName);
   } catch (const DataError& e) {
@@ -589,12 +587,12 @@ SceneLoadResult SceneLoader::LoadText(const std::string& text, const std::string
     result.errors.push_back(e);
     return result;
   }
-  return BuildFromNode(doc, fileName, sceneName, -1);
+  return BuildFromNode(doc.root(), fileName, sceneName, -1);
 }
 
 namespace {
 
-std::vector<DataError> CheckPrefabDocument(const YAML::Node& doc, const std::string& stackName,
+std::vector<DataError> CheckPrefabDocument(const DataNode& doc, const std::string& stackName,
                                            const std::string& shownFile) {
   std::vector<DataError> errors;
   Scene scratch("check", -1);
@@ -610,19 +608,19 @@ std::vector<DataError> CheckPrefabDocument(const YAML::Node& doc, const std::str
 
 std::vector<DataError> SceneLoader::CheckPrefab(const std::string& relativePath) {
   std::vector<DataError> errors;
-  YAML::Node doc;
+  DataDocument doc;
   std::string reason;
   if (!ReadDocument(relativePath, doc, reason, errors)) {
     if (!reason.empty())
       errors.emplace_back(DataError::Where{ShownFile(relativePath)}, "cannot read the prefab file: " + reason);
     return errors;
   }
-  return CheckPrefabDocument(doc, relativePath, ShownFile(relativePath));
+  return CheckPrefabDocument(doc.root(), relativePath, ShownFile(relativePath));
 }
 
 std::vector<DataError> SceneLoader::CheckPrefabText(const std::string& text, const std::string& fileName) {
   try {
-    return CheckPrefabDocument(DataFile::ParseYaml(text, fileName), fileName, fileName);
+    return CheckPrefabDocument(DataFile::ParseYaml(text, fileName).root(), fileName, fileName);
   } catch (const DataError& e) {
     return {e};
   }
@@ -653,7 +651,7 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
     throw DataError({relativePath}, "prefabs nest more than " + std::to_string(kMaxPrefabDepth) +
                                         " deep: " + DeepPrefabChain(prefabStack(), relativePath));
   }
-  YAML::Node doc;
+  DataDocument doc;
   {
     std::vector<DataError> parseErrors;
     std::string reason;
@@ -672,7 +670,7 @@ GameObject* SceneLoader::Template(const std::string& relativePath) {
   building.push_back(relativePath);
   prefabStack().push_back(relativePath);
   FileBuild build(ShownFile(relativePath), scene, errors);
-  std::vector<GameObject*> roots = build.Build(doc, true);
+  std::vector<GameObject*> roots = build.Build(doc.root(), true);
   prefabStack().pop_back();
   building.pop_back();
   for (GameObject* r : roots) r->SetParent(store.holder.get(), false);

@@ -1,7 +1,5 @@
 #include "platform/core/SceneManager.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -28,9 +26,9 @@ void SceneManager::LoadBuildList() {
   if (!DataFile::ReadUnder(assetsDir_, "build.yaml", text, reason)) {
     throw DataError({file}, "cannot read the build list: " + reason);
   }
-  YAML::Node root = DataFile::ParseYaml(text, file);
-  // Indexing anything but a map throws yaml-cpp's own error: check first.
-  YAML::Node scenes = root.IsMap() ? root["scenes"] : YAML::Node();
+  DataDocument doc = DataFile::ParseYaml(text, file);
+  DataNode root = doc.root();
+  DataNode scenes = root["scenes"];
   if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
     // An empty file has no position of its own: its start stands for it.
     int line = root.Mark().is_null() ? 1 : root.Mark().line + 1;
@@ -38,10 +36,10 @@ void SceneManager::LoadBuildList() {
     throw DataError({file, line, column}, "expected 'scenes:' with a list of scene names");
   }
   std::vector<std::string> names;
-  for (const YAML::Node& n : scenes) {
+  for (const DataNode& n : scenes) {
     DataError::Where at{file, n.Mark().line + 1, n.Mark().column + 1};
     if (!n.IsScalar() || n.Scalar().empty()) throw DataError(at, "expected a scene name");
-    const std::string& name = n.Scalar();
+    const std::string name(n.Scalar());
     // A scene name is a file name in scenes/, never a path.
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..") {
       throw DataError(at, "scene name '" + name + "' may not contain a path");

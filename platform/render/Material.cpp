@@ -1,7 +1,5 @@
 #include "platform/render/Material.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +11,7 @@ namespace cd {
 namespace {
 
 // Where a material file went wrong, with the node's position.
-[[noreturn]] void Fail(const std::string& file, const YAML::Node& at, const std::string& field,
+[[noreturn]] void Fail(const std::string& file, const DataNode& at, const std::string& field,
                        const std::string& reason) {
   DataError::Where where;
   where.file = file;
@@ -25,13 +23,13 @@ namespace {
   throw DataError(where, reason);
 }
 
-Color ReadColor(const std::string& file, const YAML::Node& n) {
+Color ReadColor(const std::string& file, const DataNode& n) {
   if (n.IsScalar()) {
     if (auto c = Color::ParseHtml(n.Scalar())) return *c;
   } else if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
     float v[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < n.size(); ++i) {
-      if (!n[i].IsScalar() || !YAML::convert<float>::decode(n[i], v[i])) {
+      if (!n[i].IsScalar() || !n[i].AsFloat(v[i])) {
         Fail(file, n[i], "color", "expected a number from 0 to 1");
       }
       if (v[i] < 0.0f || v[i] > 1.0f) Fail(file, n[i], "color", "colour components go from 0 to 1");
@@ -41,9 +39,9 @@ Color ReadColor(const std::string& file, const YAML::Node& n) {
   Fail(file, n, "color", "expected a colour such as \"#41EEFF\" or [r, g, b] / [r, g, b, a]");
 }
 
-ShaderKind ReadShader(const std::string& file, const YAML::Node& n) {
+ShaderKind ReadShader(const std::string& file, const DataNode& n) {
   if (n.IsScalar()) {
-    const std::string& s = n.Scalar();
+    const std::string s(n.Scalar());
     if (s == "lit") return ShaderKind::Lit;
     if (s == "fading") return ShaderKind::Fading;
     if (s == "stretched") return ShaderKind::Stretched;
@@ -51,10 +49,10 @@ ShaderKind ReadShader(const std::string& file, const YAML::Node& n) {
   Fail(file, n, "shader", "expected one of lit, fading, stretched");
 }
 
-std::string ReadTexture(const std::string& file, const YAML::Node& n) {
+std::string ReadTexture(const std::string& file, const DataNode& n) {
   if (n.IsNull()) return "";
   if (!n.IsScalar()) Fail(file, n, "texture", "expected \"checker\" or the path of an image under assets/");
-  const std::string& path = n.Scalar();
+  const std::string path(n.Scalar());
   if (path.empty() || path == Material::kCheckerTexture) return path;
   if (!AssetCache::IsSafeRelativePath(path)) {
     Fail(file, n, "texture", "texture paths are relative to the assets folder and may not contain '..'");
@@ -72,25 +70,25 @@ std::string ReadTexture(const std::string& file, const YAML::Node& n) {
   return path;
 }
 
-void ReadFloats(const std::string& file, const YAML::Node& n, Material& m) {
+void ReadFloats(const std::string& file, const DataNode& n, Material& m) {
   if (n.IsNull()) return;
   if (!n.IsMap()) Fail(file, n, "floats", "expected a map of names to numbers, such as {_Opaque: 1}");
   for (const auto& kv : n) {
-    const std::string& name = kv.first.Scalar();
+    const std::string name(kv.first.Scalar());
     float value = 0;
-    if (!kv.second.IsScalar() || !YAML::convert<float>::decode(kv.second, value)) {
+    if (!kv.second.IsScalar() || !kv.second.AsFloat(value)) {
       Fail(file, kv.second, "floats", "'" + name + "' needs a number");
     }
     m.SetFloat(name, value);
   }
 }
 
-std::shared_ptr<Material> Build(const std::string& file, const YAML::Node& root) {
+std::shared_ptr<Material> Build(const std::string& file, const DataNode& root) {
   auto m = std::make_shared<Material>();
   if (root.IsNull()) return m;  // an empty file is a plain white material
   if (!root.IsMap()) Fail(file, root, "", "expected a map with color, texture, shader and floats");
   for (const auto& kv : root) {
-    const std::string& key = kv.first.Scalar();
+    const std::string key(kv.first.Scalar());
     if (key == "color") {
       m->color = ReadColor(file, kv.second);
     } else if (key == "texture") {
@@ -144,18 +142,8 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file) {
-  YAML::Node root;
-  try {
-    root = DataFile::ParseYaml(text, file);
-  } catch (const YAML::Exception& e) {
-    DataError::Where where{file};
-    if (!e.mark.is_null()) {
-      where.line = e.mark.line + 1;
-      where.column = e.mark.column + 1;
-    }
-    throw DataError(where, e.msg);
-  }
-  return Build(file, root);
+  DataDocument doc = DataFile::ParseYaml(text, file);
+  return Build(file, doc.root());
 }
 
 float MaterialPropertyBlock::GetFloat(const std::string& name) const {

@@ -1,7 +1,5 @@
 #include "platform/console/detail/ConsoleSystem.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include "platform/console/detail/EntryCode.h"
 #include "platform/console/detail/Sha256.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/DataFile.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/core/Time.h"
@@ -54,15 +54,15 @@ void Wipe(char* buffer, std::size_t size) {
 class ConsoleFieldReader : public FieldReader {
  public:
   std::string error;
-  void Fail(const YAML::Node&, const std::string& reason) override {
+  void Fail(const DataNode&, const std::string& reason) override {
     if (error.empty()) error = reason;
   }
-  void ObjectRef(const YAML::Node&, std::function<void(GameObject*)>) override { error = kNoRefs; }
-  void ComponentRef(const YAML::Node&, const std::string&, std::function<Component*(Object*)>,
+  void ObjectRef(const DataNode&, std::function<void(GameObject*)>) override { error = kNoRefs; }
+  void ComponentRef(const DataNode&, const std::string&, std::function<Component*(Object*)>,
                     std::function<void(Component*)>) override {
     error = kNoRefs;
   }
-  std::shared_ptr<Asset> AssetPath(const YAML::Node&, std::type_index) override {
+  std::shared_ptr<Asset> AssetPath(const DataNode&, std::type_index) override {
     error = kNoRefs;
     return nullptr;
   }
@@ -168,14 +168,14 @@ std::string StoredEntryCode(bool& fromEnvironment) {
 }
 
 std::string EditField(Component& component, const FieldInfo& field, const std::string& text) {
-  YAML::Node node;
+  DataDocument doc;
   try {
-    node = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    return std::string("not a value: ") + e.what();
+    doc = DataFile::ParseYaml(text, "value");
+  } catch (const DataError& e) {
+    return "not a value: " + e.reason();
   }
   ConsoleFieldReader reader;
-  field.Read(component, node, reader);
+  field.Read(component, doc.root(), reader);
   return reader.error;
 }
 

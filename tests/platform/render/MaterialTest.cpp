@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMaterial{"floats:\n  _Opaque: half", "2:12:", "'_Opaque' needs a number"},
                       BadMaterial{"floats: [1, 2]", "1:9:", "field 'floats', expected a map"},
                       BadMaterial{"color: \"#FFFFFF\"\ncolour: red", "2:1:", "unknown key 'colour'"},
-                      BadMaterial{"color: [1, 0, 0", "1:", "end of sequence"},
+                      BadMaterial{"color: [1, 0, 0", "1:16:", "did not find expected ',' or ']'"},
                       BadMaterial{"- lit\n- red", "1:1:", "expected a map"}));
 
 TEST(MaterialFile, ReadsEveryKeyAndGivesKindsTheirNeutralFloat) {
