@@ -29,7 +29,8 @@ constexpr WrapMode kWrapModes[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::Pi
 float ReadNumber(const std::string& file, const DataNode& n, const std::string& field, bool allowInfinite) {
   float v = 0.0f;
   if (!n.IsScalar() || !n.AsFloat(v) || std::isnan(v) || (!allowInfinite && std::isinf(v))) {
-    Fail(file, n, field, "expected a number, got '" + (n.IsScalar() ? std::string(n.Scalar()) : std::string("a list or map")) + "'");
+    Fail(file, n, field,
+         "expected a number, got '" + (n.IsScalar() ? std::string(n.Scalar()) : std::string("a list or map")) + "'");
   }
   return v;
 }

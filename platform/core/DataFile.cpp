@@ -1,9 +1,9 @@
 #include "platform/core/DataFile.h"
 
 #include <fcntl.h>
-#include <yaml.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <yaml.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,27 +71,17 @@ class TreeBuilder {
       Event event(parser_);
       if (!event.ok) ThrowParserError();
       switch (event.e.type) {
-        case YAML_SCALAR_EVENT:
-          Scalar(event.e);
-          break;
+        case YAML_SCALAR_EVENT: Scalar(event.e); break;
         case YAML_SEQUENCE_START_EVENT:
           Open(event.e, detail::DataKind::Sequence, event.e.data.sequence_start.anchor);
           break;
-        case YAML_MAPPING_START_EVENT:
-          Open(event.e, detail::DataKind::Map, event.e.data.mapping_start.anchor);
-          break;
+        case YAML_MAPPING_START_EVENT: Open(event.e, detail::DataKind::Map, event.e.data.mapping_start.anchor); break;
         case YAML_SEQUENCE_END_EVENT:
-        case YAML_MAPPING_END_EVENT:
-          Close();
-          break;
-        case YAML_ALIAS_EVENT:
-          Alias(event.e);
-          break;
+        case YAML_MAPPING_END_EVENT: Close(); break;
+        case YAML_ALIAS_EVENT: Alias(event.e); break;
         case YAML_DOCUMENT_END_EVENT:
-        case YAML_STREAM_END_EVENT:
-          return;
-        default:
-          break;
+        case YAML_STREAM_END_EVENT: return;
+        default: break;
       }
     }
   }
@@ -226,7 +216,8 @@ class TreeBuilder {
     aliasNodes_ += a.size;
     if (aliasNodes_ > kMaxAliasNodes) {
       Fail(line, column,
-           "aliases expand to more than " + std::to_string(kMaxAliasNodes) + " nodes; write the data out or use a prefab");
+           "aliases expand to more than " + std::to_string(kMaxAliasNodes) +
+               " nodes; write the data out or use a prefab");
     }
     Attach(a.node);
   }

@@ -180,7 +180,7 @@ struct DataDocument::Arena {
     std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next) % align) % align;
     if (!next || pad + size > left) {
       std::size_t blockSize = std::max(kBlock, size + align);
-      blocks.push_back(std::make_unique<std::byte[]>(blockSize));
+      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
       next = blocks.back().get();
       left = blockSize;
       pad = (align - reinterpret_cast<std::uintptr_t>(next) % align) % align;

@@ -52,9 +52,7 @@ class DataNode {
   bool IsQuoted() const { return d_ && d_->quoted; }
 
   /// The text of a scalar; empty for anything else.
-  std::string_view Scalar() const {
-    return IsScalar() ? std::string_view(d_->text, d_->length) : std::string_view();
-  }
+  std::string_view Scalar() const { return IsScalar() ? std::string_view(d_->text, d_->length) : std::string_view(); }
   DataMark Mark() const { return d_ ? DataMark{d_->line, d_->column} : DataMark{}; }
 
   /// Elements of a list, pairs of a map, 0 for anything else.

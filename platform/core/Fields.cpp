@@ -97,8 +97,8 @@ bool ReadRotation(const DataNode& n, Quaternion& out, FieldReader& r) {
   return true;
 }
 
-bool ReadSequence(const DataNode& n, FieldReader& r,
-                  const std::function<void(std::size_t, const DataNode&)>& element, std::size_t* size) {
+bool ReadSequence(const DataNode& n, FieldReader& r, const std::function<void(std::size_t, const DataNode&)>& element,
+                  std::size_t* size) {
   if (n.IsNull()) {
     if (size) *size = 0;
     return true;
@@ -169,7 +169,8 @@ bool ReadEnum(const DataNode& n, const std::vector<std::string>& names, int& out
       return true;
     }
   }
-  r.Fail(n, "expected " + EnumTypeName(names) + ", got " + (n.IsScalar() ? "'" + std::string(n.Scalar()) + "'" : "no value"));
+  r.Fail(n, "expected " + EnumTypeName(names) + ", got " +
+                (n.IsScalar() ? "'" + std::string(n.Scalar()) + "'" : "no value"));
   return false;
 }
 

@@ -20,7 +20,6 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
-
 namespace cd {
 
 /// What a field reader needs from the scene loader: error reporting with
@@ -35,8 +34,8 @@ class FieldReader {
   virtual void ObjectRef(const DataNode& node, std::function<void(GameObject*)> assign) = 0;
   /// A component reference: the id of a component of the wanted kind, or of
   /// an object that carries one (its first).
-  virtual void ComponentRef(const DataNode& node, const std::string& kindName,
-                            std::function<Component*(Object*)> pick, std::function<void(Component*)> assign) = 0;
+  virtual void ComponentRef(const DataNode& node, const std::string& kindName, std::function<Component*(Object*)> pick,
+                            std::function<void(Component*)> assign) = 0;
   virtual std::shared_ptr<Asset> AssetPath(const DataNode& node, std::type_index kind) = 0;
 };
 
@@ -59,8 +58,8 @@ bool ReadColor(const DataNode& n, Color& out, FieldReader& r);
 /// Euler angles in degrees, [x, y, z].
 bool ReadRotation(const DataNode& n, Quaternion& out, FieldReader& r);
 /// Visits every element of a sequence; fails on anything else.
-bool ReadSequence(const DataNode& n, FieldReader& r,
-                  const std::function<void(std::size_t, const DataNode&)>& element, std::size_t* size);
+bool ReadSequence(const DataNode& n, FieldReader& r, const std::function<void(std::size_t, const DataNode&)>& element,
+                  std::size_t* size);
 /// One member of a record stored as a map: its key and how its value is read.
 struct RecordMember {
   const char* key;

@@ -16,10 +16,10 @@
 namespace cd {
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {"id",    "name",       "tag",      "active", "position", "rotation",
-                                           "scale", "components", "children", "prefab", "overrides"};
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab", "overrides"};
 const std::set<std::string, std::less<>> kOverrideKeys = {"path",     "name",     "tag",   "active",
-                                             "position", "rotation", "scale", "components"};
+                                                          "position", "rotation", "scale", "components"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "id", "enabled"};
 
 // Paths of the prefabs being built, innermost last, to catch a prefab that
@@ -324,7 +324,8 @@ class FileBuild final : public FieldReader {
   // first: the second would be dropped without a word. `seen`: key -> line.
   void CheckNotRepeated(std::map<std::string, int>& seen, const DataNode& key) {
     auto [it, first] = seen.emplace(key.Scalar(), key.Mark().line + 1);
-    if (!first) Error(key, "'" + std::string(key.Scalar()) + "' is set twice (first at line " + std::to_string(it->second) + ")");
+    if (!first)
+      Error(key, "'" + std::string(key.Scalar()) + "' is set twice (first at line " + std::to_string(it->second) + ")");
   }
 
   void ApplyPlacement(GameObject& go, const DataNode& n) {

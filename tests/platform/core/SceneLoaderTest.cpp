@@ -147,8 +147,9 @@ TEST_P(BadSceneTest, ReportsFileLineColumnObjectComponentAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadSceneTest,
     ::testing::Values(
-        BadCase{"DoesNotParse", "objects:\n  - name: Hero\n    position: [1, 2\n",
-                "test.yaml:4:1: did not find expected ',' or ']' (while parsing a flow sequence that starts at line 3)"},
+        BadCase{
+            "DoesNotParse", "objects:\n  - name: Hero\n    position: [1, 2\n",
+            "test.yaml:4:1: did not find expected ',' or ']' (while parsing a flow sequence that starts at line 3)"},
         BadCase{"NotAMap", "- just a list\n", "test.yaml:1:1: expected a map with 'objects:'"},
         BadCase{"UnknownObjectKey", "objects:\n  - name: Hero\n    postion: [1, 2, 3]\n",
                 "test.yaml:3:5: object 'Hero', unknown object key 'postion'"},
