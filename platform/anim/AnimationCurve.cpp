@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
@@ -65,12 +63,10 @@ Keyframe ReadKey(const std::string& file, const DataNode& n, std::size_t index) 
 
 std::shared_ptr<Asset> LoadCurveFile(const std::string& relativePath, const std::string& fullPath) {
   (void)relativePath;
-  const std::string& shown = fullPath;
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw DataError({shown}, "cannot read the curve file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return AnimationCurve::Parse(text.str(), shown);
+  std::string text;
+  std::string reason;
+  if (!DataFile::Read(fullPath, text, reason)) throw DataError({fullPath}, "cannot read the curve file: " + reason);
+  return AnimationCurve::Parse(text, fullPath);
 }
 
 [[maybe_unused]] const bool kCurveLoaderRegistered = [] {

@@ -1,9 +1,7 @@
 #include "platform/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
@@ -480,11 +478,12 @@ namespace {
 
 std::shared_ptr<AnimatorController> LoadFile(const std::string& relativePath, const std::string& fullPath) {
   (void)relativePath;
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw DataError({fullPath}, "cannot read the animator controller file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return AnimatorController::Parse(text.str(), fullPath);
+  std::string text;
+  std::string reason;
+  if (!DataFile::Read(fullPath, text, reason)) {
+    throw DataError({fullPath}, "cannot read the animator controller file: " + reason);
+  }
+  return AnimatorController::Parse(text, fullPath);
 }
 
 [[maybe_unused]] const bool g_loaderRegistered =

@@ -82,7 +82,7 @@ std::shared_ptr<Asset> AssetCache::Load(std::type_index kind, const std::string&
     if (reason == "no such file") throw DataError({relativePath}, "no " + k->second.name + " asset at this path");
     throw DataError({relativePath}, "the " + k->second.name + " asset " + reason);
   }
-  // The loaders read with plain streams: only a regular file gets that far.
+  // Said here in the asset's own words; the loaders' DataFile::Read refuses such a file too.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(full, ec)) {
     throw DataError({relativePath}, "the " + k->second.name + " asset is not a regular file");

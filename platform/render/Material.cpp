@@ -1,8 +1,6 @@
 #include "platform/render/Material.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
@@ -109,13 +107,11 @@ std::shared_ptr<Material> Build(const std::string& file, const DataNode& root) {
 }
 
 std::shared_ptr<Material> LoadFile(const std::string& relativePath, const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary);
   (void)relativePath;
-  const std::string& shown = fullPath;
-  if (!in) throw DataError({shown}, "cannot read the material file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Material::Parse(text.str(), shown);
+  std::string text;
+  std::string reason;
+  if (!DataFile::Read(fullPath, text, reason)) throw DataError({fullPath}, "cannot read the material file: " + reason);
+  return Material::Parse(text, fullPath);
 }
 
 [[maybe_unused]] const bool g_registered =
