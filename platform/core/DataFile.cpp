@@ -198,7 +198,7 @@ class TreeBuilder {
     items_.resize(open.firstItem);
     open.node->items = items;
     open.node->count = static_cast<std::uint32_t>(open.node->kind == detail::DataKind::Map ? count / 2 : count);
-    // (unless a later anchor of the same name has taken the name over)
+    // Its size, unless a later anchor of the same name has taken the name over.
     if (open.anchor && open.anchor->node == open.node) open.anchor->size = nodes_ - open.firstNode;
   }
 
