@@ -11,6 +11,13 @@ CD_REGISTER_COMPONENT(Rail)
 
 void Rail::Describe(cd::TypeBuilder<Rail>& t) { t.Field("nodes", &Rail::nodes).Field("isEnemy", &Rail::isEnemy); }
 
+void Rail::Awake() {
+  // Start gathers the nodes in the level's first frame: the room is made now, while it loads.
+  std::size_t objects = 0;
+  gameObject()->ForEachInSubtree([&](cd::GameObject*) { ++objects; }, /*includeInactive=*/true);
+  nodes.reserve(objects);
+}
+
 void Rail::Start() { GatherNodes(); }
 
 void Rail::GatherNodes() {

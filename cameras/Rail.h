@@ -25,6 +25,7 @@ class Rail : public cd::Component {
   /// Marks the rail that a runner's Mover follows. Camera rails clear it.
   bool isEnemy = true;
 
+  void Awake() override;
   void Start() override;
 
   /// Catmull-Rom for PlayMode::Catmull, a straight line for every other mode.

@@ -11,7 +11,7 @@
 
 namespace cd {
 
-class Canvas : public Component {
+class Canvas final : public Component {
   CD_COMPONENT(Canvas)
  public:
   int sortingOrder = 0;

@@ -102,6 +102,13 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     if (c.get() == &canvas) return;
   }
   canvases_.push_back(Ref<Canvas>(&canvas));
+  // Room in the layout list for every canvas tree, active or not, so that a
+  // panel shown mid-race does not grow it (canvases start with the scene).
+  std::size_t objects = 0;
+  for (const Ref<Canvas>& c : canvases_) {
+    if (c) c->gameObject()->ForEachInSubtree([&](GameObject*) { ++objects; }, /*includeInactive=*/true);
+  }
+  elements_.reserve(objects);
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {

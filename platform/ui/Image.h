@@ -6,7 +6,7 @@
 
 namespace cd {
 
-class Image : public Component {
+class Image final : public Component {
   CD_COMPONENT(Image)
  public:
   Color color = Color::white();

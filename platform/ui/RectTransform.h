@@ -28,7 +28,7 @@ AnchorRange SafeAreaAnchors(Rect area, int screenWidth, int screenHeight);
 /// The same for the current screen and its safe area.
 AnchorRange SafeAreaAnchors();
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   CD_COMPONENT(RectTransform)
  public:
   Vector2 anchorMin{0.5f, 0.5f};

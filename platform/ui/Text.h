@@ -40,7 +40,7 @@ MarkedUpText ParseColorMarkup(std::string_view text, Color base);
 /// The same into an existing value, reusing its storage.
 void ParseColorMarkup(std::string_view text, Color base, MarkedUpText& out);
 
-class Text : public Component {
+class Text final : public Component {
   CD_COMPONENT(Text)
  public:
   const std::string& text() const { return text_; }
