@@ -86,29 +86,66 @@ EngineSystem* Engine::FindSystem(std::type_index type) const {
   return nullptr;
 }
 
+namespace {
+
+void CallComponents(GameObject& go, void (*call)(Component&)) {
+  // Index loop: callbacks may add components.
+  for (std::size_t j = 0; j < go.components().size(); ++j) {
+    Component* c = go.components()[j].get();
+    if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
+    if (!go.activeInHierarchy()) break;
+  }
+}
+
+// Every object of the scene from index `from` on.
+void WalkObjects(Scene& scene, std::size_t from, void (*call)(Component&), std::uint8_t wanted) {
+  // Index loops: callbacks may create objects and components.
+  for (std::size_t i = from; i < scene.objects().size(); ++i) {
+    GameObject* go = scene.objects()[i].get();
+    if (!go->activeInHierarchy() || !(go->frameCallbacks() & wanted)) continue;
+    CallComponents(*go, call);
+    // A callback may have moved objects to another scene (DontDestroyOnLoad):
+    // find our place again, so that the object sliding into this slot is not skipped.
+    const auto& objects = scene.objects();
+    if (i >= objects.size() || objects[i].get() != go) {
+      auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
+      if (it != objects.end()) {
+        i = static_cast<std::size_t>(it - objects.begin());
+      } else {
+        --i;  // go itself left and the next object sits in its slot (from 0 this wraps, and ++i gives 0)
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void Engine::ForEachLiveComponent(void (*call)(Component&), std::uint8_t wanted) {
   Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;
-    // Index loops: callbacks may create objects and components.
-    for (std::size_t i = 0; i < scene->objects().size(); ++i) {
-      GameObject* go = scene->objects()[i].get();
+    // Only the objects with callbacks, as long as no callback changes the
+    // scene's list; objects without them would be passed over anyway. Once
+    // one does, the walk goes on over the whole list from that object's
+    // place, as it always did.
+    const std::uint64_t version = scene->structureVersion();
+    const std::vector<Scene::Framed>& framed = scene->framedObjects();
+    for (std::size_t k = 0; k < framed.size(); ++k) {
+      GameObject* go = framed[k].object;
       if (!go->activeInHierarchy() || !(go->frameCallbacks() & wanted)) continue;
-      for (std::size_t j = 0; j < go->components().size(); ++j) {
-        Component* c = go->components()[j].get();
-        if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
-        if (!go->activeInHierarchy()) break;
-      }
-      // A callback may have moved objects to another scene (DontDestroyOnLoad):
-      // find our place again, so that the object sliding into this slot is not skipped.
-      const auto& objects = scene->objects();
-      if (i >= objects.size() || objects[i].get() != go) {
-        auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
-        if (it != objects.end()) {
-          i = static_cast<std::size_t>(it - objects.begin());
+      CallComponents(*go, call);
+      if (scene->structureVersion() != version) {
+        std::size_t i = framed[k].index;  // go's place until this callback
+        const auto& objects = scene->objects();
+        if (i < objects.size() && objects[i].get() == go) {
+          WalkObjects(*scene, i + 1, call, wanted);
         } else {
-          --i;  // go itself left and the next object sits in its slot (from 0 this wraps, and ++i gives 0)
+          auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
+          // Gone from this scene: the next object sits in its slot.
+          WalkObjects(*scene, it != objects.end() ? static_cast<std::size_t>(it - objects.begin()) + 1 : i, call,
+                      wanted);
         }
+        break;
       }
     }
   }

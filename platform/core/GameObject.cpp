@@ -260,9 +260,11 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 
 void GameObject::NoteFrameCallbacks(const Component& c) {
   const ComponentType& type = c.type();
+  const std::uint8_t before = frameCallbacks_;
   if (type.hasFixedUpdate()) frameCallbacks_ |= kFixedUpdate;
   if (type.hasUpdate()) frameCallbacks_ |= kUpdate;
   if (type.hasLateUpdate()) frameCallbacks_ |= kLateUpdate;
+  if (frameCallbacks_ != before && scene_) scene_->StructureChanged();
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {

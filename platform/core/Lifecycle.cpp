@@ -123,6 +123,7 @@ void Lifecycle::DestroyNow(GameObject& go) {
   for (std::size_t i = 0; i < subtree.size(); ++i) rank.emplace(subtree[i], i);
   std::vector<std::unique_ptr<GameObject>> owned;
   owned.reserve(subtree.size());
+  go.scene_->StructureChanged();
   auto& objects = go.scene_->objects_;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < objects.size(); ++i) {

@@ -21,6 +21,7 @@ GameObject* Scene::CreateObject(std::string name) {
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> object) {
   object->scene_ = this;
+  StructureChanged();
   objects_.push_back(std::move(object));
   return objects_.back().get();
 }
@@ -30,11 +31,23 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     if (it->get() == object) {
       std::unique_ptr<GameObject> owned = std::move(*it);
+      StructureChanged();
       objects_.erase(std::next(it).base());
       return owned;
     }
   }
   return nullptr;
+}
+
+const std::vector<Scene::Framed>& Scene::framedObjects() {
+  if (framedVersion_ != version_) {
+    framed_.clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      if (objects_[i]->frameCallbacks() != 0) framed_.push_back({objects_[i].get(), i});
+    }
+    framedVersion_ = version_;
+  }
+  return framed_;
 }
 
 std::vector<GameObject*> Scene::roots() const {
@@ -69,6 +82,8 @@ void Scene::Activate() {
       if (c.enabled() && go->activeInHierarchy()) Lifecycle::Enable(c);
     }
   }
+  // Made now, while the scene loads, so that the frame loop's list has its room before the first frame.
+  framedObjects();
 }
 
 std::size_t Scene::Sweep() {

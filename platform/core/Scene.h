@@ -1,6 +1,7 @@
 #pragma once
 // A scene owns its game objects; an object owns its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ class Scene {
   /// Ends loading: awakens and enables every active object, in creation order.
   void Activate();
 
+  /// The objects with per-frame callbacks (GameObject::frameCallbacks() not
+  /// 0) in the order of objects(), and where each sits in objects(); kept
+  /// between frames and made again after structureVersion() changed.
+  struct Framed {
+    GameObject* object;
+    std::size_t index;
+  };
+  const std::vector<Framed>& framedObjects();
+  /// Changes whenever objects() does or an object gains per-frame callbacks.
+  std::uint64_t structureVersion() const { return version_; }
+
   /// Destroys the objects and components whose destroy was requested (the
   /// frame loop's end-of-frame step); returns how many went.
   std::size_t Sweep();
@@ -54,6 +66,11 @@ class Scene {
 
   GameObject* Adopt(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> Release(GameObject* object);
+  void StructureChanged() { ++version_; }
+
+  std::uint64_t version_ = 0;
+  std::uint64_t framedVersion_ = ~std::uint64_t{0};
+  std::vector<Framed> framed_;
 
   std::string name_;
   int buildIndex_;
