@@ -27,7 +27,7 @@ class GameAssets : public cd::Component {
 
 #define CD_REGISTRY_ENTRY(Type, Property, field)    \
  public:                                            \
-  Type Property() const { return field; }           \
+  const Type& Property() const { return field; }    \
   void set##Property(Type value) { field = value; } \
                                                     \
  private:                                           \

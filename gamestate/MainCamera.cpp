@@ -6,8 +6,7 @@
 
 cd::GameObject& MainCameraObject() {
   cd::Scene* scene = cd::Scenes::Active();
-  std::vector<cd::GameObject*> cameras =
-      scene ? scene->FindActiveWithTag("MainCamera") : std::vector<cd::GameObject*>{};
-  if (cameras.empty()) cd::ThrowMissingReference("the scene has no active object tagged MainCamera");
-  return *cameras.front();
+  cd::GameObject* camera = scene ? scene->FindFirstActiveWithTag("MainCamera") : nullptr;
+  if (!camera) cd::ThrowMissingReference("the scene has no active object tagged MainCamera");
+  return *camera;
 }

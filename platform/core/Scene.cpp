@@ -122,6 +122,13 @@ GameObject* Scene::FindActiveByName(std::string_view name) const {
   return nullptr;
 }
 
+GameObject* Scene::FindFirstActiveWithTag(std::string_view tag) const {
+  for (const auto& go : objects_) {
+    if (go->activeInHierarchy() && go->CompareTag(tag)) return go.get();
+  }
+  return nullptr;
+}
+
 std::vector<GameObject*> Scene::FindActiveWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const auto& go : objects_) {

@@ -54,6 +54,8 @@ class Scene {
   // on button presses, not every frame.
   GameObject* FindActiveByName(std::string_view name) const;
   std::vector<GameObject*> FindActiveWithTag(std::string_view tag) const;
+  /// The first object FindActiveWithTag would list, without making the list.
+  GameObject* FindFirstActiveWithTag(std::string_view tag) const;
   template <class T>
   T* FindFirst(bool includeInactive = false) const;
   template <class T>

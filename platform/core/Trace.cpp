@@ -10,7 +10,12 @@
 namespace cd::Trace {
 namespace {
 
+// Room for a usual event line from the start, so the first long one of a race
+// does not grow the line buffer in a race frame.
+constexpr std::size_t kUsualLineBytes = 256;
+
 struct State {
+  State() { line.reserve(kUsualLineBytes); }
   std::FILE* file = nullptr;
   bool memory = false;
   std::vector<std::string> lines;
