@@ -832,8 +832,8 @@ def best_time_label(ids, finish_component):
 
 def reset_best_button(ids, settings_id):
     """The settings panel's button that forgets every level's best time."""
-    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(0, -164),
-                  size=(200, 36), font=18)
+    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(-55, -164),
+                  size=(95, 36), font=18)
 
 
 # --- The prototype scene ----------------------------------------------------
@@ -990,12 +990,13 @@ def fit_settings_panel(by_name):
 
 
 def ghost_switch(ids, by_name):
-    """The settings panel's switch for the ghost of the level's best run, in a row of its own at the bottom; its
-    caption says which way it is. Made after every other object, so that adding it moved no other id."""
+    """The settings panel's switch for the ghost of the level's best run, beside "reset best"; its caption says
+    which way it is. A row of its own would grow the panel, and the sound panel under it, onto the colour buttons
+    of a window 480 pixels high. Made after every other object, so that adding it moved no other id."""
     settings = by_name["Settings"]
-    row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 44
-    switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(0, row),
-                    size=(200, 36), font=18)
+    row = by_name["ResetBest"]["components"][0]["anchoredPosition"][1]
+    switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(55, row),
+                    size=(95, 36), font=18)
     settings["children"].append(switch)
     settings["components"][2]["Ghost"] = switch["children"][0]["components"][1]["id"]
     fit_settings_panel(by_name)
