@@ -37,13 +37,21 @@ bool HitsLanding(Vector3 origin, Vector3 direction, float length) {
 
 }  // namespace
 
-void ParabolaController::Start() {
-  _playerMove = cd::Ref<MoveHero>(GetComponent<MoveHero>());
+// In Awake, while the scene loads; again at Start for a root given after
+// Awake (a no-op when the room is already there).
+void ParabolaController::ReserveFirstPath() {
   if (cd::GameObject* root = ParabolaRoot.get()) {
     std::size_t points = 0;
     root->ForEachInSubtree([&](cd::GameObject*) { ++points; }, /*includeInactive=*/true);
     firstPath_.Reserve(points);
   }
+}
+
+void ParabolaController::Awake() { ReserveFirstPath(); }
+
+void ParabolaController::Start() {
+  _playerMove = cd::Ref<MoveHero>(GetComponent<MoveHero>());
+  ReserveFirstPath();
 }
 
 void ParabolaController::StartJump() {

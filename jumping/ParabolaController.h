@@ -31,6 +31,7 @@ class ParabolaController : public cd::Component {
   /// The current path; empty until the first StartJump.
   std::optional<ParabolaFly> parabolaFly;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -48,6 +49,7 @@ class ParabolaController : public cd::Component {
   // The first path is built here, in storage reserved at Start; later jumps
   // rebuild the current path in place, so a jump allocates nothing.
   ParabolaFly firstPath_;
+  void ReserveFirstPath();
   void PlaceOnPath(cd::Vector3 q);
   /// The contact rays: true when a wall or the road ends the flight.
   bool TouchesAhead() const;
