@@ -78,5 +78,8 @@ cd::Routine Accelerate::WaitForEndAccelerte() {
   Label().setEnabled(false);
   timeLeft = kCountAfterTurbo;
   cd::Log::Info("End of Accelerating");
-  cd::Log::Info("Finished Coroutine at timestamp : " + FormatGeneral(cd::Time::time()));
+  // Formatted in place: the joined string would be one allocation of a race frame.
+  char line[64];
+  std::snprintf(line, sizeof line, "Finished Coroutine at timestamp : %s", FormatGeneral(cd::Time::time()).c_str());
+  cd::Log::Info(line);
 }

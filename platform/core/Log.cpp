@@ -115,6 +115,11 @@ int Subscribe(Handler handler) {
   State& s = state();
   int token = s.nextToken++;
   s.subscribers.push_back({token, std::move(handler)});
+  // The deliveries' copies get room for the new list now (subscribers come as
+  // scenes load), not in the next frame that logs; not those being delivered.
+  for (std::size_t depth = s.depth; depth < s.deliveries.size(); ++depth) {
+    s.deliveries[depth]->subscribers.reserve(s.subscribers.size());
+  }
   return token;
 }
 
