@@ -11,6 +11,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayCommand.h"
 #include "app/SessionRecorder.h"
+#include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
@@ -114,7 +115,13 @@ class Session {
     // when asked, so that it stays what it was.
     if (mode == Mode::Windowed || o_.ghost) {
       engine.System<replay::GhostSystem>().SetSource(
-          [](int level, std::string& reason) { return replay::LoadBestGhost("", level, reason); });
+          [](int level, std::string& reason) -> std::optional<replay::GhostTrack> {
+            // The ghost is the run of the kept best time: resetting the best
+            // times puts their ghosts away too.
+            reason.clear();
+            if (!BestTimes::Of(level)) return std::nullopt;
+            return replay::LoadBestGhost("", level, reason);
+          });
     }
     WatchForCrashes crashes;
     Console::Install();
@@ -170,6 +177,16 @@ class Session {
     std::string reason;
     if (o_.replay && !o_.replay->CheckData(reason)) return Fail(reason);
     return 0;
+  }
+
+  // Only the level scene knows how many levels there are: a --level past
+  // them would leave a scene without a track, waiting for ever.
+  int CheckLevelExists() {
+    if (levelChecked_ || !o_.level || !GameAssets::Instance) return 0;
+    levelChecked_ = true;
+    const int levels = static_cast<int>(GameAssets::Instance->Levels().size());
+    if (*o_.level <= levels) return 0;
+    return Fail("--level " + std::to_string(*o_.level) + ": the game has levels 1 to " + std::to_string(levels));
   }
 
   float FixedFrameTime() { return o_.replay ? o_.replay->NextFrameTime() : o_.dt; }
@@ -297,6 +314,7 @@ class Session {
 
   int AfterFrame(Engine& engine, long long frame) {
     if (int status = CheckReplayData(); status != 0) return status;
+    if (int status = CheckLevelExists(); status != 0) return status;
     if (auto outcome = report_.Update()) {
       if (record_) {
         record_->outcome = outcome;
@@ -342,6 +360,7 @@ class Session {
   const Options& o_;
   RaceRecord* record_;
   std::unique_ptr<SessionRecorder> recorder_;
+  bool levelChecked_ = false;
   Mode mode_ = Mode::Headless;
   FrameStats stats_;
   RaceReport report_;

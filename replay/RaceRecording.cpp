@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Settings.h"
 #include "platform/input/ScriptedInput.h"
@@ -289,7 +290,8 @@ const std::vector<std::string_view>& SingleFields() {
 
 class Reader {
  public:
-  Reader(const std::string& file, RaceRecording& out) : file_(file), r_(out) {}
+  Reader(const std::string& file, RaceRecording& out, GameVersions versions)
+      : file_(file), r_(out), versions_(versions) {}
 
   bool Run(std::string_view text, std::string& reason);
 
@@ -307,6 +309,7 @@ class Reader {
 
   const std::string& file_;
   RaceRecording& r_;
+  GameVersions versions_;
   std::map<std::string, int, std::less<>> seen_;
   int framesLine_ = 0;
   long long timesTotal_ = 0;
@@ -324,7 +327,7 @@ std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tok
   if (name == "game") {
     r_.game = f.Quoted("the game version");
     f.Done();
-    if (!f.failed() && r_.game != CurrentGame())
+    if (!f.failed() && versions_ == GameVersions::OwnOnly && r_.game != CurrentGame())
       return At(line, name,
                 "recorded by citydash " + r_.game + "; this is citydash " + CurrentGame() +
                     ", which replays only its own recordings");
@@ -557,7 +560,6 @@ bool Reader::Run(std::string_view text, std::string& reason) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -645,23 +647,24 @@ std::string Format(const RaceRecording& r) {
   return w.Take();
 }
 
-std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason) {
+std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason,
+                                   GameVersions versions) {
   RaceRecording r;
   reason.clear();
-  if (!Reader(shownFile, r).Run(text, reason)) {
+  if (!Reader(shownFile, r, versions).Run(text, reason)) {
     reason = OneLine(reason);
     return std::nullopt;
   }
   return r;
 }
 
-std::optional<RaceRecording> Read(const std::string& path, std::string& reason) {
+std::optional<RaceRecording> Read(const std::string& path, std::string& reason, GameVersions versions) {
   std::string text;
   if (!DataFile::Read(path, text, reason)) {
     reason = path + ": " + reason;
     return std::nullopt;
   }
-  return Parse(text, path, reason);
+  return Parse(text, path, reason, versions);
 }
 
 bool Write(const RaceRecording& recording, const std::string& path, std::string& reason) {
@@ -762,13 +765,39 @@ std::string BestRecordingPath(const std::string& dataDir, int level) {
   return ReplayFolder(dataDir) + "/best-level" + std::to_string(level) + std::string(kFileSuffix);
 }
 
+namespace {
+
+// Only files the engine has read already are compared: opening a path the
+// recording names would be the file choosing what the game reads.
+bool SameLevelData(const RaceRecording& recording, const std::string& shownFile, std::string& reason) {
+  namespace fs = std::filesystem;
+  std::map<std::string, const RecordedDataFile*, std::less<>> byPath;
+  for (const RecordedDataFile& file : recording.dataFiles) byPath.emplace(file.path, &file);
+  const fs::path root = AssetCache::Root();
+  for (const std::string& full : DataFile::FilesResolved()) {
+    auto it = byPath.find(fs::path(full).lexically_relative(root).generic_string());
+    if (it == byPath.end()) continue;
+    std::string text, why;
+    if (!DataFile::Read(full, text, why)) text.clear();
+    if (DataFileHash(text) != it->second->hash) {
+      reason = shownFile + ":" + std::to_string(it->second->line) + ": field 'data': '" + it->second->path +
+               "' changed since this run: the level is not the one it was raced on";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<GhostTrack> LoadBestGhost(const std::string& dataDir, int level, std::string& reason) {
   reason.clear();
   const std::string path = BestRecordingPath(dataDir, level);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
-  std::optional<RaceRecording> recording = Read(path, reason);
+  std::optional<RaceRecording> recording = Read(path, reason, GameVersions::Any);
   if (!recording) return std::nullopt;
+  if (!SameLevelData(*recording, path, reason)) return std::nullopt;
   return std::move(recording->track);
 }
 

@@ -101,12 +101,18 @@ std::string OneLine(std::string_view text);
 /// The whole file's text.
 std::string Format(const RaceRecording& recording);
 
+/// Which game versions' recordings a reader takes: a replay needs its own
+/// version's, a ghost only the hero's path, which any version drew alike.
+enum class GameVersions { OwnOnly, Any };
+
 /// Reads a recording's text; `shownFile` names it in the reason. Refuses
-/// another format or another game version (reason names the line).
-std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason);
+/// another format, and another game version unless told (reason names the line).
+std::optional<RaceRecording> Parse(std::string_view text, const std::string& shownFile, std::string& reason,
+                                   GameVersions versions = GameVersions::OwnOnly);
 
 /// Reads a recording from a file (only a regular file, never blocking).
-std::optional<RaceRecording> Read(const std::string& path, std::string& reason);
+std::optional<RaceRecording> Read(const std::string& path, std::string& reason,
+                                  GameVersions versions = GameVersions::OwnOnly);
 
 /// Writes the recording crash-safe: a temporary file in the same folder,
 /// flushed to disk, then renamed over `path`. Returns false with a reason.
@@ -124,8 +130,10 @@ std::string ReplayFolder(const std::string& dataDir);
 std::string BestRecordingPath(const std::string& dataDir, int level);
 
 /// The hero track of the level's best run. No best run yet: nullopt with an
-/// empty reason. A broken file, or one of another format or game version:
-/// nullopt with the one-line reason.
+/// empty reason. A broken file, one of another format, or one raced on other
+/// data than the files of that name the engine has read so far (the level
+/// changed since): nullopt with the one-line reason. Another game version's
+/// run is fine as long as the level is the same.
 std::optional<GhostTrack> LoadBestGhost(const std::string& dataDir, int level, std::string& reason);
 
 }  // namespace cd::replay

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "gamestate/BestTimes.h"
 #include "gamestate/GhostSetting.h"
 #include "platform/core/Settings.h"
 #include "replay/GameVersion.h"
@@ -49,6 +50,13 @@ void WriteBestRun(const std::string& dataDir, GhostTrack track, int level = 1) {
   r.frameTimes = {{r.frames, track.dt}};
   r.outcome = {"YOU WIN", 30.0, 2};
   r.track = std::move(track);
+  {
+    // The ghost is the run of a kept best time.
+    cd::test::TestWorld world;
+    cd::Settings::SetFolder(dataDir);
+    if (!BestTimes::Of(level)) BestTimes::Offer(level, 30.0f);
+    ASSERT_TRUE(cd::Settings::Save());
+  }
   std::string reason;
   std::filesystem::create_directories(cd::replay::ReplayFolder(dataDir));
   ASSERT_TRUE(cd::replay::Write(r, cd::replay::BestRecordingPath(dataDir, level), reason)) << reason;
@@ -163,6 +171,16 @@ TEST(GhostRun, ABrokenBestRunIsOneWarningAndTheRaceIsOtherwiseTheSame) {
   }
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(kept, plain);
+
+  // Resetting the best times puts their ghosts away: the broken file is not even read.
+  {
+    cd::test::TestWorld world;
+    cd::Settings::SetFolder(dir.dir() + "/data");
+    BestTimes::Forget(3);
+    ASSERT_TRUE(cd::Settings::Save());
+  }
+  HeadlessRace(dir.dir(), 1, true, &err);
+  EXPECT_EQ(err.find("no ghost: "), std::string::npos) << err;
 }
 
 }  // namespace

@@ -67,6 +67,17 @@ TEST(StartUp, ASceneOutsideTheBuildListIsRefused) {
   EXPECT_NE(run.err.find("citydash: scene 'Nowhere' is not in the build list"), std::string::npos) << run.err;
 }
 
+TEST(StartUp, ALevelPastTheLastIsRefusedOnceTheLevelSceneSaysHowManyThereAre) {
+  cd::app::Options o = Headless(cd::test::TestWorld::AssetsDir());
+  o.autoplay = true;
+  o.level = 4;
+  o.frames = 600;  // without the check the run would idle to here and end "well"
+  RunOutput run = Play(o);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("citydash: --level 4: the game has levels 1 to 3"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("YOU"), std::string::npos) << run.out;
+}
+
 TEST(StartUp, ACallbackThatFailsEveryFrameIsShownOnceWithARunningCountAndTracedEveryTime) {
   cd::test::TempAssets assets;
   assets.Write("build.yaml", "scenes:\n  - Broken\n");

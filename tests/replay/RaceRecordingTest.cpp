@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/DataFile.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestWorld.h"
 
 namespace cd::replay {
 namespace {
@@ -126,8 +128,9 @@ TEST(RaceRecording, BadFilesAreRefusedWithTheLineAndField) {
       {"bad state", Edited("sample 1.5", "sample 1 2 3 0 0 0 1 2 0"), "r:33: field 'sample': state index 2 of 2"},
       {"unterminated", Edited("scene ", "scene \"2"), "r:5: unterminated quoted text"},
       // A quoted word may hold a line break; the reason stays one line.
-      {"broken word", Edited("mode ", "mode \"a\\nb\""), "r:6: field 'mode': expected headless, offscreen or "
-                                                              "window, found 'a\\nb'"},
+      {"broken word", Edited("mode ", "mode \"a\\nb\""),
+       "r:6: field 'mode': expected headless, offscreen or "
+       "window, found 'a\\nb'"},
       {"after end", good + "more\n", "r:" + std::to_string(lines + 1) + ": text after 'end'"},
   };
   for (const Case& c : cases) {
@@ -157,6 +160,29 @@ TEST(RaceRecording, BestGhostComesFromTheBestFileOnly) {
   EXPECT_FALSE(LoadBestGhost(data.dir(), 2, reason));
   EXPECT_NE(reason.find("best-level2.cdreplay:"), std::string::npos) << reason;
   EXPECT_NE(reason.find("text after 'end'"), std::string::npos) << reason;
+}
+
+TEST(RaceRecording, ABestRunOfAnotherVersionIsAGhostWhileTheLevelItRanOnIsUnchanged) {
+  test::TempAssets assets;
+  test::TempAssets data;
+  test::TestWorld world{"Test", assets.dir()};
+  assets.Write("scenes/2.yaml", "objects: []\n");
+  std::string full, reason;
+  ASSERT_TRUE(DataFile::Resolve(assets.dir(), "scenes/2.yaml", full, reason)) << reason;  // the level as loaded
+
+  RaceRecording older = Sample();
+  older.game = "0.0.1 (commit 0123456789ab)";
+  // A file this run has not read is no business of the ghost's.
+  older.dataFiles = {{"scenes/2.yaml", DataFileHash("objects: []\n"), 0}, {"scenes/Other.yaml", 1, 0}};
+  std::filesystem::create_directories(ReplayFolder(data.dir()));
+  ASSERT_TRUE(Write(older, BestRecordingPath(data.dir(), 2), reason)) << reason;
+  EXPECT_TRUE(LoadBestGhost(data.dir(), 2, reason)) << reason;
+  EXPECT_FALSE(Read(BestRecordingPath(data.dir(), 2), reason)) << "a replay still takes its own version only";
+
+  assets.Write("scenes/2.yaml", "objects: [{name: Moved}]\n");
+  EXPECT_FALSE(LoadBestGhost(data.dir(), 2, reason));
+  EXPECT_NE(reason.find("best-level2.cdreplay:"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("field 'data': 'scenes/2.yaml' changed since this run"), std::string::npos) << reason;
 }
 
 }  // namespace
