@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/core/ComponentType.h"
@@ -545,6 +547,19 @@ class FileBuild final : public FieldReader {
   std::set<std::pair<const Component*, const FieldInfo*>> assigned_;
 };
 
+// A broken material or prefab that a level names from dozens of places is
+// met once per place; it is one fault to fix, so it is reported once. Only
+// afterwards: while building, each meeting must still fail its own object.
+void DropRepeats(std::vector<DataError>& errors) {
+  std::vector<DataError> kept;
+  kept.reserve(errors.size());
+  for (DataError& e : errors) {
+    auto same = [&e](const DataError& k) { return std::string_view(k.what()) == e.what(); };
+    if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(std::move(e));
+  }
+  errors = std::move(kept);
+}
+
 SceneLoadResult BuildFromNode(const DataNode& doc, const std::string& shownFile, const std::string& sceneName,
                               int buildIndex) {
   SceneLoadResult result;
@@ -552,6 +567,7 @@ SceneLoadResult BuildFromNode(const DataNode& doc, const std::string& shownFile,
   scene->BeginLoading();
   FileBuild build(shownFile, *scene, result.errors);
   build.Build(doc, false);
+  DropRepeats(result.errors);
   if (result.errors.empty()) result.scene = std::move(scene);
   return result;
 }
@@ -602,6 +618,7 @@ std::vector<DataError> CheckPrefabDocument(const DataNode& doc, const std::strin
   FileBuild build(shownFile, scratch, errors);
   build.Build(doc, true);
   prefabStack().pop_back();
+  DropRepeats(errors);
   return errors;
 }
 

@@ -226,6 +226,39 @@ TEST_F(SceneLoaderTest, ReportsEveryProblemOfTheFileAtOnce) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
+TEST_F(SceneLoaderTest, ABrokenAssetOrPrefabNamedManyTimesIsOneError) {
+  // A level names its road material from dozens of renderers: one fault in
+  // the material's file, not one per renderer.
+  std::vector<std::string> errors = Errors(R"(objects:
+  - name: A
+    components:
+      - type: LoaderProbe
+        asset: probes/broken.probe
+  - name: B
+    components:
+      - type: LoaderProbe
+        asset: probes/broken.probe
+  - prefab: prefabs/TwoRoots.yaml
+  - prefab: prefabs/TwoRoots.yaml
+  - name: C
+    components:
+      - type: LoaderProbe
+        speed: fast
+        count: fast
+)");
+  for (std::string& e : errors) {
+    if (e.rfind(assets.dir(), 0) == 0) e = "assets" + e.substr(assets.dir().size());
+  }
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "assets/probes/broken.probe:1:4: not a probe",
+                        "assets/prefabs/TwoRoots.yaml:2:3: a prefab has exactly one root object, not 2",
+                        "test.yaml:15:16: object 'C', component 'LoaderProbe', field 'speed', expected a number, got "
+                        "'fast'",
+                        "test.yaml:16:16: object 'C', component 'LoaderProbe', field 'count', expected a whole number, "
+                        "got 'fast'",
+                    }));
+}
+
 TEST_F(SceneLoaderTest, AFieldSetTwiceIsAnError) {
   // Twice in one map, and twice through two overrides of one object: the
   // second list would otherwise replace the first while its references wait.
