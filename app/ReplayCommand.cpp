@@ -89,6 +89,10 @@ std::unique_ptr<ScriptedInput> ReplayPlan::Input(std::vector<std::string>& error
   return ScriptedInput::Parse(script, file_, errors);
 }
 
+// The folder a race read its data from is not in its recording (a replay
+// opens no path a file names), so the likeliest other cause gets a word.
+constexpr const char* kOtherAssets = " (or the race ran on another --assets folder: give replay the same one)";
+
 bool ReplayPlan::CheckData(std::string& reason) {
   // The files the run reads are the game's own, found through its build list
   // and scenes; the paths in the recording are only compared with them,
@@ -102,14 +106,14 @@ bool ReplayPlan::CheckData(std::string& reason) {
     if (it == byPath_.end()) {
       reason = where + std::to_string(recording_.dataFiles.empty() ? 1 : recording_.dataFiles.front().line) +
                ": field 'data': the level now reads '" + path +
-               "', which the race did not: the level changed since it was recorded";
+               "', which the race did not: the level changed since it was recorded" + kOtherAssets;
       return false;
     }
     std::string text, why;
     if (!DataFile::Read(full, text, why)) text.clear();
     if (replay::DataFileHash(text) != it->second->hash) {
       reason = where + std::to_string(it->second->line) + ": field 'data': '" + path +
-               "' differs from the one the race was recorded on: the level changed since";
+               "' differs from the one the race was recorded on: the level changed since" + kOtherAssets;
       return false;
     }
   }

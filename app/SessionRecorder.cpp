@@ -1,5 +1,6 @@
 #include "app/SessionRecorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,6 +48,8 @@ void SessionRecorder::Connect() {
 
 void SessionRecorder::AfterFrame(float dt) {
   ++frames_;
+  // Files are resolved only while scenes load, so a race frame finds none new.
+  if (DataFile::FilesResolved().size() > firstHashes_.size()) HashNewDataFiles();
   if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
   ++frameTimes_.back().count;
 
@@ -60,6 +63,23 @@ void SessionRecorder::AfterFrame(float dt) {
     if (GameObject* hero = registry->Player().get()) track_.Add(*hero, registry->CharacterAnimator().get(), dt);
   }
   if (outcome) FinishRace(*outcome);
+}
+
+void SessionRecorder::HashNewDataFiles() {
+  const std::vector<std::string>& files = DataFile::FilesResolved();
+  for (std::size_t i = firstHashes_.size(); i < files.size(); ++i) {
+    std::string text, reason;
+    if (!DataFile::Read(files[i], text, reason)) text.clear();
+    firstHashes_.push_back(replay::DataFileHash(text));
+  }
+}
+
+std::string SessionRecorder::ChangedDataFile(const replay::RaceRecording& recording) const {
+  const std::size_t known = std::min(firstHashes_.size(), recording.dataFiles.size());
+  for (std::size_t i = 0; i < known; ++i) {
+    if (recording.dataFiles[i].hash != firstHashes_[i]) return recording.dataFiles[i].path;
+  }
+  return "";
 }
 
 void SessionRecorder::StartRace() {
@@ -108,9 +128,17 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) con
 void SessionRecorder::FinishRace(const RaceOutcome& outcome) {
   std::optional<float> best = BestTimes::Of(level_);
   const bool newBest = best && best != bestBefore_;
+  replay::RaceRecording recording = Recording(outcome);
+  // A replay runs on the files as they are now from its first frame; a
+  // session whose data changed under it could not be repeated, and a file
+  // that claims otherwise would only fail later, with a wrong reason.
+  if (std::string changed = ChangedDataFile(recording); !changed.empty()) {
+    Log::Warning("the race was not recorded: '" + changed +
+                 "' changed during the session, so a replay could not repeat it");
+    return;
+  }
   std::string reason;
-  if (!replay::SaveRace(Recording(outcome), dataDir_, newBest, reason))
-    Log::Warning("the race was not recorded: " + reason);
+  if (!replay::SaveRace(recording, dataDir_, newBest, reason)) Log::Warning("the race was not recorded: " + reason);
 }
 
 }  // namespace cd::app
