@@ -75,4 +75,84 @@ TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) 
   cd::Screen::SetSize(1280, 720);
 }
 
+const cd::RectTransform* Named(const cd::Scene& scene, const std::string& name, const std::string& under) {
+  for (const cd::RectTransform* rt : scene.FindAll<cd::RectTransform>(true)) {
+    if (rt->gameObject()->name() != name) continue;
+    for (const cd::GameObject* go = rt->gameObject(); go; go = go->parent()) {
+      if (under.empty() || go->name() == under) return rt;
+    }
+  }
+  return nullptr;
+}
+
+struct WindowSize {
+  int width, height;
+};
+
+// The elements a short window squeezes together, in every level scene: the
+// right-hand column (settings panel, sound panel, colour buttons) and the
+// left one (HUD buttons, the "debug"/"fps" toggles, the developer info widget
+// anchored to the bottom-left corner).
+void ExpectCrowdedElementsApartAndInside(std::initializer_list<WindowSize> sizes) {
+  auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
+  world->engine().scenes().LoadBuildList();
+  world->engine().scenes().LoadNow("Boot");
+  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
+  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+
+  struct Element {
+    std::string name, under;
+  };
+  struct Apart {
+    Element a, b;
+  };
+  const Element widget{"Panel", "DebugWidgetBase"};
+  const std::vector<Apart> apart = {
+      {{"Sound", ""}, {"Theme1", ""}},        {{"Sound", ""}, {"Theme2", ""}},
+      {{"Sound", ""}, {"Theme3", ""}},        {{"Settings", ""}, {"Sound", ""}},
+      {widget, {"BaseToggle", "DebugPanel"}}, {widget, {"FpsOnlyToggle", "DebugPanel"}},
+      {widget, {"LevelButton", ""}},
+  };
+  const std::vector<Element> inside = {{"Settings", ""}, {"Sound", ""}, {"DebugPanel", ""}, widget};
+  for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
+    world->engine().scenes().LoadNow(level);
+    for (WindowSize size : sizes) {
+      SCOPED_TRACE(std::string("level scene ") + level + " at " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height));
+      cd::Screen::SetSize(size.width, size.height);
+      world->Step(2);
+      const cd::Scene& scene = world->scene();
+      for (const Apart& pair : apart) {
+        const cd::RectTransform* a = Named(scene, pair.a.name, pair.a.under);
+        const cd::RectTransform* b = Named(scene, pair.b.name, pair.b.under);
+        ASSERT_TRUE(a && b) << pair.a.name << " or " << pair.b.name << " is missing";
+        EXPECT_FALSE(Overlap(a->rect(), b->rect()))
+            << Describe(a->gameObject(), a->rect()) << " overlaps " << Describe(b->gameObject(), b->rect());
+      }
+      for (const Element& e : inside) {
+        const cd::RectTransform* rt = Named(scene, e.name, e.under);
+        ASSERT_TRUE(rt) << e.name << " is missing";
+        const cd::Rect r = rt->rect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.width && r.y + r.height <= size.height)
+            << Describe(rt->gameObject(), r) << " leaves the window";
+      }
+    }
+  }
+  cd::Screen::SetSize(1280, 720);
+}
+
+TEST(HudLayout, CrowdedElementsStayApartAndInsideAWindowTheyFit) {
+  ExpectCrowdedElementsApartAndInside({{1280, 720}, {1024, 600}, {800, 600}});
+}
+
+// At 480 pixels high neither column fits: the right one needs about 540
+// pixels, and the developer info widget reaches up over the toggles and the
+// NEXT button. Fixing that means laying the HUD out again for short windows
+// (a scale for the whole canvas, or another place for the sound panel and the
+// widget), which would also move things at 1280x720; until then this shows
+// the overlaps with --gtest_also_run_disabled_tests.
+TEST(HudLayout, DISABLED_CrowdedElementsStayApartAndInsideAShortWindow) {
+  ExpectCrowdedElementsApartAndInside({{800, 480}});
+}
+
 }  // namespace
