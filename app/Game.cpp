@@ -31,6 +31,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/timers/Timers.h"
 #include "replay/GhostSystem.h"
 #include "replay/RaceRecording.h"
 
@@ -99,6 +100,7 @@ class Session {
       Screen::SetSafeArea(area);
     }
     SceneLoader::Install();
+    Timers::Install();
     engine.SetWatched(o_.watch);
     try {
       engine.scenes().LoadBuildList();

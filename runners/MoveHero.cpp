@@ -312,13 +312,15 @@ void MoveHero::ScheduleHop() {
 void MoveHero::StartHop() {
   forvardSpeed = 0.0f;
   upSpeed = 0.0f;
-  const Vector3 start = gameObject()->localPosition();
+  const unsigned slot = hopCount_++ % hopStarts_.size();
+  hopStarts_[slot] = gameObject()->localPosition();
   cd::Ref<MoveHero> self(this);
   cd::Timers::StartUpdater(
-      [self, start] {
+      [self, slot] {
         // Runs until the hop end stops it; a runner that is gone just waits for that.
         MoveHero* runner = self.get();
         if (!runner) return false;
+        const Vector3 start = runner->hopStarts_[slot];
         GameObject& body = *runner->gameObject();
         float step = kHopSpeed * cd::Time::deltaTime();
         Vector3 p = Vector3::MoveTowards(body.localPosition(), start + Vector3::up() * kHopHeight, step);

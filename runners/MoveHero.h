@@ -7,6 +7,8 @@
 // The runner object is expected to be a top-level object that is also `hero`:
 // its local position is used as a world point by the rays.
 
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Quaternion.h"
@@ -126,6 +128,12 @@ class MoveHero : public cd::Component {
   void ScheduleHop();
   void StartHop();
   cd::Vector3 CameraForward();
+  // Each live hop's start point. An updater holding a point of its own would
+  // not fit in the function's inline room and would allocate mid-race; it
+  // holds its slot instead. Hops end oldest first after kHopDuration, so only
+  // the last few are ever live.
+  std::array<cd::Vector3, 4> hopStarts_{};
+  unsigned hopCount_ = 0;
 
   /// The runner's world forward (its facing), for both wall rays.
   cd::Vector3 Facing() const;

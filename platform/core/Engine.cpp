@@ -48,6 +48,10 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
   // The game's routines are small frames; a race runs up to a dozen at once.
   detail::ReserveRoutineFrames(/*perSize=*/16, /*upToBytes=*/512);
+  // A service made on first use mid-race (the settings' saver at the finish)
+  // then finds room in the lists.
+  systems_.reserve(32);
+  ordered_.reserve(32);
 }
 
 Engine::~Engine() {

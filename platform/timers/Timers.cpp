@@ -203,6 +203,8 @@ TimersSystem& system() { return Engine::Get().System<TimersSystem>(); }
 
 }  // namespace
 
+void Install() { system(); }
+
 void Once(float delaySeconds, std::function<void()> action) { system().AddTimer(delaySeconds, std::move(action)); }
 
 void StartUpdater(std::function<bool()> update, std::string name) {

@@ -15,6 +15,10 @@
 
 namespace cd::Timers {
 
+/// Makes the service now, at start-up, instead of at the first timer: that
+/// is mid-race, where a frame should not allocate. Its place among the
+/// services is not seen: it is the only one with a timer phase.
+void Install();
 void Once(float delaySeconds, std::function<void()> action);
 void StartUpdater(std::function<bool()> update, std::string name = "");
 void StopUpdater(const std::string& name);
