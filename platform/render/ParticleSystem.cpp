@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/Engine.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -21,6 +22,21 @@ std::vector<ParticleSystem*>& registry() {
   };
   return EngineLocal<Live>().all;
 }
+
+// Makes room for the particles of every system at the end of the frame that
+// created it: for a scene's own systems that is the load. A system first
+// enabled mid-race (a pooled copy, the finish confetti) then wakes without
+// allocating. Only memory changes here, so its place among the services is
+// not seen.
+class ParticleRoom final : public EngineSystem {
+ public:
+  void EndFrame() override {
+    if (!pending) return;
+    pending = false;
+    for (ParticleSystem* ps : registry()) ps->MakeRoom();
+  }
+  bool pending = false;
+};
 
 // Two unit vectors at right angles to `axis` (a unit vector).
 void Basis(Vector3 axis, Vector3& a, Vector3& b) {
@@ -61,6 +77,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 ParticleSystem::ParticleSystem() {
   registryIndex_ = registry().size();
   registry().push_back(this);
+  if (Engine* engine = Engine::Current()) engine->System<ParticleRoom>().pending = true;
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -81,10 +98,12 @@ void ParticleSystem::Reseed() {
   seeded_ = true;
 }
 
+void ParticleSystem::MakeRoom() { particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles))); }
+
 void ParticleSystem::Awake() {
   Reseed();
-  // Room for every particle now, so that emitting never allocates mid-game.
-  particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+  // Usually there already; a limit raised since then gets its room here.
+  MakeRoom();
 }
 
 void ParticleSystem::OnEnable() {

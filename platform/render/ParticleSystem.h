@@ -66,6 +66,9 @@ class ParticleSystem : public Component {
 
   /// Every live system (any scene), in no set order.
   static const std::vector<ParticleSystem*>& All();
+  /// Room for maxParticles particles, so that emitting never allocates. Made
+  /// for every system at the end of the frame that created it, and in Awake.
+  void MakeRoom();
 
   void Awake() override;
   void OnEnable() override;
