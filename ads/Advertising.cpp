@@ -25,6 +25,9 @@ using CallbackTypes = Advertising::CallbackTypes;
 // never lands in freed memory.
 class CallbackQueue {
  public:
+  // Room for a burst of answers, so the first one mid-race allocates nothing.
+  CallbackQueue() { values_.reserve(16); }
+
   void Push(CallbackTypes value) {
     std::lock_guard lock(mutex_);
     values_.push_back(value);

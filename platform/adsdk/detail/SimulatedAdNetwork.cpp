@@ -45,6 +45,8 @@ SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkOptions options)
     : options_(options), mainThread_(std::this_thread::get_id()) {
   if (options_.frameDriven) {
     rng_ = kFrameDrivenSeed;
+    frameActions_.reserve(8);
+    dueScratch_.reserve(8);
   } else {
     std::random_device seed;
     rng_ = (std::uint64_t{seed()} << 32 | seed()) | 1;  // xorshift needs a state that is not 0
@@ -100,7 +102,11 @@ void SimulatedAdNetwork::RunWorker() {
 }
 
 void SimulatedAdNetwork::RunDueFrameActions() {
+  // The list of due actions is kept between frames, so an answer arriving
+  // mid-race allocates nothing. Taken out while the actions run: one that
+  // brings the frame's end round again finds it empty and makes its own.
   std::vector<Action> due;
+  due.swap(dueScratch_);
   {
     std::lock_guard lock(mutex_);
     for (auto& [frames, action] : frameActions_) {
@@ -109,6 +115,8 @@ void SimulatedAdNetwork::RunDueFrameActions() {
     std::erase_if(frameActions_, [](const auto& a) { return a.first <= 0; });
   }
   for (auto& action : due) action();
+  due.clear();
+  dueScratch_.swap(due);
 }
 
 // --- Log lines ------------------------------------------------------------------

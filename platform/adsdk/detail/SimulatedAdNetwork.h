@@ -119,6 +119,7 @@ class SimulatedAdNetwork final : public AdNetwork {
 
   // Frame-driven schedule: frames left and the action, in the order made.
   std::vector<std::pair<int, Action>> frameActions_;
+  std::vector<Action> dueScratch_;  // main thread only
 
   // Threaded schedule.
   std::condition_variable wake_;
