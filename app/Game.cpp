@@ -264,10 +264,13 @@ class Session {
       const float dt = FixedFrameTime();
       engine.Frame(dt);
       if (mode == Mode::Offscreen) Window::Present();
-      if (record_) NoteFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
+      FrameCost cost;
+      if (record_) cost = MeasureFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
       RecordFrameTime(start);
       if (recorder_) recorder_->AfterFrame(dt);
       if (int status = AfterFrame(engine, i); status != 0) return status;
+      // After the race report has seen the frame: it knows the tap and the result.
+      if (record_) NoteFrame(cost);
     }
     return Finish(engine);
   }
@@ -294,12 +297,37 @@ class Session {
 
   long long CountAllocations() const { return record_ && record_->allocationCount ? record_->allocationCount() : 0; }
 
-  void NoteFrame(std::chrono::steady_clock::time_point frameStart, long long allocationsBefore, bool loadedScene) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    long long allocations = CountAllocations() - allocationsBefore;
+  struct FrameCost {
+    double seconds = 0.0;
+    long long allocations = 0;
+    bool loadedScene = false;
+  };
+
+  FrameCost MeasureFrame(std::chrono::steady_clock::time_point frameStart, long long allocationsBefore,
+                         bool loadedScene) const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+            CountAllocations() - allocationsBefore, loadedScene};
+  }
+
+  // The frames before the tap run each scene's Start; the result frame saves
+  // the best time. Both may allocate and are counted on their own, so that a
+  // race frame's count means the race itself.
+  void NoteFrame(const FrameCost& cost) {
+    const auto [seconds, allocations, loadedScene] = cost;
     if (loadedScene) {
       ++record_->loadFrames;
       record_->loadSeconds += seconds;
+      resultFrameSeen_ = false;
+      return;
+    }
+    if (!report_.started()) {
+      ++record_->startupFrames;
+      record_->startupAllocations += allocations;
+      return;
+    }
+    if (report_.finished() && !resultFrameSeen_) {
+      resultFrameSeen_ = true;
+      record_->resultAllocations += allocations;
       return;
     }
     ++record_->raceFrames;
@@ -366,6 +394,7 @@ class Session {
   Mode mode_ = Mode::Headless;
   FrameStats stats_;
   RaceReport report_;
+  bool resultFrameSeen_ = false;  // the race's result frame has been counted
 };
 
 }  // namespace

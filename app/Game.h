@@ -20,15 +20,20 @@ struct RaceRecord {
   int levelCount = 0;  // level objects of the last level scene
 
   // Where a headless run's time and heap go, for the race benchmark. A frame
-  // that changed the active scene counts as a load frame, the rest as race
-  // frames. Allocations are counted only when the caller supplies a counter.
+  // that changed the active scene counts as a load frame; one before the tap
+  // that starts the race as a start-up frame; the frame the result is written
+  // in as the result frame; the others, from the tap on, as race frames.
+  // Allocations are counted only when the caller supplies a counter.
   long long (*allocationCount)() = nullptr;
   long long raceFrames = 0;
   double raceSeconds = 0.0;
   long long raceAllocations = 0;
-  long long framesThatAllocated = 0;
+  long long framesThatAllocated = 0;  // race frames only
   long long loadFrames = 0;
   double loadSeconds = 0.0;
+  long long startupFrames = 0;
+  long long startupAllocations = 0;
+  long long resultAllocations = 0;
 };
 
 /// Runs as RunGame does, but the race's outcome goes to `record` instead of

@@ -1,9 +1,11 @@
 // The whole headless race of level 1, as `citydash --headless --autoplay`
 // runs it: frames per second of the race frames alone, the time of the frames
-// that load a scene, and the heap allocations of every race frame, with and
-// without a trace. The program exits non-zero when any race frame allocated:
-// a frame must live on storage it kept from earlier frames. Beside them, the
-// load of the level scene on its own.
+// that load a scene, and the heap allocations of every race frame (from the
+// tap to the frame before the result), with and without a trace. The frames
+// before the tap and the result frame are reported on their own: they run the
+// scenes' Starts and save the best time. The program exits non-zero when any
+// race frame allocated: a frame must live on storage it kept from earlier
+// frames. Beside them, the load of the level scene on its own.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -52,6 +54,9 @@ void BM_Level1Race(benchmark::State& state) {
     total.framesThatAllocated += record.framesThatAllocated;
     total.loadFrames += record.loadFrames;
     total.loadSeconds += record.loadSeconds;
+    total.startupFrames += record.startupFrames;
+    total.startupAllocations += record.startupAllocations;
+    total.resultAllocations += record.resultAllocations;
   }
   const double races = static_cast<double>(state.iterations());
   const double frames = static_cast<double>(std::max(1LL, total.raceFrames));
@@ -60,6 +65,9 @@ void BM_Level1Race(benchmark::State& state) {
   state.counters["load_frames_ms"] = 1000.0 * total.loadSeconds / races;
   state.counters["allocs_per_frame"] = static_cast<double>(total.raceAllocations) / frames;
   state.counters["frames_that_allocated"] = static_cast<double>(total.framesThatAllocated) / races;
+  state.counters["startup_frames"] = static_cast<double>(total.startupFrames) / races;
+  state.counters["startup_allocs"] = static_cast<double>(total.startupAllocations) / races;
+  state.counters["result_frame_allocs"] = static_cast<double>(total.resultAllocations) / races;
   if (total.raceAllocations > 0) g_allocatedInAFrame = true;
   if (traced) std::remove(Level1Race(true).traceFile.c_str());
 }
