@@ -4,6 +4,7 @@
 // that Subscribe returned (the C++ stand-in for removing a method delegate).
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,10 @@ class Event {
   Token Subscribe(std::function<void(Args...)> handler) {
     Token token = next_++;
     handlers_.push_back({token, std::move(handler)});
+    // Subscribing happens at start-up: the outermost raise's copy gets its room now.
+    Copies& copies = RaiseCopies();
+    if (copies.lists.empty()) copies.lists.push_back(std::make_unique<List>());
+    copies.lists[0]->reserve(handlers_.size());
     return token;
   }
 
@@ -25,12 +30,32 @@ class Event {
   bool hasSubscribers() const { return !handlers_.empty(); }
 
   void Raise(Args... args) {
-    // A copy: handlers may subscribe or unsubscribe while the event runs.
-    auto handlers = handlers_;
+    // A copy: handlers may subscribe or unsubscribe while the event runs, or
+    // destroy it. The copies are kept per nesting depth, outside the event,
+    // and reused, so a raise allocates nothing once they have room.
+    Copies& copies = RaiseCopies();
+    if (copies.depth == copies.lists.size()) copies.lists.push_back(std::make_unique<List>());
+    List& handlers = *copies.lists[copies.depth];
+    handlers.assign(handlers_.begin(), handlers_.end());
+    ++copies.depth;
+    struct Leave {
+      Copies& c;
+      ~Leave() { c.lists[--c.depth]->clear(); }
+    } leave{copies};
     for (auto& h : handlers) h.second(args...);
   }
 
  private:
-  std::vector<std::pair<Token, std::function<void(Args...)>>> handlers_;
+  using List = std::vector<std::pair<Token, std::function<void(Args...)>>>;
+  struct Copies {
+    std::vector<std::unique_ptr<List>> lists;  // one per nesting depth
+    std::size_t depth = 0;
+  };
+  static Copies& RaiseCopies() {
+    static thread_local Copies copies;
+    return copies;
+  }
+
+  List handlers_;
   Token next_ = 1;
 };

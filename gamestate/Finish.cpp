@@ -1,5 +1,7 @@
 #include "gamestate/Finish.h"
 
+#include <cstdio>
+
 #include "cameras/MoverCamera.h"
 #include "cameras/Rail.h"
 #include "gamestate/BestTimes.h"
@@ -119,8 +121,10 @@ void Finish::RecordBest(int level, bool won) {
   auto seconds = static_cast<float>(cd::Time::timeAsDouble() - startTime_);
   bool newBest = won && BestTimes::Offer(level, seconds);
   if (!bestText) return;
-  std::string line = BestTimes::Line(BestTimes::Of(level));
-  if (newBest) line += "  <color=#FFD23F>NEW BEST</color>";
+  // Put together in place: the label copies it into the storage it keeps.
+  char line[96];
+  std::snprintf(line, sizeof line, "%s%s", BestTimes::Line(BestTimes::Of(level)).c_str(),
+                newBest ? "  <color=#FFD23F>NEW BEST</color>" : "");
   bestText->setText(line);
 }
 

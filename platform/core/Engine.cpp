@@ -78,9 +78,12 @@ Engine* Engine::Current() { return g_current; }
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
   systems_.emplace_back(type, std::move(system));
-  ordered_.push_back(raw);
-  std::stable_sort(ordered_.begin(), ordered_.end(),
-                   [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+  // After the services of the same order, as a stable sort would put it; a
+  // stable sort takes a scratch buffer from the heap, and a service may be
+  // made on first use mid-race.
+  auto at = std::upper_bound(ordered_.begin(), ordered_.end(), raw->order(),
+                             [](int order, const EngineSystem* s) { return order < s->order(); });
+  ordered_.insert(at, raw);
 }
 
 EngineSystem* Engine::FindSystem(std::type_index type) const {
