@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
@@ -33,7 +34,13 @@ class ParticleRoom final : public EngineSystem {
   void EndFrame() override {
     if (!pending) return;
     pending = false;
-    for (ParticleSystem* ps : registry()) ps->MakeRoom();
+    for (ParticleSystem* ps : registry()) {
+      try {
+        ps->MakeRoom();
+      } catch (const std::exception&) {
+        // A limit too large to reserve: the system's Awake reports it, as it always did.
+      }
+    }
   }
   bool pending = false;
 };
