@@ -257,6 +257,41 @@ TEST(Race, TheHudsJumpLabelCountsTheChainAndIsNoButton) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
+// The race benchmark's frame kinds. A counter that rises by one between a
+// frame's two readings makes every frame "allocate" once, so each kind's
+// count must equal its frames: the start-up frames end at the tap, exactly
+// one frame is the result frame, won or lost, and the rest are race frames.
+TEST(Race, ARunsFramesAreLoadStartUpRaceOrTheOneResultFrame) {
+  cd::test::TempAssets out;
+  const std::string tap = out.dir() + "/tap.txt";
+  std::ofstream(tap) << "frame 30 down 640 360\nframe 31 up 640 360\n";
+  for (bool autoplay : {true, false}) {
+    SCOPED_TRACE(autoplay ? "won" : "lost");
+    cd::app::Options o;
+    o.headless = true;
+    o.autoplay = autoplay;
+    o.inputFile = autoplay ? "" : tap;
+    o.quiet = true;
+    o.assetsDir = cd::test::TestWorld::AssetsDir();
+    o.dataDir = out.dir() + (autoplay ? "/won" : "/lost");
+    cd::app::RaceRecord record;
+    record.allocationCount = [] {
+      static long long readings = 0;
+      return ++readings;
+    };
+    ASSERT_EQ(cd::app::RunGame(o, record), 0);
+    ASSERT_TRUE(record.outcome);
+    EXPECT_EQ(record.resultAllocations, 1);
+    EXPECT_EQ(record.startupAllocations, record.startupFrames);
+    EXPECT_GT(record.startupFrames, 1);  // the boot scene's frame and the level's before the tap
+    EXPECT_LT(record.startupFrames, autoplay ? 60 : 40);
+    EXPECT_EQ(record.raceAllocations, record.raceFrames);
+    EXPECT_EQ(record.framesThatAllocated, record.raceFrames);
+    EXPECT_GT(record.raceFrames, 1000);
+    EXPECT_GE(record.loadFrames, 1);
+  }
+}
+
 // A headless game run: what it printed and its trace.
 struct GameRun {
   std::string printed;
