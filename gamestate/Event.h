@@ -16,10 +16,13 @@ class Event {
   Token Subscribe(std::function<void(Args...)> handler) {
     Token token = next_++;
     handlers_.push_back({token, std::move(handler)});
-    // Subscribing happens at start-up: the outermost raise's copy gets its room now.
+    // Subscribing happens at start-up: the outermost raise's copy gets its
+    // room now. Not while a raise runs: it may be walking that very copy.
     Copies& copies = RaiseCopies();
-    if (copies.lists.empty()) copies.lists.push_back(std::make_unique<List>());
-    copies.lists[0]->reserve(handlers_.size());
+    if (copies.depth == 0) {
+      if (copies.lists.empty()) copies.lists.push_back(std::make_unique<List>());
+      copies.lists[0]->reserve(handlers_.size());
+    }
     return token;
   }
 
