@@ -43,6 +43,9 @@ class ConsoleSystem : public EngineSystem {
   ConsoleTab tab = ConsoleTab::Log;
   // The tab bar selects `tab` on the next draw after an Open.
   bool selectTab = false;
+  // The display size the panel was last fitted to.
+  float fittedWidth = 0;
+  float fittedHeight = 0;
 
   KeptRing<Console::LogLine> log{kKeptLogLines};
   KeptRing<std::string> events{kKeptEvents};

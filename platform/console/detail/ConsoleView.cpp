@@ -273,8 +273,15 @@ void DrawConsole(ConsoleSystem& c) {
   // window backend maps the keys; the offscreen target has none).
   if (io.KeyMap[ImGuiKey_Space] != -1) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   const ImVec2 screen = io.DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(screen.x * 0.04f, screen.y * 0.06f), ImGuiCond_Appearing);
-  ImGui::SetNextWindowSize(ImVec2(screen.x * 0.92f, screen.y * 0.88f), ImGuiCond_Appearing);
+  // Fitted to the window when it opens and again whenever the window changes
+  // size under it: otherwise a console opened in a big window and left open
+  // while the window shrinks runs off its right and bottom edges.
+  const bool resized = screen.x != c.fittedWidth || screen.y != c.fittedHeight;
+  const ImGuiCond fit = resized ? ImGuiCond_Always : ImGuiCond_Appearing;
+  c.fittedWidth = screen.x;
+  c.fittedHeight = screen.y;
+  ImGui::SetNextWindowPos(ImVec2(screen.x * 0.04f, screen.y * 0.06f), fit);
+  ImGui::SetNextWindowSize(ImVec2(screen.x * 0.92f, screen.y * 0.88f), fit);
   bool keepOpen = true;
   ImGui::Begin("Developer console", &keepOpen, ImGuiWindowFlags_NoCollapse);
   if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&

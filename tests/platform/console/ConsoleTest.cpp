@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,40 @@ TEST_F(ConsoleTest, DrawsEveryTabAndTheKeypad) {
   EXPECT_TRUE(Console::IsLocked());
   ImGui::DestroyContext();
   EXPECT_TRUE(world.logs().size() == 1u) << "drawing logs nothing";
+}
+
+// Opened in a big window and left open while the window shrinks, the panel
+// keeps within the window: nothing it draws lies past the right or bottom edge.
+TEST_F(ConsoleTest, StaysInsideAWindowThatShrinksUnderIt) {
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  auto farthestCorner = [&](ImVec2 display) {
+    io.DisplaySize = display;
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    cd::Overlay::DrawAll(ImGui::GetBackgroundDrawList());
+    ImGui::Render();
+    ImVec2 far(0, 0);
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+      for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+        far = ImVec2(std::max(far.x, v.pos.x), std::max(far.y, v.pos.y));
+    }
+    return far;
+  };
+  world.Step(1);
+  Console::Open(ConsoleTab::Log, false);
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1280, 720), ImVec2(800, 480), ImVec2(800, 480)}) {
+    const ImVec2 far = farthestCorner(display);
+    EXPECT_LE(far.x, display.x) << "at " << display.x << "x" << display.y;
+    EXPECT_LE(far.y, display.y) << "at " << display.x << "x" << display.y;
+  }
+  Console::Close();
+  ImGui::DestroyContext();
 }
 
 }  // namespace
