@@ -991,8 +991,9 @@ def fit_settings_panel(by_name):
 
 def ghost_switch(ids, by_name):
     """The settings panel's switch for the ghost of the level's best run, beside "reset best"; its caption says
-    which way it is. A row of its own would grow the panel, and the sound panel under it, onto the colour buttons
-    of a window 480 pixels high. Made after every other object, so that adding it moved no other id."""
+    which way it is. A row of its own would grow the panel and push the sound panel under it further down (in a
+    window 480 pixels high it already covers the colour buttons: see HudLayoutTest). Made after every other
+    object, so that adding it moved no other id."""
     settings = by_name["Settings"]
     row = by_name["ResetBest"]["components"][0]["anchoredPosition"][1]
     switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(55, row),
