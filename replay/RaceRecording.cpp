@@ -16,6 +16,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/Quoted.h"
 #include "platform/core/Settings.h"
 #include "platform/input/ScriptedInput.h"
 
@@ -24,28 +25,7 @@ namespace {
 
 // --- writing -------------------------------------------------------------------
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          static const char kHex[] = "0123456789abcdef";
-          out += "\\x";
-          out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-          out += kHex[static_cast<unsigned char>(c) & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
+void AppendQuoted(std::string& out, std::string_view text) { cd::AppendQuoted(out, text, ControlBytes::Hex); }
 
 // The shortest text that reads back as the same value: a replay needs the
 // exact bits the run used.
@@ -123,45 +103,9 @@ struct Fault {
 };
 
 std::optional<std::string> Unquote(std::string_view line, std::size_t& pos, std::string& reason) {
-  ++pos;  // the opening quote
-  std::string out;
-  while (pos < line.size()) {
-    char c = line[pos];
-    if (c == '"') {
-      ++pos;
-      return out;
-    }
-    if (c != '\\') {
-      out += c;
-      ++pos;
-      continue;
-    }
-    if (pos + 1 >= line.size()) break;
-    char e = line[pos + 1];
-    switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'x': {
-        unsigned byte = 0;
-        std::string_view hex = line.substr(pos + 2, 2);
-        auto r = std::from_chars(hex.data(), hex.data() + hex.size(), byte, 16);
-        if (hex.size() != 2 || r.ptr != hex.data() + 2) {
-          reason = "bad \\x escape in a quoted text";
-          return std::nullopt;
-        }
-        out += static_cast<char>(byte);
-        pos += 2;
-        break;
-      }
-      default: reason = std::string("unknown escape \\") + e + " in a quoted text"; return std::nullopt;
-    }
-    pos += 2;
-  }
-  reason = "unterminated quoted text";
-  return std::nullopt;
+  std::optional<std::string> out = ReadQuoted(line, pos, reason);
+  if (!out && reason != "unterminated quoted text") reason += " in a quoted text";
+  return out;
 }
 
 bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& reason) {

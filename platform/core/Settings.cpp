@@ -20,7 +20,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/detail/Quoted.h"
+#include "platform/core/Quoted.h"
 
 // The file, one entry a line after a header, closed by "end" so that a copy
 // cut short anywhere is recognised:
@@ -76,19 +76,19 @@ std::string Serialize(const std::map<std::string, Value, std::less<>>& values) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, *f);
       out += "float ";
-      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
+      AppendQuoted(out, key, ControlBytes::Hex);
       out += ' ';
       out.append(buf, r.ptr);
     } else if (const int* i = std::get_if<int>(&value)) {
       out += "int ";
-      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
+      AppendQuoted(out, key, ControlBytes::Hex);
       out += ' ';
       out += std::to_string(*i);
     } else {
       out += "string ";
-      detail::AppendQuoted(out, key, detail::ControlBytes::Hex);
+      AppendQuoted(out, key, ControlBytes::Hex);
       out += ' ';
-      detail::AppendQuoted(out, std::get<std::string>(value), detail::ControlBytes::Hex);
+      AppendQuoted(out, std::get<std::string>(value), ControlBytes::Hex);
     }
     out += '\n';
   }
@@ -130,45 +130,10 @@ class LineReader {
       error = Error("expected a quoted text");
       return std::nullopt;
     }
-    ++pos_;
-    std::string out;
-    while (pos_ < text_.size()) {
-      char c = text_[pos_];
-      if (c == '"') {
-        ++pos_;
-        return out;
-      }
-      if (c != '\\') {
-        out += c;
-        ++pos_;
-        continue;
-      }
-      if (pos_ + 1 >= text_.size()) break;
-      char e = text_[pos_ + 1];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'x': {
-          unsigned byte = 0;
-          auto hex = text_.substr(pos_ + 2, 2);
-          auto r = std::from_chars(hex.data(), hex.data() + hex.size(), byte, 16);
-          if (hex.size() != 2 || r.ptr != hex.data() + 2) {
-            error = Error("bad \\x escape");
-            return std::nullopt;
-          }
-          out += static_cast<char>(byte);
-          pos_ += 2;
-          break;
-        }
-        default: error = Error(std::string("unknown escape \\") + e); return std::nullopt;
-      }
-      pos_ += 2;
-    }
-    error = Error("unterminated quoted text");
-    return std::nullopt;
+    std::string reason;
+    std::optional<std::string> out = ReadQuoted(text_, pos_, reason);
+    if (!out) error = Error(reason);
+    return out;
   }
 
   template <class T>

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/EngineLocal.h"
-#include "platform/core/detail/Quoted.h"
+#include "platform/core/Quoted.h"
 
 namespace cd::Trace {
 namespace {
@@ -33,7 +33,7 @@ struct State {
 State& state() { return EngineLocal<State>(); }
 
 void AppendQuote(std::string& out, std::string_view text) {
-  detail::AppendQuoted(out, text, detail::ControlBytes::Json);
+  AppendQuoted(out, text, ControlBytes::Json);
 }
 
 void AppendNumber(std::string& out, float v) {
