@@ -30,17 +30,6 @@ void ReadPart(const GameObject& go, int parent, GhostModel::Blueprint& out) {
   }
 }
 
-// As the animator finds its bones: the children first, then deeper.
-GameObject* FindDescendant(const GameObject& root, const std::string& name) {
-  for (GameObject* child : root.children()) {
-    if (child->name() == name) return child;
-  }
-  for (GameObject* child : root.children()) {
-    if (GameObject* found = FindDescendant(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 // One see-through copy per material of the model, shared by its parts; the
 // model's own materials are left as they are.
 class FadedMaterials {
@@ -119,7 +108,7 @@ GhostModel::GhostModel(Scene& scene, const Blueprint& blueprint, std::shared_ptr
   for (const std::string& name : stateNames) controllerState_.push_back(controller_->FindState(name));
   for (const std::string& name : controller_->bones()) {
     Bone b;
-    if (GameObject* go = FindDescendant(*root, name)) {
+    if (GameObject* go = root->FindDescendant(name)) {
       b.object = Ref<GameObject>(go);
       b.position = go->localPosition();
       b.rotation = go->localRotation();

@@ -16,6 +16,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Quoted.h"
 #include "platform/core/Settings.h"
 #include "platform/input/ScriptedInput.h"
@@ -502,18 +503,6 @@ bool Reader::Run(std::string_view text, std::string& reason) {
   return true;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
@@ -619,32 +608,7 @@ bool Write(const RaceRecording& recording, const std::string& path, std::string&
   std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                                 std::to_string(g_tempCounter++)))
                          .string();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = "cannot create '" + temp + "' (" + ErrnoText() + ")";
-    return false;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  std::string why = ok ? "" : ErrnoText();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    why = ErrnoText();
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    why = ErrnoText();
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    reason = "cannot write '" + path + "' (" + why + ")";
-    return false;
-  }
-  // The rename is durable only once the folder's entry is on disk too.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return ReplaceFile(path, temp, text, 0644, reason) != ReplaceResult::Failed;
 }
 
 // The settings store's file: its header line, one "TYPE "KEY" VALUE" line an

@@ -51,16 +51,6 @@ class AnimatorSystem final : public EngineSystem {
   std::vector<Ref<Animator>> animators_;
 };
 
-GameObject* FindDescendant(const GameObject& root, const std::string& name) {
-  for (GameObject* child : root.children()) {
-    if (child->name() == name) return child;
-  }
-  for (GameObject* child : root.children()) {
-    if (GameObject* found = FindDescendant(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 const std::string& EmptyName() {
   static const std::string empty;
   return empty;
@@ -163,7 +153,7 @@ Animator::Internal& Animator::EnsureBound() const {
 
   for (const std::string& bone : c.bones()) {
     Internal::Binding b;
-    if (GameObject* go = FindDescendant(*gameObject(), bone)) {
+    if (GameObject* go = gameObject()->FindDescendant(bone)) {
       b.bone = Ref<GameObject>(go);
       b.position = go->localPosition();
       b.rotation = go->localRotation();

@@ -220,6 +220,16 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
   return false;
 }
 
+GameObject* GameObject::FindDescendant(std::string_view name) const {
+  for (GameObject* child : children_) {
+    if (child->name() == name) return child;
+  }
+  for (GameObject* child : children_) {
+    if (GameObject* found = child->FindDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* at = this;
   while (!path.empty()) {

@@ -109,6 +109,9 @@ class GameObject : public Object {
   bool IsChildOf(const GameObject* ancestor) const;
   /// The descendant at a '/'-separated path of names, or nullptr.
   GameObject* FindChild(std::string_view path) const;
+  /// The descendant named `name`, or nullptr: the children first, then each
+  /// child's subtree in turn (how a rig's bones are found by name).
+  GameObject* FindDescendant(std::string_view name) const;
 
   /// Keeps this root object (and its subtree) when another scene is loaded.
   void DontDestroyOnLoad();

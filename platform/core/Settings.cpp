@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quoted.h"
 
@@ -238,24 +239,6 @@ bool ReadWholeFile(const std::string& path, std::string& out, int& error) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 // Moves a file that does not parse out of the way under a name no other file
 // has, so that it is never overwritten and can be looked at later.
 std::optional<std::string> SetAside(const std::string& path) {
@@ -464,24 +447,11 @@ bool Save() {
   // Write a complete new file beside the old one, make it durable, then swap
   // it in with one rename and make the rename durable.
   const std::string temp = path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
-  const std::string data = Serialize(s.values);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("settings not saved: cannot create '" + temp + "' (" + ErrnoText(errno) + ")");
-    return false;
-  }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  int writeError = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    if (ok) writeError = errno;
-    ::unlink(temp.c_str());
-    Log::Error("settings not saved: writing '" + path + "' failed (" + ErrnoText(writeError) + ")");
-    return false;
-  }
-  if (!SyncFolder(folder)) {
-    // The new file is in place; only its survival of a power cut is in doubt.
-    Log::Warning("settings: could not flush the folder '" + folder + "' (" + ErrnoText(errno) + ")");
+  std::string reason;
+  switch (ReplaceFile(path, temp, Serialize(s.values), 0600, reason)) {
+    case ReplaceResult::Failed: Log::Error("settings not saved: " + reason); return false;
+    case ReplaceResult::FolderNotFlushed: Log::Warning("settings: " + reason); break;
+    case ReplaceResult::Done: break;
   }
   s.dirty = false;
   return true;

@@ -43,14 +43,6 @@ constexpr const char* kInput =
     "frame 80 down 640 360\nframe 100 move 760 360\nframe 160 move 560 360\nframe 200 up 560 360\n";
 constexpr int kRaceFrames = 900;
 
-GameObject* FindDescendant(const GameObject& root, const std::string& name) {
-  for (GameObject* child : root.children()) {
-    if (child->name() == name) return child;
-    if (GameObject* found = FindDescendant(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 struct BonePlace {
   Vector3 position;
   Quaternion rotation;
@@ -100,7 +92,7 @@ class Race {
 std::vector<BonePlace> Bones(const GameObject& root, const cd::AnimatorController& c) {
   std::vector<BonePlace> out;
   for (const std::string& name : c.bones()) {
-    GameObject* bone = FindDescendant(root, name);
+    GameObject* bone = root.FindDescendant(name);
     out.push_back(bone ? BonePlace{bone->localPosition(), bone->localRotation()} : BonePlace{});
   }
   return out;

@@ -1,0 +1,28 @@
+#pragma once
+// Replacing a file the game keeps (the settings, race recordings) so that a
+// crash or power cut at any moment leaves either the old file or the new one,
+// never half of either.
+
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace cd {
+
+enum class ReplaceResult {
+  Done,
+  /// The new file is in place; only its survival of a power cut is in doubt.
+  FolderNotFlushed,
+  Failed,
+};
+
+/// Writes `data` to the new file `temp` (beside `path`, in the same folder;
+/// created with `mode`, never an existing one), flushes it to disk, renames it
+/// over `path`, then flushes the folder. On Failed the temporary file is gone
+/// and `reason` is "cannot create 'TEMP' (why)" or "writing 'PATH' failed
+/// (why)"; on FolderNotFlushed it is "could not flush the folder 'F' (why)".
+ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
+                          std::string& reason);
+
+}  // namespace cd
