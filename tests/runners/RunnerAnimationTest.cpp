@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Trace.h"
 #include "runners/AnimationSetBool.h"
+#include "tests/support/AuthoredRotation.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -210,17 +211,7 @@ TEST_F(RunnerControllerTest, TheSpinJumpTurnsTheHipsAndEndsFacingForward) {
   EXPECT_LT(cd::Quaternion::Angle(hips->localRotation(), cd::Quaternion::identity()), 15.0f);
 }
 
-// What clips are authored against: each Euler angle blended on its own
-// between the keys, then the blend turned into a rotation.
-cd::Quaternion AuthoredRotation(const std::vector<cd::BoneKey>& keys, float t) {
-  if (t <= keys.front().time) return cd::Quaternion::Euler(keys.front().value);
-  if (t >= keys.back().time) return cd::Quaternion::Euler(keys.back().value);
-  std::size_t hi = 1;
-  while (keys[hi].time < t) ++hi;
-  const cd::BoneKey& a = keys[hi - 1];
-  const cd::BoneKey& b = keys[hi];
-  return cd::Quaternion::Euler(cd::Vector3::LerpUnclamped(a.value, b.value, (t - a.time) / (b.time - a.time)));
-}
+using cd::test::AuthoredRotation;
 
 // The clips are sampled from rotations converted once at load: every bone of
 // every clip of the game must still take the pose its Euler keys describe.

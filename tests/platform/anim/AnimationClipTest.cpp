@@ -4,20 +4,11 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
+#include "tests/support/AuthoredRotation.h"
 
 namespace {
 
-// What clips are authored against: each Euler angle blended on its own
-// between the keys, then the blend turned into a rotation.
-cd::Quaternion AuthoredRotation(const std::vector<cd::BoneKey>& keys, float t) {
-  if (t <= keys.front().time) return cd::Quaternion::Euler(keys.front().value);
-  if (t >= keys.back().time) return cd::Quaternion::Euler(keys.back().value);
-  std::size_t hi = 1;
-  while (keys[hi].time < t) ++hi;
-  const cd::BoneKey& a = keys[hi - 1];
-  const cd::BoneKey& b = keys[hi];
-  return cd::Quaternion::Euler(cd::Vector3::LerpUnclamped(a.value, b.value, (t - a.time) / (b.time - a.time)));
-}
+using cd::test::AuthoredRotation;
 
 struct CurveCase {
   const char* name;
