@@ -14,7 +14,7 @@ void UsedMemory::Describe(cd::TypeBuilder<UsedMemory>& t) {
   t.Field("_currentUsedMemory", &UsedMemory::_currentUsedMemory);
 }
 
-void UsedMemory::Update() { Show(cd::SystemInfo::AllocatedBytesThisFrame()); }
+void UsedMemory::Update() { Show(cd::SystemInfo::AllocatedBytesSampled()); }
 
 void UsedMemory::Show(std::uint64_t allocatedBytes) {
   const std::uint64_t kib = allocatedBytes / 1024;

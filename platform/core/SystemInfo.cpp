@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -72,6 +73,25 @@ std::uint64_t AllocatedBytesThisFrame() {
   Reading& r = EngineLocal<Reading>();
   if (r.frame != Time::frameCount()) {
     r.frame = Time::frameCount();
+    r.bytes = AllocatedBytes();
+  }
+  return r.bytes;
+}
+
+std::uint64_t AllocatedBytesSampled() {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kInterval = std::chrono::milliseconds(250);
+  struct Reading {
+    bool read = false;
+    Clock::time_point at;
+    std::uint64_t bytes = 0;
+  };
+  if (!Engine::Current()) return AllocatedBytes();
+  Reading& r = EngineLocal<Reading>();
+  Clock::time_point now = Clock::now();
+  if (!r.read || now - r.at >= kInterval) {
+    r.read = true;
+    r.at = now;
     r.bytes = AllocatedBytes();
   }
   return r.bytes;

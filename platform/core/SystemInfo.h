@@ -21,6 +21,12 @@ std::uint64_t AllocatedBytes();
 /// instructions), later calls in the same frame get that figure. For the
 /// per-frame readouts; without a running engine it is AllocatedBytes.
 std::uint64_t AllocatedBytesThisFrame();
+/// AllocatedBytes read at most four times a second of wall clock (the first
+/// call always reads): for readouts a person looks at, which would otherwise
+/// cost a walk of the allocator's free lists every frame. Headless runs, whose
+/// frames take microseconds, read it a handful of times in a whole race.
+/// Without a running engine it is AllocatedBytes.
+std::uint64_t AllocatedBytesSampled();
 /// Resident set size from /proc/self/statm: the pages actually in memory,
 /// code and libraries included. 0 when it cannot be read.
 std::uint64_t ResidentBytes();

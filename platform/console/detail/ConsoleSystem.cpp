@@ -86,7 +86,6 @@ ConsoleSystem::ConsoleSystem() {
         if (open) DrawConsole(*this);
       },
       kOverlayOrder);
-  lastAllocated = SystemInfo::AllocatedBytes();
 }
 
 ConsoleSystem::~ConsoleSystem() {
@@ -113,20 +112,29 @@ void ConsoleSystem::AfterUpdate() {
 }
 
 void ConsoleSystem::EndFrame() {
-  std::uint64_t allocated = SystemInfo::AllocatedBytesThisFrame();
   frameMillis[next] = Time::unscaledDeltaTime() * 1000.0f;
-  allocatedMiB[next] = static_cast<float>(static_cast<double>(allocated) / (1024.0 * 1024.0));
-  allocatedChangeKiB[next] =
-      static_cast<float>((static_cast<double>(allocated) - static_cast<double>(lastAllocated)) / 1024.0);
-  lastAllocated = allocated;
   next = (next + 1) % kFrameSamples;
   samples = std::min(samples + 1, kFrameSamples);
+  if (open) KeepMemorySample();
+}
+
+void ConsoleSystem::KeepMemorySample() {
+  std::uint64_t allocated = SystemInfo::AllocatedBytesThisFrame();
+  allocatedMiB[memoryNext] = static_cast<float>(static_cast<double>(allocated) / (1024.0 * 1024.0));
+  allocatedChangeKiB[memoryNext] =
+      static_cast<float>((static_cast<double>(allocated) - static_cast<double>(lastAllocated)) / 1024.0);
+  lastAllocated = allocated;
+  memoryNext = (memoryNext + 1) % kFrameSamples;
+  memorySamples = std::min(memorySamples + 1, kFrameSamples);
 }
 
 void ConsoleSystem::Open(ConsoleTab which, bool checkEntryCode) {
   tab = which;
   selectTab = true;
   if (!open) {
+    memoryNext = 0;
+    memorySamples = 0;
+    lastAllocated = SystemInfo::AllocatedBytes();
     bool fromEnvironment = false;
     locked = checkEntryCode && !StoredEntryCode(fromEnvironment).empty();
     wrongCode = false;

@@ -52,10 +52,15 @@ class ConsoleSystem : public EngineSystem {
 
   // Rings of the last frames, written at `next`.
   std::array<float, kFrameSamples> frameMillis{};
-  std::array<float, kFrameSamples> allocatedMiB{};
-  std::array<float, kFrameSamples> allocatedChangeKiB{};
   int next = 0;
   int samples = 0;
+  // Memory is read only while the console is open: asking the allocator walks
+  // its free lists, which would cost a headless race a third of its frame time.
+  // These rings start again at each opening, written at `memoryNext`.
+  std::array<float, kFrameSamples> allocatedMiB{};
+  std::array<float, kFrameSamples> allocatedChangeKiB{};
+  int memoryNext = 0;
+  int memorySamples = 0;
   std::uint64_t lastAllocated = 0;
 
   // View state that lives as long as the console.
@@ -68,6 +73,7 @@ class ConsoleSystem : public EngineSystem {
   std::string editError;
 
  private:
+  void KeepMemorySample();
   void Keep(const std::string& message, LogType type);
   int logToken_ = 0;
   int overlayToken_ = 0;

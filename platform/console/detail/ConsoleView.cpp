@@ -170,8 +170,8 @@ float RingValue(void* data, int i) {
 
 void DrawPerformance(ConsoleSystem& c) {
   Ring frames{c.frameMillis.data(), c.next, c.samples};
-  Ring memory{c.allocatedMiB.data(), c.next, c.samples};
-  Ring change{c.allocatedChangeKiB.data(), c.next, c.samples};
+  Ring memory{c.allocatedMiB.data(), c.memoryNext, c.memorySamples};
+  Ring change{c.allocatedChangeKiB.data(), c.memoryNext, c.memorySamples};
   float worst = 0, sum = 0;
   for (int i = 0; i < c.samples; ++i) {
     worst = std::max(worst, RingValue(&frames, i));
@@ -186,9 +186,10 @@ void DrawPerformance(ConsoleSystem& c) {
   std::snprintf(caption, sizeof caption, "%.1f MiB allocated, %.1f MiB resident",
                 static_cast<double>(SystemInfo::AllocatedBytes()) / (1024.0 * 1024.0),
                 static_cast<double>(SystemInfo::ResidentBytes()) / (1024.0 * 1024.0));
-  ImGui::PlotLines("memory MiB", &RingValue, &memory, c.samples, 0, caption, FLT_MAX, FLT_MAX, ImVec2(0, 80));
-  ImGui::PlotHistogram("allocated KiB/frame", &RingValue, &change, c.samples, 0, "change of allocated memory per frame",
-                       FLT_MAX, FLT_MAX, ImVec2(0, 80));
+  ImGui::PlotLines("memory MiB", &RingValue, &memory, c.memorySamples, 0, caption, FLT_MAX, FLT_MAX, ImVec2(0, 80));
+  ImGui::PlotHistogram("allocated KiB/frame", &RingValue, &change, c.memorySamples, 0,
+                       "change of allocated memory per frame, since the console opened", FLT_MAX, FLT_MAX,
+                       ImVec2(0, 80));
   if (ImGui::Button("release unused memory", ImVec2(0, kButtonHeight))) {
     SystemInfo::ReleaseResult r = SystemInfo::ReleaseUnusedMemory();
     Log::Info("console: released " + std::to_string(r.assetsUnloaded) + " unused assets; allocated " +

@@ -194,6 +194,26 @@ TEST_F(ConsoleTest, KeepsTheNewestLinesOldestFirstOnceFull) {
   EXPECT_EQ(Console::LogLines().front()->message, "after clear");
 }
 
+// Reading the allocator's totals walks its free lists: a closed console must
+// not pay for it every frame, an open one graphs every frame since it opened.
+TEST_F(ConsoleTest, ReadsMemoryOnlyWhileOpen) {
+  auto& console = world.engine().System<cd::console_detail::ConsoleSystem>();
+  world.Step(5);
+  EXPECT_EQ(console.samples, 5);
+  EXPECT_EQ(console.memorySamples, 0);
+  Console::Open(ConsoleTab::Performance, false);
+  world.Step(3);
+  EXPECT_EQ(console.memorySamples, 3);
+  EXPECT_GT(console.allocatedMiB[2], 0.0f);
+  Console::Close();
+  world.Step(2);
+  EXPECT_EQ(console.memorySamples, 3);
+  Console::Open(ConsoleTab::Performance, false);
+  world.Step();
+  EXPECT_EQ(console.memorySamples, 1) << "the memory graph starts again at each opening";
+  EXPECT_EQ(console.samples, 11);
+}
+
 TEST_F(ConsoleTest, TheInspectorEditsValuesAsTheSceneFilesWriteThem) {
   GameObject* go = world.Create("Panel");
   auto* rt = go->AddComponent<cd::RectTransform>();
