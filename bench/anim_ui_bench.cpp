@@ -1,6 +1,7 @@
 // Animation and UI costs: the game's clips sampled bone by bone, runners posed
 // by their animator controller, a HUD hit-tested under a dragging pointer,
-// colour markup parsing; each with the heap allocations a steady frame makes.
+// the input step of a race's HUD while the pointer is held, colour markup
+// parsing; each with the heap allocations a steady frame makes.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Asset.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/detail/UiSystem.h"
 
 namespace {
 
@@ -129,6 +132,108 @@ void BM_HudUnderDraggingPointer(benchmark::State& state) {
   CountAllocations(state, before);
 }
 BENCHMARK(BM_HudUnderDraggingPointer);
+
+// Stand-ins for the level HUD's own components: one that only keeps a
+// rectangle fitted (the safe area's), one that drags a floating widget.
+class FitsRect : public cd::Component {
+  CD_COMPONENT(FitsRect)
+};
+CD_REGISTER_COMPONENT(FitsRect)
+void FitsRect::Describe(cd::TypeBuilder<FitsRect>&) {}
+
+class DragsWidget : public cd::Component, public cd::IBeginDragHandler, public cd::IDragHandler {
+  CD_COMPONENT(DragsWidget)
+ public:
+  void OnBeginDrag(const cd::PointerEventData&) override {}
+  void OnDrag(const cd::PointerEventData&) override {}
+};
+CD_REGISTER_COMPONENT(DragsWidget)
+void DragsWidget::Describe(cd::TypeBuilder<DragsWidget>&) {}
+
+cd::GameObject* Rectangle(cd::Scene& scene, cd::GameObject* parent, const char* name, cd::Vector2 at,
+                          cd::Vector2 size) {
+  cd::GameObject* go = scene.CreateObject(name);
+  go->SetParent(parent, false);
+  auto* rt = go->AddComponent<cd::RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->anchoredPosition = at;
+  rt->sizeDelta = size;
+  return go;
+}
+
+cd::GameObject* SafeAreaUnder(cd::Scene& scene, cd::GameObject* canvas) {
+  cd::GameObject* area = scene.CreateObject("SafeArea");
+  area->SetParent(canvas, false);
+  area->AddComponent<cd::RectTransform>()->SetAnchors({{0, 0}, {1, 1}});
+  area->AddComponent<FitsRect>();
+  return area;
+}
+
+void CaptionedButton(cd::Scene& scene, cd::GameObject* parent, cd::Vector2 at, cd::Vector2 size) {
+  cd::GameObject* b = Rectangle(scene, parent, "Button", at, size);
+  b->AddComponent<cd::Image>();
+  b->AddComponent<cd::Button>();
+  cd::GameObject* caption = Rectangle(scene, b, "Caption", size * 0.5f, size * 2.0f);
+  caption->AddComponent<cd::Text>()->setText("Button");
+}
+
+// The level HUD's shape: a canvas of about 55 objects (a safe-area rectangle,
+// a column of buttons, a settings panel of captioned buttons, labels, an
+// inactive tap-to-play panel) and the debug widget's canvas of 15 (its drag
+// handler on the canvas object), 70 laid out. The pointer is held as the
+// autopilot holds it, so every input step hit-tests: over the open screen
+// (arg 0, the race) or over a settings button (arg 1).
+void BM_RaceHudHeldPointer(benchmark::State& state) {
+  cd::Log::SetEchoToStderr(false);
+  cd::Engine engine(AssetsDir());
+  cd::Scene& scene = engine.scenes().CreateEmpty("Hud");
+  cd::GameObject* hud = scene.CreateObject("HUD");
+  hud->AddComponent<cd::Canvas>();
+  cd::GameObject* area = SafeAreaUnder(scene, hud);
+  cd::GameObject* tap = Rectangle(scene, area, "TapToPlay", {640, 360}, {1280, 720});
+  tap->AddComponent<cd::Image>();
+  tap->AddComponent<cd::Button>();
+  Rectangle(scene, tap, "Title", {640, 400}, {700, 90})->AddComponent<cd::Text>();
+  tap->SetActive(false);
+  for (int i = 0; i < 8; ++i) CaptionedButton(scene, area, {70, 680 - 60.0f * static_cast<float>(i)}, {110, 48});
+  for (int i = 0; i < 5; ++i)
+    Rectangle(scene, area, "Label", {640, 680 - 50.0f * static_cast<float>(i)}, {300, 50})->AddComponent<cd::Text>();
+  cd::GameObject* settings = Rectangle(scene, area, "Settings", {1150, 508}, {240, 393});
+  settings->AddComponent<cd::Image>();
+  for (int i = 0; i < 14; ++i) {
+    CaptionedButton(scene, settings,
+                    {60.0f + 120.0f * static_cast<float>(i % 2), 360 - 25.0f * static_cast<float>(i / 2)}, {95, 36});
+  }
+  for (int i = 0; i < 3; ++i)
+    Rectangle(scene, settings, "Readout", {120, 40.0f * static_cast<float>(i)}, {220, 34})->AddComponent<cd::Text>();
+
+  cd::GameObject* widget = scene.CreateObject("DebugWidget");
+  widget->AddComponent<cd::Canvas>()->sortingOrder = 10;
+  widget->AddComponent<DragsWidget>();
+  cd::GameObject* panel = Rectangle(scene, SafeAreaUnder(scene, widget), "Panel", {160, 137}, {280, 214});
+  panel->AddComponent<cd::Image>();
+  for (int i = 0; i < 8; ++i)
+    Rectangle(scene, panel, "Readout", {140, 190 - 26.0f * static_cast<float>(i)}, {250, 26})->AddComponent<cd::Text>();
+  CaptionedButton(scene, panel, {77, 29}, {118, 34});
+  CaptionedButton(scene, panel, {203, 29}, {118, 34});
+
+  cd::InputEvent press;
+  press.kind = cd::InputEventKind::PointerDown;
+  press.position = state.range(0) ? cd::Vector2{1110, 494} : cd::Vector2{640, 360};
+  cd::InputService::Push(press);
+  for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);
+  auto* ui = engine.FindSystem<cd::ui::UiSystem>();
+  if (!ui || ui->Layout().size() != 70) {
+    state.SkipWithError("the HUD is not laid out as meant");
+    return;
+  }
+  long long before = cd::bench::AllocationCount();
+  for (auto _ : state) ui->PollInput();
+  state.counters["over_ui"] = ui->pointerOverUI() ? 1 : 0;
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(cd::bench::AllocationCount() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RaceHudHeldPointer)->ArgName("over_button")->Arg(0)->Arg(1);
 
 void BM_ColorMarkup(benchmark::State& state) {
   cd::MarkedUpText out;

@@ -26,26 +26,6 @@ bool Handles(const GameObject& go) {
   return false;
 }
 
-bool HandlesAnything(const GameObject& go) {
-  for (const auto& c : go.components()) {
-    Component* p = c.get();
-    if (!Live(*p)) continue;
-    if (dynamic_cast<IPointerDownHandler*>(p) || dynamic_cast<IPointerUpHandler*>(p) ||
-        dynamic_cast<IPointerClickHandler*>(p) || dynamic_cast<IBeginDragHandler*>(p) ||
-        dynamic_cast<IDragHandler*>(p) || dynamic_cast<IEndDragHandler*>(p)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether the pointer stops at this object.
-bool TakesPointer(const GameObject& go) {
-  if (auto* image = go.GetComponent<Image>(); image && image->enabled() && image->raycastTarget) return true;
-  if (auto* text = go.GetComponent<Text>(); text && text->enabled() && text->raycastTarget) return true;
-  return HandlesAnything(go);
-}
-
 float Squared(float v) { return v * v; }
 
 bool Inside(const Rect& r, Vector2 p) {
@@ -79,20 +59,27 @@ void Send(GameObject* go, const char* name, Call call) {
   }
 }
 
-void LayOut(GameObject& go, const Rect& parent, bool isRoot, std::vector<Element>& out) {
-  if (!go.activeInHierarchy()) return;
-  Rect area = parent;
-  if (!isRoot) {
-    if (auto* rt = go.GetComponent<RectTransform>()) area = rt->ComputeRect(parent);
+// Appends the active subtrees of go's children in draw order; `area` is go's
+// rectangle. Most objects of a HUD are leaves (labels, captions): they are
+// laid out without a call of their own.
+void LayOutChildren(const GameObject& go, const Rect& area, std::vector<Element>& out) {
+  for (GameObject* child : go.children()) {
+    if (!child->activeInHierarchy()) continue;
+    // An object without a rectangle of its own passes its parent's on.
+    const RectTransform* rt = child->GetComponent<RectTransform>();
+    const Rect childArea = rt ? rt->ComputeRect(area) : area;
+    out.push_back({child, childArea});
+    if (!child->children().empty()) LayOutChildren(*child, childArea, out);
   }
-  out.push_back({&go, area});
-  for (GameObject* child : go.children()) LayOut(*child, area, false, out);
 }
 
 }  // namespace
 
 UiSystem::UiSystem() {
   overlay_ = Overlay::Add([this](ImDrawList* list) { Draw(list, Layout()); });
+  // A HUD has a few dozen component classes: the first sight of each then
+  // does not grow the list mid-race.
+  classFacts_.reserve(64);
 }
 
 UiSystem::~UiSystem() { Overlay::Remove(overlay_); }
@@ -119,7 +106,10 @@ const std::vector<Element>& UiSystem::Layout() {
   elements_.clear();
   // An insertion sort: stable (equal orders keep their enabling order), and
   // free of the scratch buffer std::stable_sort takes every frame.
-  auto orderOf = [](const Ref<Canvas>& c) { return c ? c->sortingOrder : 0; };
+  auto orderOf = [](const Ref<Canvas>& c) {
+    const Canvas* canvas = c.get();
+    return canvas ? canvas->sortingOrder : 0;
+  };
   for (std::size_t i = 1; i < canvases_.size(); ++i) {
     for (std::size_t j = i; j > 0 && orderOf(canvases_[j]) < orderOf(canvases_[j - 1]); --j) {
       std::swap(canvases_[j], canvases_[j - 1]);
@@ -132,7 +122,8 @@ const std::vector<Element>& UiSystem::Layout() {
     GameObject* root = canvas->gameObject();
     // A canvas inside another canvas is laid out as part of the outer one.
     if (root->parent() && root->parent()->GetComponentInParent<Canvas>()) continue;
-    LayOut(*root, screen, true, elements_);
+    elements_.push_back({root, screen});
+    LayOutChildren(*root, screen, elements_);
   }
   return elements_;
 }
@@ -140,16 +131,60 @@ const std::vector<Element>& UiSystem::Layout() {
 GameObject* UiSystem::Raycast(Vector2 p) {
   const std::vector<Element>& elements = Layout();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    // The rectangle first: it is a few comparisons, the component searches
-    // below are not, and a drag asks every frame.
+    // The rectangle first: it is a few comparisons, the look at the
+    // components below is not, and a drag asks every frame.
     if (!Inside(it->area, p)) continue;
-    // A canvas is the screen-wide layer, not a control: it hears the pointer
-    // only through what it holds (a floating widget's own canvas carries its
-    // drag handler, and must not take every tap on the screen).
-    if (it->object->GetComponent<Canvas>()) continue;
     if (TakesPointer(*it->object)) return it->object;
   }
   return nullptr;
+}
+
+bool UiSystem::TakesPointer(const GameObject& go) {
+  bool takes = false;
+  bool imageSeen = false;
+  bool textSeen = false;
+  for (const auto& owned : go.components()) {
+    const Component& c = *owned;
+    if (c.destroyRequested()) continue;
+    const std::uint8_t facts = FactsOf(c);
+    // A canvas is the screen-wide layer, not a control: it hears the pointer
+    // only through what it holds (a floating widget's own canvas carries its
+    // drag handler, and must not take every tap on the screen).
+    if (facts & kIsCanvas) return false;
+    // The object's first Image and first Text decide, as GetComponent finds
+    // them, whatever later ones say.
+    if ((facts & kIsImage) && !imageSeen) {
+      imageSeen = true;
+      takes = takes || (c.enabled() && static_cast<const Image&>(c).raycastTarget);
+    }
+    if ((facts & kIsText) && !textSeen) {
+      textSeen = true;
+      takes = takes || (c.enabled() && static_cast<const Text&>(c).raycastTarget);
+    }
+    if (facts & kHandlesPointer) takes = takes || c.enabled();
+  }
+  return takes;
+}
+
+std::uint8_t UiSystem::FactsOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const ClassFacts& known : classFacts_) {
+    if (known.type == type) return known.facts;
+  }
+  // The first component of its class: what the casts say of it they say of
+  // every object of the class. (A class whose type_info comes twice, from two
+  // shared objects, is learnt twice, alike.)
+  std::uint8_t facts = 0;
+  if (typeid(c) == typeid(Canvas)) facts |= kIsCanvas;
+  if (typeid(c) == typeid(Image)) facts |= kIsImage;
+  if (typeid(c) == typeid(Text)) facts |= kIsText;
+  if (dynamic_cast<const IPointerDownHandler*>(&c) || dynamic_cast<const IPointerUpHandler*>(&c) ||
+      dynamic_cast<const IPointerClickHandler*>(&c) || dynamic_cast<const IBeginDragHandler*>(&c) ||
+      dynamic_cast<const IDragHandler*>(&c) || dynamic_cast<const IEndDragHandler*>(&c)) {
+    facts |= kHandlesPointer;
+  }
+  classFacts_.push_back({type, facts});
+  return facts;
 }
 
 void UiSystem::PollInput() {

@@ -30,15 +30,6 @@ Rect ScreenRect() { return {0.0f, 0.0f, static_cast<float>(Screen::width()), sta
 
 }  // namespace
 
-Rect RectTransform::ComputeRect(const Rect& parent) const {
-  Vector2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
-  Vector2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-  Vector2 size = (hi - lo) + sizeDelta;
-  Vector2 reference{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
-  Vector2 at = reference + anchoredPosition;
-  return {at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
-}
-
 Rect RectTransform::parentRect() const {
   // A canvas's own rectangle is the screen; objects without a rectangle of
   // their own pass their parent's on.

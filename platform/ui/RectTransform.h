@@ -42,8 +42,16 @@ class RectTransform final : public Component {
     anchorMax = anchors.max;
   }
 
-  /// This rectangle inside the given parent rectangle.
-  Rect ComputeRect(const Rect& parent) const;
+  /// This rectangle inside the given parent rectangle. Inline: the layout
+  /// runs it for every rectangle of every canvas while the pointer is held.
+  Rect ComputeRect(const Rect& parent) const {
+    Vector2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
+    Vector2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
+    Vector2 size = (hi - lo) + sizeDelta;
+    Vector2 reference{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
+    Vector2 at = reference + anchoredPosition;
+    return {at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
+  }
   /// This rectangle on the screen, through the parents up to the canvas.
   Rect rect() const;
   /// The rectangle of whatever this one is placed in.

@@ -2,6 +2,8 @@
 // Internal to the UI: the engine service that keeps the canvases, lays out
 // their trees, sends pointer events and draws through the overlay.
 
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -48,9 +50,23 @@ class UiSystem final : public EngineSystem {
   void Press(GameObject* hit, const PointerEventData& ev);
   void Move(const PointerEventData& ev);
   void Release(GameObject* hit, const PointerEventData& ev);
+  /// Whether the pointer stops at this object: it shows an Image or Text that
+  /// takes it, or carries a handler, and is no canvas.
+  bool TakesPointer(const GameObject& go);
+
+  // What the hit test needs to know of a component is a fact of its class:
+  // learnt from the first component of each class met, so that the hit test
+  // of a held pointer, every frame, makes no casts.
+  enum ClassFact : std::uint8_t { kIsCanvas = 1, kIsImage = 2, kIsText = 4, kHandlesPointer = 8 };
+  struct ClassFacts {
+    const std::type_info* type;
+    std::uint8_t facts;
+  };
+  std::uint8_t FactsOf(const Component& c);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Element> elements_;
+  std::vector<ClassFacts> classFacts_;
   int overlay_ = 0;
 
   bool pressing_ = false;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -149,6 +152,99 @@ TEST_F(PointerEventsTest, ACanvasWithAHandlerHearsOnlyWhatItHolds) {
   EXPECT_TRUE(Events().empty()) << "a tap beside the widget is not the widget's";
   Tap({100, 100});
   EXPECT_EQ(Events().size(), 3u) << "a tap on its panel goes up to the canvas object";
+}
+
+}  // namespace
+
+namespace {
+
+// What takes the pointer is looked at anew each frame while it is held: every
+// change below shows in the next frame's hit, though the same classes were
+// met before.
+TEST_F(PointerEventsTest, WhatTakesAHeldPointerFollowsEachChangeOfTheTree) {
+  cd::GameObject* widget = Box(canvas, "Widget", {100, 100}, {100, 100});
+  auto* image = widget->GetComponent<cd::Image>();
+  image->raycastTarget = false;
+  cd::GameObject* cover = Box(canvas, "Cover", {100, 100}, {60, 60});
+  cover->SetActive(false);
+  cd::Button* button = nullptr;
+  cd::Image* second = nullptr;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    cd::GameObject* hit;
+  };
+  const std::vector<Change> changes = {
+      {"an image that lets the pointer through", [] {}, nullptr},
+      {"a button added", [&] { button = widget->AddComponent<cd::Button>(); }, widget},
+      {"the button disabled", [&] { button->setEnabled(false); }, nullptr},
+      {"the button enabled again", [&] { button->setEnabled(true); }, widget},
+      {"the button destroyed", [&] { cd::Destroy(button); }, nullptr},
+      {"a second image that takes it: the first decides", [&] { second = widget->AddComponent<cd::Image>(); }, nullptr},
+      {"the first image destroyed: the second decides", [&] { cd::Destroy(image); }, widget},
+      {"the second image made to let it through", [&] { second->raycastTarget = false; }, nullptr},
+      {"a label that takes the pointer", [&] { widget->AddComponent<cd::Text>()->raycastTarget = true; }, widget},
+      {"a canvas of its own on the widget", [&] { widget->AddComponent<cd::Canvas>(); }, nullptr},
+      {"an object activated under the pointer", [&] { cover->SetActive(true); }, cover},
+      {"its rectangle moved away",
+       [&] {
+         cover->GetComponent<cd::RectTransform>()->anchoredPosition = {400, 400};
+       },
+       nullptr},
+      {"the screen resized so that the moved rectangle is back under it",
+       [&] {
+         cover->GetComponent<cd::RectTransform>()->anchorMin = {0.5f, 0.5f};
+         cover->GetComponent<cd::RectTransform>()->anchorMax = {0.5f, 0.5f};
+         cover->GetComponent<cd::RectTransform>()->anchoredPosition = {0, 0};
+         cd::Screen::SetSize(200, 200);
+       },
+       cover},
+  };
+  Press({100, 100});
+  MoveTo({130, 100});  // past the drag threshold, nothing to drag: the pointer is just held
+  for (const Change& change : changes) {
+    change.apply();
+    MoveTo({100, 100});
+    EXPECT_EQ(cd::EventSystem::Raycast({100, 100}), change.hit) << change.what;
+    EXPECT_EQ(cd::EventSystem::IsPointerOverUI(), change.hit != nullptr) << change.what;
+  }
+  Release({100, 100});
+}
+
+// A button switched off or destroyed while the pointer holds it hears no
+// click; switched on again in time, it does.
+TEST_F(PointerEventsTest, AButtonChangedWhileHeldClicksOnlyIfItIsStillThere) {
+  struct Case {
+    const char* what;
+    std::function<void(cd::Button&)> whileHeld;
+    int clicks;
+  };
+  const std::vector<Case> cases = {
+      {"left alone", [](cd::Button&) {}, 1},
+      {"disabled", [](cd::Button& b) { b.setEnabled(false); }, 0},
+      {"disabled and enabled again",
+       [](cd::Button& b) {
+         b.setEnabled(false);
+         b.setEnabled(true);
+       },
+       1},
+      {"destroyed", [](cd::Button& b) { cd::Destroy(&b); }, 0},
+      {"its object deactivated", [](cd::Button& b) { b.gameObject()->SetActive(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    cd::GameObject* box = Box(canvas, c.what, {100, 100}, {100, 100});
+    auto* button = box->AddComponent<cd::Button>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    Press({100, 100});
+    MoveTo({105, 100});
+    c.whileHeld(*button);
+    MoveTo({100, 100});
+    Release({100, 100});
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+    cd::Destroy(box);
+    world.Step();
+  }
 }
 
 }  // namespace
