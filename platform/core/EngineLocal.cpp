@@ -3,22 +3,24 @@
 #include <atomic>
 
 namespace cd {
-namespace {
+constinit thread_local RunState* RunState::current_ = nullptr;
 
-thread_local RunState* t_current = nullptr;
-
-RunState& ThreadOwn() {
+RunState& RunState::ThreadOwn() {
   thread_local RunState own;
   return own;
 }
 
-}  // namespace
-
-RunState& RunState::Current() { return t_current ? *t_current : ThreadOwn(); }
+RunState::~RunState() {
+  Clear();
+  // A thread's own state goes when the thread ends; what the thread reads
+  // after (another thread-local's destructor) finds no objects.
+  if (Object::table_ == &objects_) Object::table_ = &detail::kNoObjects;
+}
 
 RunState* RunState::MakeCurrent(RunState* state) {
-  RunState* was = t_current;
-  t_current = state;
+  RunState* was = current_;
+  current_ = state;
+  Object::table_ = &Current().objects();
   return was;
 }
 

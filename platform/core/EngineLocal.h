@@ -17,18 +17,19 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/detail/ObjectTable.h"
 
 namespace cd {
 
 class RunState {
  public:
   RunState() = default;
-  ~RunState() { Clear(); }
+  ~RunState();
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
   /// The current engine's state, or this thread's own when no engine runs here.
-  static RunState& Current();
+  static RunState& Current() { return current_ ? *current_ : ThreadOwn(); }
   /// Makes `state` current on this thread (nullptr: the thread's own); returns
   /// the one that was. For the engine.
   static RunState* MakeCurrent(RunState* state);
@@ -48,6 +49,9 @@ class RunState {
   /// A fresh slot number; each engine-local variable takes one at start-up.
   static std::size_t NewSlot();
 
+  /// The run's object table (Object.cpp); it outlives every piece.
+  detail::ObjectTable& objects() { return objects_; }
+
  private:
   struct Slot {
     void* piece = nullptr;
@@ -55,7 +59,13 @@ class RunState {
   };
 
   void* Make(std::size_t slot, void* (*make)(), void (*destroy)(void*));
+  static RunState& ThreadOwn();
 
+  // Read inline, without a call: every Ref's read goes through Current().
+  static constinit thread_local RunState* current_;
+
+  // First, so that it goes last: the pieces' objects leave it as they go.
+  detail::ObjectTable objects_;
   std::vector<Slot> slots_;
   std::vector<std::size_t> made_;  // slots in order of creation
 };

@@ -6,26 +6,22 @@
 #include "platform/core/Errors.h"
 
 namespace cd {
+// Zero-initialised before its constructor runs, which reads as empty too.
+const detail::ObjectTable detail::kNoObjects;
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Table = detail::ObjectTable;
 
-// Slot 0 is never handed out, so that index 0 with generation 0 is the empty id.
-struct Table {
-  std::vector<Slot> slots{1};
-  std::vector<std::uint32_t> free;
-  std::size_t live = 0;
-};
-
-Table& table() { return EngineLocal<Table>(); }
+Table& table() { return RunState::Current().objects(); }
 
 }  // namespace
 
+constinit thread_local const detail::ObjectTable* Object::table_ = &detail::kNoObjects;
+
 Object::Object() {
   Table& t = table();
+  table_ = &t;
   std::uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();
@@ -44,20 +40,12 @@ Object::~Object() {
   // An object outliving its engine's table (or made on another thread's) is
   // not in this table: leave the table alone rather than free another's slot.
   if (id_.index >= t.slots.size() || t.slots[id_.index].object != this) return;
-  Slot& slot = t.slots[id_.index];
+  detail::ObjectSlot& slot = t.slots[id_.index];
   slot.object = nullptr;
   // Skip generation 0 on wrap-around: it marks the empty id.
   if (++slot.generation == 0) slot.generation = 1;
   t.free.push_back(id_.index);
   --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.empty()) return nullptr;
-  const Table& t = table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 std::size_t Object::LiveCount() { return table().live; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/detail/ObjectTable.h"
+
 namespace cd {
 
 struct ObjectId {
@@ -36,9 +38,25 @@ class Object {
   Object();
 
  private:
+  friend class RunState;
+
+  // The current run's table: RunState::MakeCurrent points it at the new
+  // run's, and a new object at the one it joins (a thread's own state, made
+  // on first use). Read inline, a few hundred times a frame.
+  static constinit thread_local const detail::ObjectTable* table_;
+
   ObjectId id_;
   std::string name_;
 };
+
+inline Object* Object::Resolve(ObjectId id) {
+  // The empty id needs no test of its own: slot 0 is never handed out, and
+  // no slot's generation is 0.
+  const std::vector<detail::ObjectSlot>& slots = table_->slots;
+  if (id.index >= slots.size()) return nullptr;
+  const detail::ObjectSlot& slot = slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 [[noreturn]] void ThrowMissingReference(std::string_view what);
 
