@@ -95,22 +95,32 @@ EngineSystem* Engine::FindSystem(std::type_index type) const {
 
 namespace {
 
-void CallComponents(GameObject& go, void (*call)(Component&)) {
+bool Overrides(const ComponentType& type, GameObject::FrameCallback callback) {
+  switch (callback) {
+    case GameObject::kFixedUpdate: return type.hasFixedUpdate();
+    case GameObject::kUpdate: return type.hasUpdate();
+    case GameObject::kLateUpdate: break;
+  }
+  return type.hasLateUpdate();
+}
+
+// From the component at `from` on.
+void CallComponents(GameObject& go, void (*call)(Component&), GameObject::FrameCallback callback,
+                    std::size_t from = 0) {
   // Index loop: callbacks may add components.
-  for (std::size_t j = 0; j < go.components().size(); ++j) {
+  for (std::size_t j = from; j < go.components().size() && go.activeInHierarchy(); ++j) {
     Component* c = go.components()[j].get();
-    if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
-    if (!go.activeInHierarchy()) break;
+    if (!c->destroyRequested() && c->isActiveAndEnabled() && Overrides(c->type(), callback)) call(*c);
   }
 }
 
 // Every object of the scene from index `from` on.
-void WalkObjects(Scene& scene, std::size_t from, void (*call)(Component&), std::uint8_t wanted) {
+void WalkObjects(Scene& scene, std::size_t from, void (*call)(Component&), GameObject::FrameCallback callback) {
   // Index loops: callbacks may create objects and components.
   for (std::size_t i = from; i < scene.objects().size(); ++i) {
     GameObject* go = scene.objects()[i].get();
-    if (!go->activeInHierarchy() || !(go->frameCallbacks() & wanted)) continue;
-    CallComponents(*go, call);
+    if (!go->activeInHierarchy() || !(go->frameCallbacks() & callback)) continue;
+    CallComponents(*go, call, callback);
     // A callback may have moved objects to another scene (DontDestroyOnLoad):
     // find our place again, so that the object sliding into this slot is not skipped.
     const auto& objects = scene.objects();
@@ -125,33 +135,43 @@ void WalkObjects(Scene& scene, std::size_t from, void (*call)(Component&), std::
   }
 }
 
+// The rest of a pass whose last callback (at `at`) changed the scene's
+// objects or components: the components after it on its object, then every
+// object after that one, as a walk over the whole scene goes.
+void FinishPass(Scene& scene, const Scene::Framed& at, void (*call)(Component&), GameObject::FrameCallback callback) {
+  GameObject* go = at.object;
+  // Components only leave an object at the end of the frame, so its place holds.
+  CallComponents(*go, call, callback, at.componentIndex + 1);
+  std::size_t i = at.index;  // go's place until this callback
+  const auto& objects = scene.objects();
+  if (i < objects.size() && objects[i].get() == go) {
+    WalkObjects(scene, i + 1, call, callback);
+  } else {
+    auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
+    // Gone from this scene: the next object sits in its slot.
+    WalkObjects(scene, it != objects.end() ? static_cast<std::size_t>(it - objects.begin()) + 1 : i, call, callback);
+  }
+}
+
 }  // namespace
 
-void Engine::ForEachLiveComponent(void (*call)(Component&), std::uint8_t wanted) {
+void Engine::ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback) {
   Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;
-    // Only the objects with callbacks, as long as no callback changes the
-    // scene's list; objects without them would be passed over anyway. Once
-    // one does, the walk goes on over the whole list from that object's
-    // place, as it always did.
+    // Only the components whose class has the callback, as long as no
+    // callback changes the scene's objects or their components; the others
+    // would be passed over anyway. Once one does, the walk goes on over the
+    // whole scene from that component's place, as it always did.
     const std::uint64_t version = scene->structureVersion();
-    const std::vector<Scene::Framed>& framed = scene->framedObjects();
+    const std::vector<Scene::Framed>& framed = scene->framedComponents(callback);
     for (std::size_t k = 0; k < framed.size(); ++k) {
-      GameObject* go = framed[k].object;
-      if (!go->activeInHierarchy() || !(go->frameCallbacks() & wanted)) continue;
-      CallComponents(*go, call);
+      Component* c = framed[k].component;
+      if (c->destroyRequested() || !c->enabled() || !framed[k].object->activeInHierarchy()) continue;
+      const Scene::Framed at = framed[k];  // a copy: the list is made again once the scene changes
+      call(*c);
       if (scene->structureVersion() != version) {
-        std::size_t i = framed[k].index;  // go's place until this callback
-        const auto& objects = scene->objects();
-        if (i < objects.size() && objects[i].get() == go) {
-          WalkObjects(*scene, i + 1, call, wanted);
-        } else {
-          auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& o) { return o.get() == go; });
-          // Gone from this scene: the next object sits in its slot.
-          WalkObjects(*scene, it != objects.end() ? static_cast<std::size_t>(it - objects.begin()) + 1 : i, call,
-                      wanted);
-        }
+        FinishPass(*scene, at, call, callback);
         break;
       }
     }
@@ -198,7 +218,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.inFixedStep = true;
     ForEachLiveComponent(
         [](Component& c) {
-          if (c.started() && c.type().hasFixedUpdate()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+          if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         },
         GameObject::kFixedUpdate);
     ForEachSystem(ordered_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
@@ -208,7 +228,7 @@ void Engine::Frame(float unscaledDeltaTime) {
 
   ForEachLiveComponent(
       [](Component& c) {
-        if (c.started() && c.type().hasUpdate()) SafeCall(c, "Update", [&] { c.Update(); });
+        if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
       },
       GameObject::kUpdate);
   routines_.ResumeFrame();
@@ -216,7 +236,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
   ForEachLiveComponent(
       [](Component& c) {
-        if (c.started() && c.type().hasLateUpdate()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
+        if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
       },
       GameObject::kLateUpdate);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });

@@ -105,8 +105,8 @@ class Engine {
  private:
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   EngineSystem* FindSystem(std::type_index type) const;
-  /// `wanted`: GameObject::FrameCallback bits; objects with none of them are passed over.
-  void ForEachLiveComponent(void (*call)(Component&), std::uint8_t wanted);
+  /// The components of both scenes whose class has `callback`, in scene order.
+  void ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback);
   void RunStarts();
   void TraceWatched();
 

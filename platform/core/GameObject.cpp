@@ -270,11 +270,13 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 
 void GameObject::NoteFrameCallbacks(const Component& c) {
   const ComponentType& type = c.type();
-  const std::uint8_t before = frameCallbacks_;
-  if (type.hasFixedUpdate()) frameCallbacks_ |= kFixedUpdate;
-  if (type.hasUpdate()) frameCallbacks_ |= kUpdate;
-  if (type.hasLateUpdate()) frameCallbacks_ |= kLateUpdate;
-  if (frameCallbacks_ != before && scene_) scene_->StructureChanged();
+  std::uint8_t callbacks = 0;
+  if (type.hasFixedUpdate()) callbacks |= kFixedUpdate;
+  if (type.hasUpdate()) callbacks |= kUpdate;
+  if (type.hasLateUpdate()) callbacks |= kLateUpdate;
+  frameCallbacks_ |= callbacks;
+  // The frame loop's lists name each component with a callback.
+  if (callbacks != 0 && scene_) scene_->StructureChanged();
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {

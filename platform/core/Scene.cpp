@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/detail/Lifecycle.h"
 
 namespace cd {
@@ -39,15 +40,28 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
   return nullptr;
 }
 
-const std::vector<Scene::Framed>& Scene::framedObjects() {
+const std::vector<Scene::Framed>& Scene::framedComponents(GameObject::FrameCallback callback) {
   if (framedVersion_ != version_) {
-    framed_.clear();
+    for (auto& list : framed_) list.clear();
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-      if (objects_[i]->frameCallbacks() != 0) framed_.push_back({objects_[i].get(), i});
+      GameObject* go = objects_[i].get();
+      if (go->frameCallbacks() == 0) continue;
+      for (std::size_t j = 0; j < go->components_.size(); ++j) {
+        Component* c = go->components_[j].get();
+        const ComponentType& type = c->type();
+        if (type.hasFixedUpdate()) framed_[0].push_back({c, go, i, j});
+        if (type.hasUpdate()) framed_[1].push_back({c, go, i, j});
+        if (type.hasLateUpdate()) framed_[2].push_back({c, go, i, j});
+      }
     }
     framedVersion_ = version_;
   }
-  return framed_;
+  switch (callback) {
+    case GameObject::kFixedUpdate: return framed_[0];
+    case GameObject::kUpdate: return framed_[1];
+    case GameObject::kLateUpdate: break;
+  }
+  return framed_[2];
 }
 
 std::vector<GameObject*> Scene::roots() const {
@@ -82,8 +96,8 @@ void Scene::Activate() {
       if (c.enabled() && go->activeInHierarchy()) Lifecycle::Enable(c);
     }
   }
-  // Made now, while the scene loads, so that the frame loop's list has its room before the first frame.
-  framedObjects();
+  // Made now, while the scene loads, so that the frame loop's lists have their room before the first frame.
+  framedComponents(GameObject::kUpdate);
 }
 
 std::size_t Scene::Sweep() {
@@ -110,6 +124,7 @@ std::size_t Scene::Sweep() {
       if (comps[j]->destroyRequested()) Lifecycle::DestroyNow(*comps[j]);
     }
     std::erase_if(comps, [](const auto& c) { return c->destroyRequested(); });
+    StructureChanged();  // the frame loop's lists hold the components
     ++count;
   }
   return count;

@@ -35,15 +35,19 @@ class Scene {
   /// Ends loading: awakens and enables every active object, in creation order.
   void Activate();
 
-  /// The objects with per-frame callbacks (GameObject::frameCallbacks() not
-  /// 0) in the order of objects(), and where each sits in objects(); kept
-  /// between frames and made again after structureVersion() changed.
+  /// The components whose class overrides one per-frame callback, in the
+  /// order of objects() and of each object's components, with where each and
+  /// its object sit; kept between frames and made again after
+  /// structureVersion() changed.
   struct Framed {
+    Component* component;
     GameObject* object;
-    std::size_t index;
+    std::size_t index;           // of the object in objects()
+    std::size_t componentIndex;  // of the component in the object's components()
   };
-  const std::vector<Framed>& framedObjects();
-  /// Changes whenever objects() does or an object gains per-frame callbacks.
+  const std::vector<Framed>& framedComponents(GameObject::FrameCallback callback);
+  /// Changes whenever objects() does, or a component with per-frame callbacks
+  /// comes to or leaves one of them.
   std::uint64_t structureVersion() const { return version_; }
 
   /// Destroys the objects and components whose destroy was requested (the
@@ -72,7 +76,7 @@ class Scene {
 
   std::uint64_t version_ = 0;
   std::uint64_t framedVersion_ = ~std::uint64_t{0};
-  std::vector<Framed> framed_;
+  std::vector<Framed> framed_[3];  // FixedUpdate, Update, LateUpdate
 
   std::string name_;
   int buildIndex_;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "platform/core/Errors.h"
 #include "platform/core/Time.h"
@@ -359,6 +361,78 @@ TEST_F(LifecycleTest, ObjectsThatGainPerFrameCallbacksLaterAreCalled) {
     Lines expected;
     for (const std::string& call : twice) expected.push_back(std::string(name) + "." + call);
     EXPECT_EQ(Calls(name, perFrame), expected) << name;
+  }
+}
+
+// What a callback changes reaches the rest of the same pass: the loop walks
+// lists it keeps between frames, and must call exactly what a walk over the
+// scene's objects as they are now would call.
+TEST(FrameLoopTest, ChangesMadeInAnUpdateReachTheRestOfThatPass) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& a, GameObject& b, GameObject& c)> change;
+    Lines updates;  // of the frame the change is made in
+    bool bDisabledBefore = false;
+  } cases[] = {
+      {"disable a later component",
+       [](GameObject&, GameObject& b, GameObject&) { b.GetComponent<Recorder>()->setEnabled(false); },
+       {"A.Update", "A.Update", "C.Update"}},
+      {"enable a started component again",
+       [](GameObject&, GameObject& b, GameObject&) { b.GetComponent<Recorder>()->setEnabled(true); },
+       {"A.Update", "A.Update", "B.Update", "C.Update"},
+       true},
+      {"destroy a later component",
+       [](GameObject&, GameObject&, GameObject& c) { Destroy(c.GetComponent<Recorder>()); },
+       {"A.Update", "A.Update", "B.Update"}},
+      {"destroy the next component of its own object",
+       [](GameObject& a, GameObject&, GameObject&) { Destroy(a.components()[2].get()); },
+       {"A.Update", "B.Update", "C.Update"}},
+      {"deactivate a later object",
+       [](GameObject&, GameObject& b, GameObject&) { b.SetActive(false); },
+       {"A.Update", "A.Update", "C.Update"}},
+      {"deactivate its own object",
+       [](GameObject& a, GameObject&, GameObject&) { a.SetActive(false); },
+       {"A.Update", "B.Update", "C.Update"}},
+      {"add a component to its own object",
+       [](GameObject& a, GameObject&, GameObject&) { a.AddComponent<Recorder>(); },
+       {"A.Update", "A.Update", "B.Update", "C.Update"}},
+      {"add a component to a later object",
+       [](GameObject&, GameObject& b, GameObject&) { b.AddComponent<Recorder>(); },
+       {"A.Update", "A.Update", "B.Update", "C.Update"}},
+      {"create an object",
+       [](GameObject& a, GameObject&, GameObject&) { a.scene()->CreateObject("D")->AddComponent<Recorder>(); },
+       {"A.Update", "A.Update", "B.Update", "C.Update"}},
+      {"keep a later object across loads",
+       [](GameObject&, GameObject& b, GameObject&) { b.DontDestroyOnLoad(); },
+       {"A.Update", "A.Update", "C.Update"}},
+      {"keep its own object across loads",
+       [](GameObject& a, GameObject&, GameObject&) { a.DontDestroyOnLoad(); },
+       {"A.Update", "A.Update", "B.Update", "C.Update"}},
+  };
+  for (const Case& test : cases) {
+    TestWorld w;
+    GameObject* a = w.Create("A");
+    a->AddComponent<Recorder>();
+    a->AddComponent<LateOnly>();
+    a->AddComponent<Recorder>();
+    GameObject* b = w.Create("B");
+    Recorder* b1 = b->AddComponent<Recorder>();
+    GameObject* c = w.Create("C");
+    c->AddComponent<Recorder>();
+    w.Step(1);
+    if (test.bDisabledBefore) b1->setEnabled(false);
+    bool changed = false;
+    a->GetComponent<Recorder>()->onUpdate = [&](Recorder&) {
+      if (!std::exchange(changed, true)) test.change(*a, *b, *c);
+    };
+    Journal().clear();
+    w.Step(1);
+    ASSERT_TRUE(changed) << test.name;
+    Lines updates;
+    for (const auto& line : Journal()) {
+      if (line.ends_with(".Update")) updates.push_back(line);
+    }
+    EXPECT_EQ(updates, test.updates) << test.name;
   }
 }
 
