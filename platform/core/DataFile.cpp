@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Errors.h"
+#include "platform/core/detail/BlockYaml.h"
 
 namespace cd::DataFile {
 namespace fs = std::filesystem;
@@ -301,9 +303,18 @@ bool ReadUnder(const std::string& root, const std::string& relativePath, std::st
 }
 
 DataDocument ParseYaml(const std::string& text, const std::string& shownFile) {
-  DataDocument doc;
-  TreeBuilder(text, shownFile, doc).Run();
-  return doc;
+  if (std::optional<DataDocument> doc = detail::ReadBlockYaml(text)) return std::move(*doc);
+  return detail::ReadYamlWithLibyaml(text, shownFile);
 }
 
 }  // namespace cd::DataFile
+
+namespace cd::detail {
+
+DataDocument ReadYamlWithLibyaml(const std::string& text, const std::string& shownFile) {
+  DataDocument doc;
+  DataFile::TreeBuilder(text, shownFile, doc).Run();
+  return doc;
+}
+
+}  // namespace cd::detail
