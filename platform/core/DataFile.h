@@ -35,7 +35,8 @@ bool ReadUnder(const std::string& root, const std::string& relativePath, std::st
 /// The deepest lists and maps may nest inside each other in one file.
 inline constexpr int kMaxNesting = 2'000;
 
-/// Parses the first YAML document of `text`. Throws DataError naming
+/// Parses the first YAML document of `text`: plain block YAML with a reader
+/// of its own, anything else with libyaml (the same tree either way). Throws DataError naming
 /// `shownFile` with the line and column of a syntax error, of lists and maps
 /// nested deeper than kMaxNesting, or of an alias that names no anchor, goes
 /// over kMaxAliasNodes or refers to the node that contains it.
