@@ -19,7 +19,7 @@ namespace cd {
 namespace {
 namespace fs = std::filesystem;
 
-// libyaml's tree, or its error as "error: ...".
+// One reading of a text: its tree, or the message of its error.
 struct Reading {
   std::optional<DataDocument> doc;
   std::string error;

@@ -149,6 +149,12 @@ TEST(DataFile, RefusesWithTheFileLineAndColumn) {
       {"a: &s [1, *s]\n", "d.yaml:1:11: an alias may not refer to the node that contains it"},
       {"a: " + deep + "\n", "d.yaml:1:2003: lists and maps nest more than 2000 deep"},
       {"a: 1\nb: \xff\n", "d.yaml:2:4: invalid leading UTF-8 octet"},
+      // Deep inside otherwise plain block YAML, which the block reader gives up
+      // on: still libyaml's message and place.
+      {"objects:\n  - id: 1\n    name: A\n   tag: B\n",
+       "d.yaml:4:4: did not find expected '-' indicator (while parsing a block collection that starts at line 2)"},
+      {"a:\n  b: 1\n  c: 'x\n",
+       "d.yaml:4:1: found unexpected end of stream (while scanning a quoted scalar that starts at line 3)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << ParseError(c.text);
