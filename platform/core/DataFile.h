@@ -36,10 +36,11 @@ bool ReadUnder(const std::string& root, const std::string& relativePath, std::st
 inline constexpr int kMaxNesting = 2'000;
 
 /// Parses the first YAML document of `text`: plain block YAML with a reader
-/// of its own, anything else with libyaml (the same tree either way). Throws DataError naming
-/// `shownFile` with the line and column of a syntax error, of lists and maps
-/// nested deeper than kMaxNesting, or of an alias that names no anchor, goes
-/// over kMaxAliasNodes or refers to the node that contains it.
+/// of its own, anything else with libyaml (the same tree either way). Throws
+/// DataError naming `shownFile` with the line and column of a syntax error,
+/// of lists and maps nested deeper than kMaxNesting, or of an alias that
+/// names no anchor, goes over kMaxAliasNodes or refers to the node that
+/// contains it.
 DataDocument ParseYaml(const std::string& text, const std::string& shownFile);
 
 }  // namespace cd::DataFile

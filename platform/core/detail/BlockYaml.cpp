@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cd::detail {
@@ -26,30 +27,7 @@ bool IsFlowIndicator(char c) { return c == ',' || c == '[' || c == ']' || c == '
 
 // What a plain scalar may not start with (YAML's indicators); '-' may when a
 // number or a word follows it.
-bool IsIndicator(char c) {
-  switch (c) {
-    case '-':
-    case '?':
-    case ':':
-    case ',':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '#':
-    case '&':
-    case '*':
-    case '!':
-    case '|':
-    case '>':
-    case '\'':
-    case '"':
-    case '%':
-    case '@':
-    case '`': return true;
-    default: return false;
-  }
-}
+bool IsIndicator(char c) { return std::string_view("-?:,[]{}#&*!|>'\"%@`").find(c) != std::string_view::npos; }
 
 bool IsNullWord(std::string_view s) { return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL"; }
 
