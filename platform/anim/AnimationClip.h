@@ -64,6 +64,8 @@ struct BonePose {
   /// Normalised linear blend, factor clamped to 0..1.
   static BonePose Blend(const BonePose& a, const BonePose& b, float t);
 };
+// Floats only, no padding: the animator compares poses byte for byte.
+static_assert(sizeof(BonePose) == 10 * sizeof(float));
 
 struct AnimationEvent {
   float time = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
@@ -69,6 +70,13 @@ struct Animator::Internal {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;
+    // The last pose worked out for the bone and what it gave: about a third
+    // of a race's bones hold still from one step to the next.
+    bool posed = false;
+    BonePose lastPose;
+    Vector3 lastPosition;
+    Quaternion lastRotation;
+    Vector3 lastScale;
   };
 
   bool bound = false;
@@ -283,6 +291,7 @@ enum class Phase { Enter, Update, Exit };
 
 void TellBehaviours(Animator& a, Animator::Internal& in, int state, Phase phase) {
   if (state < 0 || static_cast<std::size_t>(state) >= in.behaviours.size()) return;
+  if (in.behaviours[static_cast<std::size_t>(state)].empty()) return;  // most states have none
   std::shared_ptr<AnimatorController> keep = in.controller;
   AnimatorStateInfo info = InfoOf(*keep, state, in.time);
   auto& list = in.behaviours[static_cast<std::size_t>(state)];
@@ -455,14 +464,23 @@ void Pose(Animator::Internal& in) {
   const Playhead current = PlayheadOf(c, in.state, in.time);
   const Playhead fadingOut = fading ? PlayheadOf(c, in.previous, in.previousTime) : Playhead{};
   for (std::size_t i = 0; i < in.bindings.size(); ++i) {
-    const Animator::Internal::Binding& b = in.bindings[i];
+    Animator::Internal::Binding& b = in.bindings[i];
     GameObject* go = b.bone.get();
     if (!go) continue;
     int bone = static_cast<int>(i);
     BonePose pose = PoseOf(current, bone);
     if (fading) pose = BonePose::Blend(PoseOf(fadingOut, bone), pose, in.fadeElapsed / in.fadeDuration);
-    SetIfChanged(*go, b.position + pose.offset, (b.rotation * pose.rotation).normalized(),
-                 Vector3::Scale(b.scale, pose.scale));
+    // The same bits in give the same bits out; compared as bits, since +0
+    // and -0 are equal as floats and add up differently.
+    if (!b.posed || std::memcmp(&pose, &b.lastPose, sizeof pose) != 0) {
+      b.posed = true;
+      b.lastPose = pose;
+      b.lastPosition = b.position + pose.offset;
+      b.lastRotation = (b.rotation * pose.rotation).normalized();
+      b.lastScale = Vector3::Scale(b.scale, pose.scale);
+    }
+    // Set again even when held: a script may have moved the bone since.
+    SetIfChanged(*go, b.lastPosition, b.lastRotation, b.lastScale);
   }
 }
 

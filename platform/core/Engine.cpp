@@ -138,7 +138,8 @@ void WalkObjects(Scene& scene, std::size_t from, void (*call)(Component&), GameO
 // The rest of a pass whose last callback (at `at`) changed the scene's
 // objects or components: the components after it on its object, then every
 // object after that one, as a walk over the whole scene goes.
-void FinishPass(Scene& scene, const Scene::Framed& at, void (*call)(Component&), GameObject::FrameCallback callback) {
+// `at` is a copy: the list it came from is made again once the scene changed.
+void FinishPass(Scene& scene, Scene::Framed at, void (*call)(Component&), GameObject::FrameCallback callback) {
   GameObject* go = at.object;
   // Components only leave an object at the end of the frame, so its place holds.
   CallComponents(*go, call, callback, at.componentIndex + 1);
@@ -163,15 +164,16 @@ void Engine::ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCal
     // callback changes the scene's objects or their components; the others
     // would be passed over anyway. Once one does, the walk goes on over the
     // whole scene from that component's place, as it always did.
+    // The list stays as it is while the version does: it is made again only
+    // after a change, so its storage can be walked without looking it up again.
     const std::uint64_t version = scene->structureVersion();
     const std::vector<Scene::Framed>& framed = scene->framedComponents(callback);
-    for (std::size_t k = 0; k < framed.size(); ++k) {
-      Component* c = framed[k].component;
-      if (c->destroyRequested() || !c->enabled() || !framed[k].object->activeInHierarchy()) continue;
-      const Scene::Framed at = framed[k];  // a copy: the list is made again once the scene changes
+    for (const Scene::Framed *at = framed.data(), *end = at + framed.size(); at != end; ++at) {
+      Component* c = at->component;
+      if (c->destroyRequested() || !c->enabled() || !at->object->activeInHierarchy()) continue;
       call(*c);
       if (scene->structureVersion() != version) {
-        FinishPass(*scene, at, call, callback);
+        FinishPass(*scene, *at, call, callback);
         break;
       }
     }

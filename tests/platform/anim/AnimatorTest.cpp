@@ -273,6 +273,27 @@ TEST_F(AnimatorTest, ClipsPoseBonesFoundByNameAndUnanimatedBonesReturnToTheBindP
   EXPECT_NEAR(hips->localPosition().y, 1.0f, 1e-5f);
 }
 
+// A held pose is put back every step, also over what a script did to the
+// bone in between, exactly as a moving one is.
+TEST_F(AnimatorTest, AHeldPoseIsPutBackAfterAScriptMovesTheBone) {
+  animator->Play("Run");  // the arm holds 90 degrees the whole clip
+  world.Step(1, 0.25f);
+  const cd::Quaternion held = arm->localRotation();
+  const cd::Vector3 bind = hips->localPosition() - cd::Vector3{0, 0.5f, 0};
+  world.Step(1, 0.1f);
+  EXPECT_EQ(arm->localRotation(), held);
+  arm->setLocalRotation(cd::Quaternion::Euler(0, 45, 0));
+  arm->setLocalScale({2, 2, 2});
+  world.Step(1, 0.1f);
+  EXPECT_EQ(arm->localRotation(), held);
+  EXPECT_EQ(arm->localScale(), cd::Vector3::one());
+  animator->Play("Fall");  // no clip: every bone back to its bind pose, and held there
+  world.Step(2, 0.1f);
+  hips->setLocalPosition({0, 5, 0});
+  world.Step(1, 0.1f);
+  EXPECT_NEAR(hips->localPosition().y, bind.y, 1e-5f);
+}
+
 TEST_F(AnimatorTest, RotationKeysMakeWholeTurns) {
   animator->Play("Spin");
   world.Step(1, 0.125f);  // 90 degrees of the 720
