@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -36,6 +37,29 @@ void AppendNumber(std::string& out, T value) {
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, r.ptr);
 }
+
+// One column of the track's samples. Most columns hold their value from one
+// sample to the next (the rotation on a straight, the height on the ground:
+// three in five numbers of a level-1 track), so a value with the bits of the
+// one above it copies that text instead of being formatted again.
+class SampleColumn {
+ public:
+  void Append(std::string& out, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (size_ == 0 || bits != bits_) {
+      auto r = std::to_chars(text_, text_ + sizeof text_, value);
+      size_ = static_cast<std::size_t>(r.ptr - text_);
+      bits_ = bits;
+    }
+    out += ' ';
+    out.append(text_, size_);
+  }
+
+ private:
+  std::uint32_t bits_ = 0;
+  std::size_t size_ = 0;  // 0: nothing formatted yet
+  char text_[32];
+};
 
 void AppendHex(std::string& out, std::uint64_t value) {
   char buf[17];
@@ -77,6 +101,7 @@ class Writer {
   }
   void End() { out_ += '\n'; }
   std::string Take() { return std::move(out_); }
+  std::string& text() { return out_; }
 
  private:
   std::string out_;
@@ -563,18 +588,15 @@ std::string Format(const RaceRecording& r) {
   w.Field("outcome").Quoted(r.outcome.result).Number(r.outcome.raceSeconds).Number(r.outcome.nextLevel).End();
   w.Field("track").Number(r.track.dt).End();
   for (const std::string& state : r.track.states) w.Field("state").Quoted(state).End();
+  SampleColumn columns[8];
   for (const GhostSample& s : r.track.samples) {
-    w.Field("sample")
-        .Number(s.position.x)
-        .Number(s.position.y)
-        .Number(s.position.z)
-        .Number(s.rotation.x)
-        .Number(s.rotation.y)
-        .Number(s.rotation.z)
-        .Number(s.rotation.w)
-        .Number(s.state)
-        .Number(s.normalizedTime)
-        .End();
+    w.Field("sample");
+    const float floats[7] = {s.position.x, s.position.y, s.position.z, s.rotation.x,
+                             s.rotation.y, s.rotation.z, s.rotation.w};
+    for (int i = 0; i < 7; ++i) columns[i].Append(w.text(), floats[i]);
+    w.Number(s.state);
+    columns[7].Append(w.text(), s.normalizedTime);
+    w.End();
   }
   w.Field("end").End();
   return w.Take();

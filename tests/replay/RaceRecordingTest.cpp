@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +86,28 @@ TEST(RaceRecording, FormatReadsBackAsTheSameRecording) {
   EXPECT_EQ(out->track.samples[1].position.x, 1e-7f);
   EXPECT_EQ(out->track.samples[1].state, -1);
   EXPECT_EQ(Format(*out), Format(in));
+}
+
+// Columns that hold their value reuse its text: each line must still show its
+// own sample's values, a change of sign of zero included.
+TEST(RaceRecording, EachSampleLineShowsItsOwnValues) {
+  RaceRecording in = Sample();
+  in.track.samples = {{{0, 0.1f, 5}, {0, 0, 0, 1}, 0, 0.5f},
+                      {{-0.0f, 0.1f, 5.25f}, {0, 0, 0, 1}, 0, 0.5f},
+                      {{0, 0.1f, 5.25f}, {0, 0.5f, 0, 1}, 1, 0.75f}};
+  const std::string text = Format(in);
+  std::vector<std::string> lines;
+  for (std::size_t at = text.find("\nsample "); at != std::string::npos; at = text.find("\nsample ", at + 1)) {
+    lines.push_back(text.substr(at + 1, text.find('\n', at + 1) - at - 1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"sample 0 0.1 5 0 0 0 1 0 0.5", "sample -0 0.1 5.25 0 0 0 1 0 0.5",
+                                             "sample 0 0.1 5.25 0 0.5 0 1 1 0.75"}));
+  std::string reason;
+  std::optional<RaceRecording> out = Parse(text, "r.cdreplay", reason);
+  ASSERT_TRUE(out) << reason;
+  ASSERT_EQ(out->track.samples.size(), 3u);
+  EXPECT_TRUE(std::signbit(out->track.samples[1].position.x));
+  EXPECT_FALSE(std::signbit(out->track.samples[2].position.x));
 }
 
 // Edits the sample's text: the first line starting with `from` becomes `to`
