@@ -21,12 +21,35 @@ ImU32 Pack(Color c) {
   return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
+// What an object shows and how it is tinted: the first component of each
+// kind (as GetComponent finds them), from one pass over its components.
+struct Look {
+  const Image* image = nullptr;
+  const Text* label = nullptr;
+  const Button* button = nullptr;
+  const Toggle* toggle = nullptr;
+};
+
+Look LookOf(UiSystem& ui, const GameObject& go) {
+  Look look;
+  for (const auto& owned : go.components()) {
+    const Component& c = *owned;
+    if (c.destroyRequested()) continue;
+    const std::uint8_t facts = ui.FactsOf(c);
+    if ((facts & UiSystem::kIsImage) && !look.image) look.image = static_cast<const Image*>(&c);
+    if ((facts & UiSystem::kIsText) && !look.label) look.label = static_cast<const Text*>(&c);
+    if ((facts & UiSystem::kIsButton) && !look.button) look.button = static_cast<const Button*>(&c);
+    if ((facts & UiSystem::kIsToggle) && !look.toggle) look.toggle = static_cast<const Toggle*>(&c);
+  }
+  return look;
+}
+
 // A pressed button's face darkens; a control that cannot be used fades.
-Color Tinted(const GameObject& go, Color c) {
-  if (auto* button = go.GetComponent<Button>()) {
+Color Tinted(const Look& look, Color c) {
+  if (const Button* button = look.button) {
     if (!button->interactable) c.a *= 0.5f;
     if (button->pressed()) c = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
-  } else if (auto* toggle = go.GetComponent<Toggle>(); toggle && !toggle->interactable) {
+  } else if (look.toggle && !look.toggle->interactable) {
     c.a *= 0.5f;
   }
   return c;
@@ -39,7 +62,8 @@ float RunWidth(ImFont* font, float size, const char* begin, const char* end) {
   return font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
 }
 
-void DrawText(ImDrawList* list, ImFont* font, const Text& label, const Rect& r, float screenHeight) {
+void DrawText(ImDrawList* list, ImFont* font, const Look& look, const Rect& r, float screenHeight) {
+  const Text& label = *look.label;
   const MarkedUpText& shown = label.shown();
   if (shown.plain.empty()) return;
   const float size = label.fontSize;
@@ -65,7 +89,7 @@ void DrawText(ImDrawList* list, ImFont* font, const Text& label, const Rect& r, 
       std::size_t b = std::max(shown.runs[k].begin, lineStart);
       std::size_t e = std::min(shown.runs[k].end, lineEnd);
       if (b >= e) continue;
-      list->AddText(font, size, {x, y}, Pack(Tinted(*label.gameObject(), shown.runs[k].color)), text + b, text + e);
+      list->AddText(font, size, {x, y}, Pack(Tinted(look, shown.runs[k].color)), text + b, text + e);
       x += RunWidth(font, size, text + b, text + e);
     }
     y += size;
@@ -75,20 +99,18 @@ void DrawText(ImDrawList* list, ImFont* font, const Text& label, const Rect& r, 
 
 }  // namespace
 
-void Draw(ImDrawList* list, const std::vector<Element>& elements) {
+void UiSystem::Draw(ImDrawList* list) {
   if (!list) return;
   const float screenHeight = static_cast<float>(Screen::height());
   ImFont* font = Overlay::HudFont();
-  for (const Element& e : elements) {
-    const GameObject& go = *e.object;
-    if (auto* image = go.GetComponent<Image>(); image && image->enabled() && image->color.a > 0.0f) {
+  for (const Element& e : Layout()) {
+    const Look look = LookOf(*this, *e.object);
+    if (const Image* image = look.image; image && image->enabled() && image->color.a > 0.0f) {
       ImVec2 a = TopLeft(e.area, screenHeight);
       ImVec2 b{a.x + e.area.width, a.y + e.area.height};
-      list->AddRectFilled(a, b, Pack(Tinted(go, image->color)), image->cornerRadius);
+      list->AddRectFilled(a, b, Pack(Tinted(look, image->color)), image->cornerRadius);
     }
-    if (auto* label = go.GetComponent<Text>(); label && label->enabled() && font) {
-      DrawText(list, font, *label, e.area, screenHeight);
-    }
+    if (look.label && look.label->enabled() && font) DrawText(list, font, look, e.area, screenHeight);
   }
 }
 

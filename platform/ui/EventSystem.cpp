@@ -6,10 +6,12 @@
 #include "platform/core/detail/Lifecycle.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/detail/UiSystem.h"
 
 namespace cd {
@@ -76,7 +78,7 @@ void LayOutChildren(const GameObject& go, const Rect& area, std::vector<Element>
 }  // namespace
 
 UiSystem::UiSystem() {
-  overlay_ = Overlay::Add([this](ImDrawList* list) { Draw(list, Layout()); });
+  overlay_ = Overlay::Add([this](ImDrawList* list) { Draw(list); });
   // A HUD has a few dozen component classes: the first sight of each then
   // does not grow the list mid-race.
   classFacts_.reserve(64);
@@ -178,6 +180,8 @@ std::uint8_t UiSystem::FactsOf(const Component& c) {
   if (typeid(c) == typeid(Canvas)) facts |= kIsCanvas;
   if (typeid(c) == typeid(Image)) facts |= kIsImage;
   if (typeid(c) == typeid(Text)) facts |= kIsText;
+  if (dynamic_cast<const Button*>(&c)) facts |= kIsButton;
+  if (dynamic_cast<const Toggle*>(&c)) facts |= kIsToggle;
   if (dynamic_cast<const IPointerDownHandler*>(&c) || dynamic_cast<const IPointerUpHandler*>(&c) ||
       dynamic_cast<const IPointerClickHandler*>(&c) || dynamic_cast<const IBeginDragHandler*>(&c) ||
       dynamic_cast<const IDragHandler*>(&c) || dynamic_cast<const IEndDragHandler*>(&c)) {

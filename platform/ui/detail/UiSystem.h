@@ -46,6 +46,23 @@ class UiSystem final : public EngineSystem {
 
   bool pointerOverUI() const { return overUI_; }
 
+  /// Draws the laid-out canvases (CanvasDraw.cpp).
+  void Draw(ImDrawList* list);
+
+  /// What the hit test and the draw need to know of a component is a fact of
+  /// its class: learnt from the first component of each class met, so that
+  /// neither makes a cast or compares type names frame after frame.
+  enum ClassFact : std::uint8_t {
+    kIsCanvas = 1,
+    kIsImage = 2,
+    kIsText = 4,
+    kHandlesPointer = 8,  // implements any of the pointer handler interfaces
+    kIsButton = 16,       // a Button or a class made from it
+    kIsToggle = 32,       // the same for Toggle
+  };
+  /// The ClassFact bits of c's class.
+  std::uint8_t FactsOf(const Component& c);
+
  private:
   void Press(GameObject* hit, const PointerEventData& ev);
   void Move(const PointerEventData& ev);
@@ -54,15 +71,10 @@ class UiSystem final : public EngineSystem {
   /// takes it, or carries a handler, and is no canvas.
   bool TakesPointer(const GameObject& go);
 
-  // What the hit test needs to know of a component is a fact of its class:
-  // learnt from the first component of each class met, so that the hit test
-  // of a held pointer, every frame, makes no casts.
-  enum ClassFact : std::uint8_t { kIsCanvas = 1, kIsImage = 2, kIsText = 4, kHandlesPointer = 8 };
   struct ClassFacts {
     const std::type_info* type;
     std::uint8_t facts;
   };
-  std::uint8_t FactsOf(const Component& c);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Element> elements_;
@@ -79,8 +91,5 @@ class UiSystem final : public EngineSystem {
   Vector2 lastPosition_;
   bool overUI_ = false;
 };
-
-/// Draws laid-out elements (CanvasDraw.cpp).
-void Draw(ImDrawList* list, const std::vector<Element>& elements);
 
 }  // namespace cd::ui

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/core/Lifecycle.h"
 #include "platform/render/Overlay.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -24,6 +30,13 @@ class CanvasDrawTest : public cd::test::UiFixture {
     cd::Overlay::SetHudFont(nullptr);
     ImGui::EndFrame();
     ImGui::DestroyContext();
+  }
+
+  void DrawAll() {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->_ResetForNewFrame();
+    list->PushClipRectFullScreen();
+    cd::Overlay::DrawAll(list);
   }
 
   static ImU32 Packed(cd::Color c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
@@ -63,6 +76,56 @@ TEST_F(CanvasDrawTest, PanelsAndMarkedUpLabelsReachTheDrawList) {
   // Two glyphs in white, two in the label's green; nothing for the hidden box.
   EXPECT_EQ(CountColour(*list, Packed(cd::Color::white())), 8);
   EXPECT_EQ(CountColour(*list, Packed({0, 1, 0, 1})), 8);
+}
+
+// A pressed button's face and label darken, a control that cannot be used
+// fades; the first button on the object decides before any toggle.
+TEST_F(CanvasDrawTest, ControlsTintTheirFaceAndLabel) {
+  struct Case {
+    const char* what;
+    std::function<void(cd::GameObject&)> make;
+    cd::Color face;
+  };
+  const std::vector<Case> cases = {
+      {"a plain panel", [](cd::GameObject&) {}, {1, 1, 1, 1}},
+      {"a button", [](cd::GameObject& go) { go.AddComponent<cd::Button>(); }, {1, 1, 1, 1}},
+      {"a pressed button",
+       [this](cd::GameObject& go) {
+         go.AddComponent<cd::Button>();
+         Press({100, 100});
+       },
+       {0.75f, 0.75f, 0.75f, 1}},
+      {"a button that cannot be used",
+       [](cd::GameObject& go) { go.AddComponent<cd::Button>()->interactable = false; },
+       {1, 1, 1, 0.5f}},
+      {"a toggle that cannot be used",
+       [](cd::GameObject& go) { go.AddComponent<cd::Toggle>()->interactable = false; },
+       {1, 1, 1, 0.5f}},
+      {"a button before a toggle that cannot be used",
+       [](cd::GameObject& go) {
+         go.AddComponent<cd::Button>();
+         go.AddComponent<cd::Toggle>()->interactable = false;
+       },
+       {1, 1, 1, 1}},
+      {"a destroyed button before a toggle that cannot be used",
+       [](cd::GameObject& go) {
+         cd::Destroy(go.AddComponent<cd::Button>());
+         go.AddComponent<cd::Toggle>()->interactable = false;
+       },
+       {1, 1, 1, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    cd::GameObject* control = Box(canvas, c.what, {100, 100}, {100, 100});
+    auto* label = control->AddComponent<cd::Text>();
+    label->setText("OK");
+    c.make(*control);
+    DrawAll();
+    const ImDrawList& list = *ImGui::GetForegroundDrawList();
+    EXPECT_EQ(CountColour(list, Packed(c.face)), 4 + 8) << c.what << ": the face and the label's two glyphs";
+    Release({100, 100});
+    cd::Destroy(control);
+    world.Step();
+  }
 }
 
 }  // namespace
