@@ -17,8 +17,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# Library dependencies come from the binary itself (dpkg-shlibdeps); the font
-# and the Mesa drivers are loaded at run time, so they are named here.
+# Library dependencies come from the binary itself (dpkg-shlibdeps); the font,
+# the Mesa drivers and SDL2 (opened by the window and the sound device, not
+# linked) are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl-mesa0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl-mesa0, libsdl2-2.0-0")
 include(CPack)

@@ -30,7 +30,8 @@ constexpr float kMusicVolume = 0.35f;
 constexpr float kNearDistance = 8.0f;
 constexpr float kDistanceFloor = 0.15f;
 
-// Reads a WAV file and converts it to the mixer's mono 16-bit format.
+// Reads a WAV file and converts it to the mixer's mono 16-bit format. Only
+// with the device open (sounds load on first play), so SDL2 is loaded.
 std::shared_ptr<SoundData> LoadWav(const std::string& path, std::string* error) {
   SDL_AudioSpec spec{};
   Uint8* buffer = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/detail/OverlayRenderer.h"
+#include "platform/render/detail/SdlLibrary.h"
 #include "platform/render/detail/Stb.h"
 
 namespace cd {
@@ -435,6 +436,8 @@ namespace Window {
 bool Open(const WindowOptions& options, std::string* error) {
   State& s = state();
   if (s.open) return Fail(error, "a window is already open");
+  // SDL2 is opened here, not at exec (detail/SdlLibrary.h).
+  if (std::string why; !detail::LoadSdl(&why)) return Fail(error, why);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return Fail(error, std::string("SDL cannot start its video: ") + SDL_GetError());
   }

@@ -122,4 +122,31 @@ TEST(StartUp, AnOffscreenScreenshotEndsTheRunAfterTheShot) {
   EXPECT_EQ(last.rfind("{\"f\":3,", 0), 0u) << last;
 }
 
+// SDL2 is loaded by a window or a sound device only (platform/render/detail/
+// SdlLibrary.h): a headless race and an offscreen run never map it, nor the
+// forty-odd libraries it needs.
+TEST(StartUp, HeadlessAndOffscreenRunsNeverMapSdl) {
+  cd::test::TempAssets data;
+  cd::app::Options o = Headless(cd::test::TestWorld::AssetsDir());
+  o.autoplay = true;
+  o.dataDir = data.dir();
+  RunOutput run = Play(o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(run.out.find("YOU WIN"), std::string::npos) << run.out;
+  std::string error;
+  if (cd::Window::OpenOffscreen(64, 64, &error)) {
+    cd::Window::Close();
+    cd::app::Options offscreen = o;
+    offscreen.headless = false;
+    offscreen.offscreen = true;
+    offscreen.frames = 3;
+    ASSERT_EQ(Play(offscreen).status, 0);
+  }
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream mapped;
+  mapped << maps.rdbuf();
+  ASSERT_NE(mapped.str().find("libc.so"), std::string::npos) << "cannot read /proc/self/maps";
+  EXPECT_EQ(mapped.str().find("libSDL2"), std::string::npos) << mapped.str();
+}
+
 }  // namespace

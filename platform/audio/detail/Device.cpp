@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/render/detail/SdlLibrary.h"
+
 namespace cd::audio_detail {
 namespace {
 
@@ -15,6 +17,8 @@ constexpr auto kDrainLimit = std::chrono::seconds(5);
 
 bool Device::Open(Pace pace, std::string* error) {
   Close();
+  // SDL2 is opened here, not at exec (render/detail/SdlLibrary.h).
+  if (!cd::detail::LoadSdl(error)) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
