@@ -53,6 +53,11 @@ TEST(SdlLibrary, ARealSdlWindowRunsFramesThroughTheLoadedLibrary) {
   // SDL's offscreen driver needs no display; it makes its GL context through EGL.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   test::TestWorld world;
+  // SDL's offscreen driver loads EGL and unloads it at the close, and Mesa's
+  // driver unloaded with it leaves its allocations behind (the leak checker
+  // reports them). The game's own offscreen target keeps EGL and the driver
+  // loaded for the process: open it once first.
+  if (Window::OpenOffscreen(8, 8, &error)) Window::Close();
   WindowOptions options;
   options.width = 64;
   options.height = 48;
