@@ -1,7 +1,7 @@
 // SDL2 opened at run time: a window that cannot load it says why in one line
 // and leaves nothing half open; with the library there, a real SDL window
-// (SDL's own offscreen driver) runs frames through every forwarder the window
-// and ImGui's SDL backend call.
+// (SDL's own offscreen driver) runs frames, the window's SDL calls and those
+// of ImGui's SDL backend going through the loaded library.
 
 #include <gtest/gtest.h>
 
