@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,17 +80,18 @@ TEST(GhostRun, OffscreenTheGhostIsDrawnOnlyWithGhostGivenAndTheSwitchOn) {
   t.states = {"Run"};
   t.samples.push_back({{-1.8f, 0.1f, 3.5f}, {}, 0, 0.3f});  // beside the hero, in the camera's view
   WriteBestRun(data, t);
+  // Each shot is a process of its own: the debug panel's memory readout shows
+  // the process's heap, which runs before it in this process would have grown.
   auto shot = [&](const std::string& name, bool ghost) {
-    cd::app::Options o = Level1(data, ghost);
-    o.offscreen = true;
-    o.width = 480;
-    o.height = 270;
-    o.screenshot = dir.dir() + "/" + name + ".png";
-    o.atFrame = 10;
-    int status = cd::app::RunGame(o);
-    if (status == 1) return std::string();  // no EGL here
-    EXPECT_EQ(status, 0);
-    return ReadAll(o.screenshot);
+    const std::string png = dir.dir() + "/" + name + ".png";
+    const std::string command =
+        std::string("'") + CITYDASH_BINARY +
+        "' --offscreen --level 1 --quiet --width 480 --height 270 --at-frame 10 --screenshot '" + png +
+        "' --data-dir '" + data + "'" + (ghost ? " --ghost" : "") + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return std::string();  // no EGL here
+    EXPECT_EQ(status, 0) << command;
+    return ReadAll(png);
   };
   const std::string without = shot("without", false);
   if (without.empty()) GTEST_SKIP() << "cannot render offscreen here";
