@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Assert.h"
 #include "platform/core/Asset.h"
@@ -51,13 +52,20 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   // A service made on first use mid-race (the settings' saver at the finish)
   // then finds room in the lists.
   systems_.reserve(32);
+  bySlot_.reserve(64);
   ordered_.reserve(32);
 }
 
 Engine::~Engine() {
   scenes_->UnloadAll();
   // Services go in reverse order of creation: later ones may use earlier ones.
-  while (!systems_.empty()) systems_.pop_back();
+  // Each is out of the lists before it goes, as it was out of the search.
+  while (!systems_.empty()) {
+    auto [slot, system] = std::move(systems_.back());
+    systems_.pop_back();
+    bySlot_[slot] = nullptr;
+    system.reset();
+  }
   ordered_.clear();
   watched_.clear();
   scenes_.reset();
@@ -75,22 +83,22 @@ Engine& Engine::Get() {
 
 Engine* Engine::Current() { return g_current; }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+std::size_t Engine::NewSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
-  systems_.emplace_back(type, std::move(system));
+  systems_.emplace_back(slot, std::move(system));
+  if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+  bySlot_[slot] = raw;
   // After the services of the same order, as a stable sort would put it; a
   // stable sort takes a scratch buffer from the heap, and a service may be
   // made on first use mid-race.
   auto at = std::upper_bound(ordered_.begin(), ordered_.end(), raw->order(),
                              [](int order, const EngineSystem* s) { return order < s->order(); });
   ordered_.insert(at, raw);
-}
-
-EngineSystem* Engine::FindSystem(std::type_index type) const {
-  for (const auto& [t, s] : systems_) {
-    if (t == type) return s.get();
-  }
-  return nullptr;
 }
 
 namespace {

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/EngineLocal.h"
@@ -103,8 +102,11 @@ class Engine {
   void SetWatched(std::vector<std::string> names);
 
  private:
-  void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
-  EngineSystem* FindSystem(std::type_index type) const;
+  void AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system);
+  /// Each service class's place in bySlot_, the same in every engine.
+  template <class T>
+  static std::size_t SystemSlot();
+  static std::size_t NewSystemSlot();
   /// The components of both scenes whose class has `callback`, in scene order.
   void ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback);
   void RunStarts();
@@ -117,7 +119,10 @@ class Engine {
   TimeState time_;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>> systems_;  // in order of creation, by slot
+  // By slot: a service is looked up a few dozen times a frame (the input
+  // service alone ten times), a search by type cost about 90 instructions.
+  std::vector<EngineSystem*> bySlot_;
   std::vector<EngineSystem*> ordered_;
   struct Watch;
   std::vector<std::unique_ptr<Watch>> watched_;
@@ -128,17 +133,24 @@ class Engine {
 };
 
 template <class T>
+std::size_t Engine::SystemSlot() {
+  static const std::size_t slot = NewSystemSlot();
+  return slot;
+}
+
+template <class T>
 T& Engine::System() {
-  if (EngineSystem* s = FindSystem(typeid(T))) return *static_cast<T*>(s);
+  if (T* s = FindSystem<T>()) return *s;
   auto created = std::make_unique<T>();
   T& ref = *created;
-  AddSystem(typeid(T), std::move(created));
+  AddSystem(SystemSlot<T>(), std::move(created));
   return ref;
 }
 
 template <class T>
 T* Engine::FindSystem() const {
-  return static_cast<T*>(FindSystem(typeid(T)));
+  const std::size_t slot = SystemSlot<T>();
+  return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
 }
 
 }  // namespace cd
