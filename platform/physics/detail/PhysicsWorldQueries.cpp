@@ -27,6 +27,19 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!impl->hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    // addSingleResult drops every hit on a part that holds the ray's start, so
+    // a body whose every part holds it cannot be hit: its shape test is skipped.
+    // A runner casts from inside its own capsule every frame, and that capsule
+    // sits off the body's origin, in a compound that costs most of a ray.
+    if (Rigidbody::Internal* body = AsBody(o); body && EveryPartHolds(*body, from)) return false;
+    return true;
+  }
+
+  static bool EveryPartHolds(const Rigidbody::Internal& body, const btVector3& point) {
+    if (body.parts.empty()) return false;
+    for (const Collider* part : body.parts) {
+      if (!Contains(*part, point)) return false;
+    }
     return true;
   }
 

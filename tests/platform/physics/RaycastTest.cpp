@@ -81,6 +81,16 @@ TEST_F(RaycastTest, ColliderContainingTheOriginIsNotReported) {
   Steps(world, 1);
   ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit, 3.0f));
   EXPECT_EQ(hit.gameObject()->name(), "Box1");
+
+  // Only the part holding the origin is passed over: another part of the same
+  // body ahead of it is hit.
+  GameObject* bumper = world.Create("Bumper", {0, 0, 1.5f});
+  bumper->SetParent(runner, true);
+  bumper->AddComponent<BoxCollider>();
+  Steps(world, 1);
+  ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit, 3.0f));
+  EXPECT_EQ(hit.gameObject()->name(), "Bumper");
+  EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
 }
 
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
