@@ -205,6 +205,13 @@ detail::DataNodeData* DataDocument::NewNode() {
   return new (arena_->Allocate(sizeof(detail::DataNodeData), alignof(detail::DataNodeData))) detail::DataNodeData;
 }
 
+detail::DataNodeData* DataDocument::NewNodes(std::size_t count) {
+  auto* nodes = static_cast<detail::DataNodeData*>(
+      arena_->Allocate(count * sizeof(detail::DataNodeData), alignof(detail::DataNodeData)));
+  for (std::size_t i = 0; i < count; ++i) new (nodes + i) detail::DataNodeData;
+  return nodes;
+}
+
 const detail::DataNodeData** DataDocument::NewItems(std::size_t count) {
   if (count == 0) return nullptr;
   return static_cast<const detail::DataNodeData**>(

@@ -119,6 +119,8 @@ class DataDocument {
 
   // For the parser that fills the document.
   detail::DataNodeData* NewNode();
+  /// `count` nodes side by side, for a parser that hands them out itself.
+  detail::DataNodeData* NewNodes(std::size_t count);
   const detail::DataNodeData** NewItems(std::size_t count);
   const char* CopyText(const char* text, std::size_t length);
   void SetRoot(const detail::DataNodeData* root) { root_ = root; }

@@ -1,6 +1,8 @@
 #include "platform/core/detail/BlockYaml.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +27,43 @@ constexpr std::ptrdiff_t kMaxKeyLength = 1000;
 
 bool IsFlowIndicator(char c) { return c == ',' || c == '[' || c == ']' || c == '{' || c == '}'; }
 
+bool IsNullWord(const char* text, std::size_t length) {
+  switch (length) {
+    case 0: return true;
+    case 1: return text[0] == '~';
+    case 4: {
+      std::string_view s(text, 4);
+      return s == "null" || s == "Null" || s == "NULL";
+    }
+    default: return false;
+  }
+}
+
 // What a plain scalar may not start with (YAML's indicators); '-' may when a
 // number or a word follows it.
-bool IsIndicator(char c) { return std::string_view("-?:,[]{}#&*!|>'\"%@`").find(c) != std::string_view::npos; }
+constexpr auto kIndicators = [] {
+  std::array<bool, 256> indicators{};
+  for (unsigned char c : std::string_view("-?:,[]{}#&*!|>'\"%@`")) indicators[c] = true;
+  return indicators;
+}();
 
-bool IsNullWord(std::string_view s) { return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL"; }
+// The characters that end a run of a plain scalar's text in block context
+// (then looked at one by one), the text's terminating NUL among them.
+constexpr auto kBlockStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\0', '\n', ' ', ':'}) stops[c] = true;
+  return stops;
+}();
+
+// The same inside brackets.
+constexpr auto kFlowStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\0', '\n', ' ', ':', ',', '[', ']', '{', '}'}) stops[c] = true;
+  return stops;
+}();
+
+// Nodes are taken from the document this many at a time.
+constexpr std::size_t kNodeChunk = 64;
 
 // One scalar as found in the text, before it becomes a node.
 struct Scanned {
@@ -43,10 +77,14 @@ struct Scanned {
 
 class BlockReader {
  public:
-  explicit BlockReader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), lineStart_(text.data()) {}
+  // The scanning loops stop on the NUL every std::string keeps after its
+  // characters rather than test for the end at every byte.
+  explicit BlockReader(const std::string& text) : source_(text) {}
 
   DataDocument Read() {
+    if (source_.size() >= std::numeric_limits<std::uint32_t>::max()) throw GiveUp{};
+    begin_ = p_ = lineStart_ = source_.data();
+    end_ = begin_ + source_.size();
     if (!OnlyPlainCharacters()) throw GiveUp{};
     SkipToContent();
     if (!atEnd_) {
@@ -63,11 +101,13 @@ class BlockReader {
   // characters and anything past ASCII (where libyaml counts columns in
   // characters, not bytes) go to libyaml.
   bool OnlyPlainCharacters() const {
-    if (static_cast<std::size_t>(end_ - begin_) >= std::numeric_limits<std::uint32_t>::max()) return false;
-    unsigned bad = 0;
-    for (const char* q = begin_; q != end_; ++q) {
-      auto c = static_cast<unsigned char>(*q);
-      bad |= static_cast<unsigned>((c < 0x20 && c != '\n') | (c >= 0x7f));
+    // Written to vectorise: no early exit, no branches.
+    unsigned char bad = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(begin_);
+    std::size_t size = static_cast<std::size_t>(end_ - begin_);
+    for (std::size_t i = 0; i < size; ++i) {
+      unsigned char c = bytes[i];
+      bad |= static_cast<unsigned char>(((c < 0x20) & (c != '\n')) | (c >= 0x7f));
     }
     return bad == 0;
   }
@@ -77,8 +117,22 @@ class BlockReader {
   bool BlankOrEndAt(const char* q) const { return q == end_ || *q == ' ' || *q == '\n'; }
   bool IsSequenceEntry() const { return p_ != end_ && *p_ == '-' && BlankOrEndAt(p_ + 1); }
 
+  // Indentation comes in runs: eight characters at a time, the first that is
+  // not a space found from the bits that differ; one by one near the end (up
+  // to the terminating NUL at the latest).
   void SkipSpaces() {
-    while (p_ != end_ && *p_ == ' ') ++p_;
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+    while (end_ - p_ >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, p_, 8);
+      if (std::uint64_t differ = eight ^ kEightSpaces) {
+        p_ += std::countr_zero(differ) / 8;
+        return;
+      }
+      p_ += 8;
+    }
+    while (*p_ == ' ') ++p_;
   }
 
   void StartLine(const char* next) {
@@ -140,7 +194,11 @@ class BlockReader {
   }
 
   DataNodeData* NewNode(DataKind kind, int line, int column) {
-    DataNodeData* node = doc_.NewNode();
+    if (spare_ == spareEnd_) {
+      spare_ = doc_.NewNodes(kNodeChunk);
+      spareEnd_ = spare_ + kNodeChunk;
+    }
+    DataNodeData* node = spare_++;
     node->kind = kind;
     node->line = line;
     node->column = column;
@@ -160,7 +218,7 @@ class BlockReader {
   }
 
   const DataNodeData* ScalarNode(const Scanned& s) {
-    if (!s.quoted && IsNullWord(std::string_view(s.text, s.length))) return NewNode(DataKind::Null, s.line, s.column);
+    if (!s.quoted && IsNullWord(s.text, s.length)) return NewNode(DataKind::Null, s.line, s.column);
     DataNodeData* node = NewNode(DataKind::Scalar, s.line, s.column);
     node->text = doc_.CopyText(s.text, s.length);
     node->length = static_cast<std::uint32_t>(s.length);
@@ -283,12 +341,14 @@ class BlockReader {
     if (!PlainStart()) throw GiveUp{};
     const char* start = p_;
     const char* q = p_;
-    for (; q != end_ && *q != '\n'; ++q) {
+    for (;; ++q) {
+      while (!kBlockStops[static_cast<unsigned char>(*q)]) ++q;
+      if (q == end_ || *q == '\n') break;
       if (*q == ':' && BlankOrEndAt(q + 1)) {
         s.isKey = true;
         break;
       }
-      if (*q == ' ' && q + 1 != end_ && q[1] == '#') break;  // a comment
+      if (*q == ' ' && q[1] == '#') break;  // a comment
     }
     const char* last = q;
     while (last[-1] == ' ') --last;
@@ -302,7 +362,7 @@ class BlockReader {
   bool PlainStart() const {
     char c = *p_;
     if (c == '-') return p_ + 1 != end_ && (std::isalnum(static_cast<unsigned char>(p_[1])) || p_[1] == '.');
-    return c != ' ' && c != '\n' && !IsIndicator(c);
+    return c != ' ' && c != '\n' && !kIndicators[static_cast<unsigned char>(c)];
   }
 
   // At the opening quote; ends just past the closing one, on the same line.
@@ -425,6 +485,7 @@ class BlockReader {
     const char* start = p_;
     const char* q = p_;
     for (;; ++q) {
+      while (!kFlowStops[static_cast<unsigned char>(*q)]) ++q;
       if (q == end_ || *q == '\n') throw GiveUp{};  // runs onto the next line
       if (IsFlowIndicator(*q)) break;
       if (*q == ':') {
@@ -432,7 +493,7 @@ class BlockReader {
         s.isKey = true;
         break;
       }
-      if (*q == ' ' && q + 1 != end_ && q[1] == '#') throw GiveUp{};
+      if (*q == ' ' && q[1] == '#') throw GiveUp{};
     }
     const char* last = q;
     while (last[-1] == ' ') --last;
@@ -443,22 +504,25 @@ class BlockReader {
     return s;
   }
 
-  const char* begin_;
-  const char* p_;
-  const char* end_;
-  const char* lineStart_;
+  const std::string& source_;
+  const char* begin_ = nullptr;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  const char* lineStart_ = nullptr;
   int line_ = 0;
   int indent_ = 0;  // column of the current line's first character
   bool atEnd_ = false;
   int depth_ = 0;
   DataDocument doc_;
+  DataNodeData* spare_ = nullptr;  // nodes taken from the document, not yet used
+  DataNodeData* spareEnd_ = nullptr;
   std::vector<const DataNodeData*> items_;  // children of the open nodes, innermost last
   std::string text_;                        // the last quoted scalar that needed unescaping
 };
 
 }  // namespace
 
-std::optional<DataDocument> ReadBlockYaml(std::string_view text) {
+std::optional<DataDocument> ReadBlockYaml(const std::string& text) {
   try {
     return BlockReader(text).Read();
   } catch (const GiveUp&) {

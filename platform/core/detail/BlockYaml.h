@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/core/DataNode.h"
 
@@ -17,7 +16,7 @@ namespace cd::detail {
 /// The tree libyaml would build from `text`, node for node with the same
 /// kinds, text, quoting and marks; nullopt when the text holds anything the
 /// block reader does not take (then nothing of its attempt is kept).
-std::optional<DataDocument> ReadBlockYaml(std::string_view text);
+std::optional<DataDocument> ReadBlockYaml(const std::string& text);
 
 /// The complete reading through libyaml, with the errors ParseYaml reports.
 DataDocument ReadYamlWithLibyaml(const std::string& text, const std::string& shownFile);
