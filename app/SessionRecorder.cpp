@@ -1,6 +1,5 @@
 #include "app/SessionRecorder.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,7 +48,7 @@ void SessionRecorder::Connect() {
 void SessionRecorder::AfterFrame(float dt) {
   ++frames_;
   // Files are resolved only while scenes load, so a race frame finds none new.
-  if (DataFile::FilesResolved().size() > firstHashes_.size()) HashNewDataFiles();
+  if (DataFile::FilesResolved().size() > firstTexts_.size()) KeepNewDataFiles();
   if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
   ++frameTimes_.back().count;
 
@@ -65,21 +64,13 @@ void SessionRecorder::AfterFrame(float dt) {
   if (outcome) FinishRace(*outcome);
 }
 
-void SessionRecorder::HashNewDataFiles() {
+void SessionRecorder::KeepNewDataFiles() {
   const std::vector<std::string>& files = DataFile::FilesResolved();
-  for (std::size_t i = firstHashes_.size(); i < files.size(); ++i) {
+  for (std::size_t i = firstTexts_.size(); i < files.size(); ++i) {
     std::string text, reason;
     if (!DataFile::Read(files[i], text, reason)) text.clear();
-    firstHashes_.push_back(replay::DataFileHash(text));
+    firstTexts_.push_back(std::move(text));
   }
-}
-
-std::string SessionRecorder::ChangedDataFile(const replay::RaceRecording& recording) const {
-  const std::size_t known = std::min(firstHashes_.size(), recording.dataFiles.size());
-  for (std::size_t i = 0; i < known; ++i) {
-    if (recording.dataFiles[i].hash != firstHashes_[i]) return recording.dataFiles[i].path;
-  }
-  return "";
 }
 
 void SessionRecorder::StartRace() {
@@ -88,7 +79,7 @@ void SessionRecorder::StartRace() {
   track_.Clear();
 }
 
-replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) const {
+replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std::string& changed) const {
   replay::RaceRecording r;
   r.game = replay::CurrentGame();
   r.level = level_ > 0 ? level_ : 1;
@@ -110,11 +101,14 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) con
   r.adKey = key && *key;
   r.settings = settings_;
   const std::filesystem::path assets(o_.assetsDir);
-  for (const std::string& path : DataFile::FilesResolved()) {
+  const std::vector<std::string>& files = DataFile::FilesResolved();
+  changed.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
     std::string text, reason;
-    if (!DataFile::Read(path, text, reason)) text.clear();
+    if (!DataFile::Read(files[i], text, reason)) text.clear();
     r.dataFiles.push_back(
-        {std::filesystem::path(path).lexically_relative(assets).generic_string(), replay::DataFileHash(text), 0});
+        {std::filesystem::path(files[i]).lexically_relative(assets).generic_string(), replay::DataFileHash(text), 0});
+    if (changed.empty() && i < firstTexts_.size() && text != firstTexts_[i]) changed = r.dataFiles.back().path;
   }
   r.frames = frames_;
   r.frameTimes = frameTimes_;
@@ -128,11 +122,12 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome) con
 void SessionRecorder::FinishRace(const RaceOutcome& outcome) {
   std::optional<float> best = BestTimes::Of(level_);
   const bool newBest = best && best != bestBefore_;
-  replay::RaceRecording recording = Recording(outcome);
+  std::string changed;
+  replay::RaceRecording recording = Recording(outcome, changed);
   // A replay runs on the files as they are now from its first frame; a
   // session whose data changed under it could not be repeated, and a file
   // that claims otherwise would only fail later, with a wrong reason.
-  if (std::string changed = ChangedDataFile(recording); !changed.empty()) {
+  if (!changed.empty()) {
     Log::Warning("the race was not recorded: '" + changed +
                  "' changed during the session, so a replay could not repeat it");
     return;

@@ -7,7 +7,6 @@
 // new best time. Nothing it does reaches the run: no log line, no trace line,
 // no input, unless a recording cannot be written.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,20 +43,22 @@ class SessionRecorder {
  private:
   void StartRace();
   void FinishRace(const RaceOutcome& outcome);
-  replay::RaceRecording Recording(const RaceOutcome& outcome) const;
-  void HashNewDataFiles();
-  /// The first data file whose bytes are no longer those the session first
-  /// read (a hot reload, an edit between two loads of a scene); "" for none.
-  std::string ChangedDataFile(const replay::RaceRecording& recording) const;
+  /// `changed`: the first data file whose bytes are no longer those the
+  /// session first read (a hot reload, an edit between two loads of a
+  /// scene); "" for none.
+  replay::RaceRecording Recording(const RaceOutcome& outcome, std::string& changed) const;
+  void KeepNewDataFiles();
 
   const Options& o_;
   std::string dataDir_;
   std::vector<replay::RecordedSetting> settings_;
   std::vector<replay::FrameTimes> frameTimes_;
   long long frames_ = 0;
-  // Of each of DataFile::FilesResolved(), the hash of its bytes when the
-  // session first read it.
-  std::vector<std::uint64_t> firstHashes_;
+  // Of each of DataFile::FilesResolved(), its bytes when the session first
+  // read it (the game's come to about 300 KB). Kept rather than hashed: the
+  // finish reads and hashes every file for the recording anyway, and a
+  // comparison of bytes costs a fraction of a second hash.
+  std::vector<std::string> firstTexts_;
   // Shared with the input service's hook, which may outlive this object by
   // an engine's shutdown.
   std::shared_ptr<std::vector<std::pair<long long, InputEvent>>> events_;
