@@ -19,11 +19,13 @@ void UsedMemory::Update() { Show(cd::SystemInfo::AllocatedBytesSampled()); }
 void UsedMemory::Show(std::uint64_t allocatedBytes) {
   const std::uint64_t kib = allocatedBytes / 1024;
   if (kib < 1024) return;
-  // Written every frame: formatted in place so the readout costs no allocation.
+  const std::uint64_t mib = kib / 1024;
+  cd::Text& label = *_currentUsedMemory;
+  if (shown_.IsShowing(label, static_cast<double>(mib))) return;
+  // Formatted in place so the readout costs no allocation.
   char text[64];
-  int n =
-      std::snprintf(text, sizeof text, "<color=#FFFFFF>%llu</color>MB", static_cast<unsigned long long>(kib / 1024));
-  _currentUsedMemory->setText(std::string_view(text, static_cast<std::size_t>(n)));
+  int n = std::snprintf(text, sizeof text, "<color=#FFFFFF>%llu</color>MB", static_cast<unsigned long long>(mib));
+  shown_.Show(label, static_cast<double>(mib), std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 }  // namespace DebugPanel

@@ -2,6 +2,7 @@
 // The memory the game holds through the allocator, in whole mebibytes.
 
 #include "platform/core/Component.h"
+#include "platform/ui/ShownNumber.h"
 #include "platform/ui/Text.h"
 
 namespace DebugPanel {
@@ -15,6 +16,9 @@ class UsedMemory : public cd::Component {
   /// Writes the readout for this many allocated bytes; below 1 MiB the
   /// label keeps what it shows.
   void Show(std::uint64_t allocatedBytes);
+
+ private:
+  cd::ShownNumber shown_;
 };
 
 }  // namespace DebugPanel

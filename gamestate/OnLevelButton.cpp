@@ -40,7 +40,10 @@ void OnLevelButton::OnEnable() { LevelUpdate(); }
 void OnLevelButton::Update() {
   // The runner's working sensitivity, which it copies from the game state at its own moments.
   MoveHero& runner = cd::RequireComponent<MoveHero>(*GameAssets::Instance->Player());
-  Sensa->setText(FormatGeneral(runner.MouseSensivity()));
+  cd::Text& label = *Sensa;
+  const float sensitivity = runner.MouseSensivity();
+  if (shownSensitivity_.IsShowing(label, sensitivity)) return;
+  shownSensitivity_.Show(label, sensitivity, FormatGeneral(sensitivity));
 }
 
 void OnLevelButton::OnDestroy() {

@@ -4,6 +4,7 @@
 
 #include "gamestate/GameManager.h"
 #include "platform/core/Component.h"
+#include "platform/ui/ShownNumber.h"
 
 namespace cd {
 class Text;
@@ -40,4 +41,5 @@ class OnLevelButton : public cd::Component {
   bool _camBool = false;
   Event<>::Token levelUpdateToken_ = 0;
   cd::Ref<GameManager> subscribedTo_;
+  cd::ShownNumber shownSensitivity_;
 };

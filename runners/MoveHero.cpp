@@ -441,6 +441,7 @@ void MoveHero::UpdateJumpLabel() {
     jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>());
     if (!jumpLabel_) return;
   }
-  std::string text = "JumpX " + FormatGeneral(chain->JumpFactor());
-  if (text != jumpLabel_->text()) jumpLabel_->setText(std::move(text));
+  const float factor = chain->JumpFactor();
+  if (shownJumpFactor_.IsShowing(*jumpLabel_, factor)) return;
+  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + FormatGeneral(factor));
 }

@@ -14,6 +14,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/ShownNumber.h"
 #include "runners/StateRotation.h"
 
 namespace cd {
@@ -145,4 +146,5 @@ class MoveHero : public cd::Component {
   cd::Ref<cd::GameObject> mainCamera_;
   cd::Ref<cd::Text> jumpLabel_;
   cd::Ref<cd::GameObject> jumpLabelHolder_;
+  cd::ShownNumber shownJumpFactor_;
 };

@@ -29,11 +29,14 @@ constexpr float kTurboSeconds = 1.0f;
 constexpr float kCountAfterTurbo = 1.0f;
 }  // namespace
 
-std::string Accelerate::TurboText(float secondsLeft) {
+long long Accelerate::TurboCount(float secondsLeft) {
   // Far beyond any count a pad can reach; keeps the conversion defined.
-  const double clamped = std::clamp(static_cast<double>(secondsLeft), -1e9, 1e9);
+  return std::llround(std::clamp(static_cast<double>(secondsLeft), -1e9, 1e9));
+}
+
+std::string Accelerate::TurboText(float secondsLeft) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "TURBO %lld", std::llround(clamped));
+  std::snprintf(buf, sizeof buf, "TURBO %lld", TurboCount(secondsLeft));
   return buf;
 }
 
@@ -55,7 +58,10 @@ void Accelerate::Update() {
   timeLeft -= cd::Time::deltaTime();
   // Written whether the label is on or not: several used pads share it, and
   // the last one called in a frame decides what it reads.
-  Label().setText(TurboText(timeLeft));
+  cd::Text& label = Label();
+  const double shown = static_cast<double>(TurboCount(timeLeft));
+  if (shownCount_.IsShowing(label, shown)) return;
+  shownCount_.Show(label, shown, TurboText(timeLeft));
 }
 
 void Accelerate::OnTriggerEnter(cd::Collider* other) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/ui/ShownNumber.h"
 
 namespace cd {
 class Text;
@@ -36,7 +37,9 @@ class Accelerate : public cd::Component {
   /// its own; the first to end ends the turbo for all.
   cd::Routine WaitForEndAccelerte();
 
-  /// "TURBO " and the count rounded to whole seconds (halves away from zero).
+  /// The count rounded to whole seconds (halves away from zero).
+  static long long TurboCount(float secondsLeft);
+  /// "TURBO " and that count.
   static std::string TurboText(float secondsLeft);
 
  private:
@@ -48,4 +51,5 @@ class Accelerate : public cd::Component {
   // The first label under the registry's TurboMenu, found at start so that
   // the per-frame countdown never searches.
   cd::Ref<cd::Text> label_;
+  cd::ShownNumber shownCount_;
 };
