@@ -1,13 +1,14 @@
 #pragma once
-// Counts every call of the global operator new in a benchmark program, so a
-// benchmark can report heap allocations per frame beside its time.
+// Heap allocations per frame beside a benchmark's time, from the count of
+// operator new calls kept by tests/support/alloc.
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/alloc/AllocationCount.h"
+
 namespace cd::bench {
 
-/// Calls of operator new since the program started.
-long long AllocationCount();
+using test::AllocationCount;
 
 /// Adds a counter `name` with the allocations since `before`, per iteration.
 void ReportAllocations(benchmark::State& state, long long before, const char* name = "allocs_per_frame");

@@ -4,47 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/anim/Animator.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/ComponentType.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
-
-// Counts C++ allocations while a test asks for it.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Counted(std::size_t size) noexcept {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// g++ takes these replacements for a mismatch of new and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (void* p = Counted(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Counted(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/alloc/AllocationCount.h"
 
 namespace {
 
@@ -117,16 +82,14 @@ objects:
   cd::Animator* animator = world.scene().FindActiveByName("Hero")->GetComponent<cd::Animator>();
   g_events = 0;
   g_stateCalls = 0;
-  g_allocations = 0;
-  g_counting = true;
+  const long long before = cd::test::AllocationCount();
   for (int frame = 0; frame < 240; ++frame) {
     if (frame % 60 == 10) animator->SetTrigger("Go");
     if (frame % 60 == 40) animator->SetTrigger("Jump");
     animator->SetBool("Tired", frame % 60 == 30);
     world.Step();
   }
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(cd::test::AllocationCount() - before, 0);
   // Every kind of step above did happen.
   EXPECT_GT(g_stateCalls, 100);
   EXPECT_GE(g_events, 4 * 10 + 4);
