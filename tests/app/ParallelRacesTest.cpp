@@ -9,17 +9,13 @@
 #include <thread>
 
 #include "app/Game.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cd::test::ReadFile;
 
 cd::app::Options RaceOf(int level, const std::string& traceFile) {
   cd::app::Options o;

@@ -2,7 +2,6 @@
 // the number of threads, and its refusal of bad arguments.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,36 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempAssets.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The arguments are the test's own constants, never outside input.
-Ran Citydash(const std::string& args) {
-  cd::test::TempAssets files;
-  std::string out = files.dir() + "/out.txt";
-  std::string err = files.dir() + "/err.txt";
-  std::string command = std::string("'") + CITYDASH_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
-  int raw = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = ReadFile(out);
-  ran.err = ReadFile(err);
-  return ran;
-}
+using cd::test::GameRun;
+using cd::test::RunGame;
 
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
   std::vector<std::string> out;
@@ -52,7 +27,7 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
 }
 
 TEST(RaceCommand, ReportsEachLevelAndGivesTheSameFiguresOnOneThreadAsOnThree) {
-  Ran three = Citydash("race --levels 2,1 --runs 3 --threads 3 --seed 11 --noise 0.6");
+  GameRun three = RunGame("race --levels 2,1 --runs 3 --threads 3 --seed 11 --noise 0.6");
   ASSERT_EQ(three.status, 0) << three.err;
   std::vector<std::string> levels = LinesStartingWith(three.out, "level ");
   ASSERT_EQ(levels.size(), 2u) << three.out;
@@ -67,13 +42,13 @@ TEST(RaceCommand, ReportsEachLevelAndGivesTheSameFiguresOnOneThreadAsOnThree) {
   EXPECT_NE(three.err.find("race: 6/6 races\n"), std::string::npos) << three.err;
   EXPECT_EQ(three.err.find('\r'), std::string::npos);
 
-  Ran one = Citydash("race --levels 1,2 --runs 3 --threads 1 --seed 11 --noise 0.6");
+  GameRun one = RunGame("race --levels 1,2 --runs 3 --threads 1 --seed 11 --noise 0.6");
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(LinesStartingWith(one.out, "level "), levels) << "each run's noise follows from the seed, not the thread";
 }
 
 TEST(RaceCommand, WithoutNoiseEveryRunOfALevelIsTheSameRace) {
-  Ran ran = Citydash("race --levels 1 --runs 2 --threads 2 --noise 0");
+  GameRun ran = RunGame("race --levels 1 --runs 2 --threads 2 --noise 0");
   ASSERT_EQ(ran.status, 0) << ran.err;
   std::vector<std::string> levels = LinesStartingWith(ran.out, "level 1: ");
   ASSERT_EQ(levels.size(), 1u) << ran.out;
@@ -93,7 +68,7 @@ TEST(RaceCommand, BadArgumentsExitWithStatusTwoAndOneLine) {
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
-    Ran ran = Citydash(args);
+    GameRun ran = RunGame(args);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.err.rfind("citydash: ", 0), 0u) << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;

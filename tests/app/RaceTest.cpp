@@ -29,6 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "runners/MoveHero.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -203,12 +204,7 @@ TEST(Race, AHeroThatOnlyTapsLosesAndTheRailCameraWatchesTheOpponent) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cd::test::ReadFile;
 
 TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
   cd::test::TempAssets out;

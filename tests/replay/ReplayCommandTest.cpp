@@ -2,7 +2,6 @@
 // the program: the same trace byte for byte, the refusals, and the best run.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,40 +11,17 @@
 #include <vector>
 
 #include "replay/ReplayFolder.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cd::test::GameRun;
+using cd::test::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// The arguments are the test's own constants and temporary folders.
-Ran Citydash(const std::string& args) {
-  cd::test::TempAssets files;
-  std::string out = files.dir() + "/out.txt";
-  std::string err = files.dir() + "/err.txt";
-  std::string command =
-      std::string("'") + CITYDASH_BINARY + "' --quiet " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
-  int raw = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = ReadFile(out);
-  ran.err = ReadFile(err);
-  return ran;
-}
+GameRun Citydash(const std::string& args) { return cd::test::RunGame("--quiet " + args); }
 
 std::vector<std::string> RaceFiles(const std::string& dataDir) {
   std::vector<std::string> out;
@@ -67,7 +43,7 @@ class Recorded {
     files_ = RaceFiles(data_.dir());
   }
 
-  const Ran& ran() const { return ran_; }
+  const GameRun& ran() const { return ran_; }
   const std::string& trace() const { return trace_; }
   /// The last race's recording.
   std::string file() const { return files_.empty() ? "" : files_.back(); }
@@ -77,7 +53,7 @@ class Recorded {
  private:
   cd::test::TempAssets data_;
   std::string trace_;
-  Ran ran_;
+  GameRun ran_;
   std::vector<std::string> files_;
 };
 
@@ -106,7 +82,7 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
     ASSERT_EQ(recorded.ran().status, 0) << c.race << ": " << recorded.ran().err;
     ASSERT_EQ(recorded.races(), c.races) << c.race << ": one recording per race";
     std::string trace = recorded.data().dir() + "/replay.jsonl";
-    Ran replay = Citydash("replay '" + recorded.file() + "' --headless --trace '" + trace + "' --watch Hero,Enemy");
+    GameRun replay = Citydash("replay '" + recorded.file() + "' --headless --trace '" + trace + "' --watch Hero,Enemy");
     EXPECT_EQ(replay.status, 0) << c.race << ": " << replay.err;
     EXPECT_EQ(replay.out.rfind(c.result, 0), 0u) << c.race << ": " << replay.out;
     const std::string original = ReadFile(recorded.trace());
@@ -167,7 +143,7 @@ TEST(Replay, RecordingsThatCannotReplayAreRefusedWithOneLine) {
   };
   for (const Case& c : cases) {
     WriteFile(file, c.text);
-    Ran ran = Citydash("replay '" + file + "' --headless " + c.args);
+    GameRun ran = Citydash("replay '" + file + "' --headless " + c.args);
     EXPECT_EQ(ran.status, c.status) << c.what << ": " << ran.err;
     EXPECT_NE(ran.err.find(c.message), std::string::npos) << c.what << ": " << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << c.what << ": " << ran.err;
@@ -179,7 +155,7 @@ TEST(Replay, TheBestRunFileFollowsOnlyANewBestTime) {
   cd::test::TempAssets data;
   const std::string best = cd::replay::BestRecordingPath(data.dir(), 1);
   auto race = [&](const char* args) {
-    Ran ran = Citydash(std::string("--headless --autoplay --level 1 --data-dir '") + data.dir() + "' " + args);
+    GameRun ran = Citydash(std::string("--headless --autoplay --level 1 --data-dir '") + data.dir() + "' " + args);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out.rfind("YOU WIN", 0), 0u) << ran.out;
   };
@@ -190,7 +166,7 @@ TEST(Replay, TheBestRunFileFollowsOnlyANewBestTime) {
   race("--autopilot-noise 0.6 --autopilot-seed 7");  // slower again: the best stays
   EXPECT_NE(ReadFile(best).find("\nseed 0\n"), std::string::npos);
   EXPECT_EQ(RaceFiles(data.dir()).size(), 3u);
-  Ran replay = Citydash("replay '" + best + "' --headless");
+  GameRun replay = Citydash("replay '" + best + "' --headless");
   EXPECT_EQ(replay.status, 0) << replay.err;
 }
 
