@@ -151,7 +151,8 @@ bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
       int axis = capsule->getUpAxis();
       float hh = capsule->getHalfHeight();
       float r = capsule->getRadius();
-      btVector3 q = p;
+      // The nearest point of the capsule's core segment, which runs along its axis.
+      btVector3 q(0, 0, 0);
       q[axis] = std::clamp(static_cast<float>(p[axis]), -hh, hh);
       return (p - q).length2() < r * r;
     }
