@@ -32,6 +32,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/alloc/AllocationCount.h"
 
 namespace {
 
@@ -285,6 +286,29 @@ TEST(Race, ARunsFramesAreLoadStartUpRaceOrTheOneResultFrame) {
     EXPECT_EQ(record.framesThatAllocated, record.raceFrames);
     EXPECT_GT(record.raceFrames, 1000);
     EXPECT_GE(record.loadFrames, 1);
+  }
+}
+
+// Every race frame lives on storage kept from the load: no allocator is
+// called, Bullet's and the C library's included, with or without a trace.
+TEST(Race, RaceFramesCallNoAllocatorWithOrWithoutATrace) {
+  cd::test::TempAssets out;
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    cd::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.quiet = true;
+    o.assetsDir = cd::test::TestWorld::AssetsDir();
+    o.dataDir = out.dir() + "/data";
+    if (traced) o.traceFile = out.dir() + "/trace.jsonl";
+    cd::app::RaceRecord record;
+    record.allocationCount = &cd::test::HeapAllocationCount;
+    ASSERT_EQ(cd::app::RunGame(o, record), 0);
+    ASSERT_TRUE(record.outcome);
+    EXPECT_GT(record.raceFrames, 1000);
+    EXPECT_EQ(record.raceAllocations, 0);
+    EXPECT_EQ(record.framesThatAllocated, 0);
   }
 }
 
