@@ -103,6 +103,9 @@ bool PointerDown();
 bool PointerHeld();
 bool PointerUp();
 Vector2 PointerPosition();
+/// Which pointer the primary one is: the first touch's finger id, or -1 for
+/// the mouse. A press and its release by different pointers are no click.
+int PointerId();
 
 }  // namespace Input
 }  // namespace cd
