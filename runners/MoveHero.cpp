@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "gamestate/GameAssets.h"
-#include "gamestate/GameManager.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
@@ -18,9 +15,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/timers/Timers.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/GravityCastom.h"
 #include "runners/JumpChain.h"
+#include "runners/RunnerScene.h"
 #include "runners/TrackFace.h"
 
 using cd::GameObject;
@@ -147,7 +146,7 @@ void MoveHero::Start() {
   }
 }
 
-float MoveHero::BaseSensitivity() { return GameManager::Instance->mouseSpeed; }
+float MoveHero::BaseSensitivity() { return RunnerScene::Instance->BaseSensitivity(); }
 
 // --- The frame routine ----------------------------------------------------------
 
@@ -190,7 +189,7 @@ void MoveHero::DragStep() {
 }
 
 void MoveHero::Lean() {
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   float dt = cd::Time::deltaTime();
   float yaw = 0.0f;
   float factor = kAirborneLeanRate * dt;
@@ -204,7 +203,7 @@ void MoveHero::Lean() {
 
 void MoveHero::IdleStep() {
   // The opponent runs this every frame too, so it also levels the hero's model.
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   model.setLocalRotation(
       Quaternion::Lerp(model.localRotation(), Quaternion::identity(), kLevelRate * cd::Time::deltaTime()));
   EaseSurfaceYaw();
@@ -469,5 +468,5 @@ void MoveHero::UpdateJumpLabel() {
   }
   const float factor = chain->JumpFactor();
   if (shownJumpFactor_.IsShowing(*jumpLabel_, factor)) return;
-  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + FormatGeneral(factor));
+  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + cd::FormatGeneral(factor));
 }
