@@ -78,6 +78,11 @@ constexpr float kWallAheadRayLength = 1.0f;
 constexpr Vector3 kWallAheadRayLift{0.0f, 0.2f, 0.0f};
 constexpr float kGroundRayLength = 0.5f;
 
+// A runner this far below where it last stood on the track has left it for
+// good (every level's track lies within a few metres of height): it is put
+// back where it left the ground, as runner games do, so every race ends.
+constexpr float kFallDepth = 20.0f;
+
 // Steering and easing.
 constexpr float kLookTargetShare = 0.1f;  // per frame, whatever the frame time
 constexpr float kLeanYaw = 45.0f;
@@ -146,6 +151,7 @@ float MoveHero::BaseSensitivity() { return RunnerScene::Instance->BaseSensitivit
 // --- The frame routine ----------------------------------------------------------
 
 void MoveHero::Update() {
+  KeepOnTrack();
   CheckedCrown();
   ReadPointer();
   ClampAcross();
@@ -409,6 +415,26 @@ void MoveHero::OnCheckGround() {
     cd::Log::Info("RUNRUN");
     return true;
   });
+}
+
+// --- Falling off the track ---------------------------------------------------------
+
+void MoveHero::KeepOnTrack() {
+  GameObject& runner = *gameObject();
+  const Vector3 at = runner.position();
+  cd::RaycastHit hit;
+  if (cd::Physics::Raycast(runner.localPosition(), Vector3::down(), hit, kGroundRayLength) &&
+      (HitTagged(hit, "Ground") || HitTagged(hit, "Vertical"))) {
+    lastGrounded_ = at;
+    lastGroundedRotation_ = runner.rotation();
+    hasGrounded_ = true;
+    return;
+  }
+  if (!hasGrounded_ || at.y > lastGrounded_.y - kFallDepth) return;
+  runner.setPosition(lastGrounded_);
+  runner.setRotation(lastGroundedRotation_);
+  if (cd::Rigidbody* body = _rb.get()) body->setVelocity(Vector3::zero());
+  cd::Log::Info("the runner fell off the track and is put back where it left it");
 }
 
 // --- Crown ----------------------------------------------------------------------

@@ -205,6 +205,26 @@ TEST(Race, AHeroThatOnlyTapsLosesAndTheRailCameraWatchesTheOpponent) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
+// A drifting hand steered this hero off a turn's edge; it used to fall for
+// ever and the run ended at the frame cap with no result.
+TEST(Race, AHeroThatFallsOffTheTrackIsPutBackWhereItLeftItAndTheRaceEnds) {
+  Race race(std::make_unique<cd::app::Autopilot>(8819743965022569980ULL, 1.0f));
+  std::optional<RaceOutcome> outcome = race.Run();
+  ASSERT_TRUE(outcome) << "no result within two minutes";
+  EXPECT_GE(CountTrace("fell off the track and is put back"), 1);
+  EXPECT_GT(GameAssets::Instance->Player()->position().y, -20.0f);
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+}
+
+TEST(Race, ARunThatReachesTheFrameCapWithoutAResultFailsAndSaysSo) {
+  cd::test::TempAssets data;
+  // No tap: the race never starts.
+  cd::test::GameRun run = cd::test::RunGame("--headless --quiet --level 1 --data-dir '" + data.dir() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("no race result after 36000 frames"), std::string::npos) << run.err;
+}
+
 using cd::test::ReadFile;
 
 TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
