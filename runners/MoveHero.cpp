@@ -80,7 +80,8 @@ constexpr Vector3 kWallAheadRayLift{0.0f, 0.2f, 0.0f};
 constexpr float kGroundRayLength = 0.5f;
 
 // Steering and easing.
-constexpr float kLookTargetShare = 0.1f;  // per frame, whatever the frame time
+constexpr float kSteerFrameTime = 1.0f / 60.0f;  // the frame the steering was tuned at
+constexpr float kLookTargetShare = 0.1f;         // per frame, whatever the frame time
 constexpr float kLeanYaw = 45.0f;
 constexpr float kLeanRate = 4.0f;
 constexpr float kLeanReturnRate = 0.5f;
@@ -174,8 +175,10 @@ void MoveHero::DragStep() {
   currentMousePos = cd::Input::PointerPosition();
   delta = currentMousePos - startMousePos;
   if (const TrackFace* face = TrackFaceOf(stateRotation)) {
-    // Pixels moved this frame times frame time: the sensitivity enters at half.
-    float step = delta.x * cd::Time::deltaTime() * (_mouseSensivity * 0.5f);
+    // The drag's pixels, not its speed, move the runner: each pixel counts as
+    // one 60 frames/s frame would, so a drag goes as far at any frame rate (and
+    // nowhere while the game is paused). The sensitivity enters at half.
+    float step = delta.x * kSteerFrameTime * cd::Time::timeScale() * (_mouseSensivity * 0.5f);
     hero->setLocalPosition(hero->localPosition() + face->right * step);
   }
   ClampAcross();
