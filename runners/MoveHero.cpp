@@ -370,7 +370,7 @@ void MoveHero::OnTriggerEnter(cd::Collider* other) {
   }
   if (pad) {
     played->SetTrigger("Play");
-    cd::Log::Info("Accel");
+    cd::Log::Debug("Accel");
   }
   if (rope) {
     // The runner's own animator is a scene reference: a missing one fails
@@ -410,7 +410,7 @@ void MoveHero::OnCheckGround() {
     if (!cd::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength)) return false;
     if (!HitTagged(hit, "Vertical") && !HitTagged(hit, "Ground")) return false;
     runner->animator->SetTrigger("Run");
-    cd::Log::Info("RUNRUN");
+    cd::Log::Debug("RUNRUN");
     return true;
   });
 }
@@ -441,7 +441,7 @@ void MoveHero::UpdateJumpLabel() {
   if (!chain) return;
   if (!jumpLabel_ || jumpLabelHolder_ != JumpX) {
     jumpLabelHolder_ = JumpX;
-    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>());
+    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>(true));
     if (!jumpLabel_) return;
   }
   const float factor = chain->JumpFactor();

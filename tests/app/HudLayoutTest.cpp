@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -46,15 +47,18 @@ TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) 
   struct Size {
     int width, height;
   };
+  DeveloperMode::Set(true);  // every button out
   for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
     world->engine().scenes().LoadNow(level);
+    world->Step();
+    world->scene().FindActiveByName("SettingsButton")->GetComponent<cd::Button>()->Click();
     for (Size size : {Size{1280, 720}, Size{800, 480}}) {
       SCOPED_TRACE(std::string("level scene ") + level + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
       cd::Screen::SetSize(size.width, size.height);
       world->Step(2);
       cd::Scene& scene = world->scene();
-      const cd::GameObject* panel = scene.FindActiveByName("Settings");
+      const cd::GameObject* panel = scene.FindActiveByName("SettingsMenu");
       ASSERT_NE(panel, nullptr);
       ASSERT_NE(scene.FindActiveByName("GhostSwitch"), nullptr);
       std::vector<cd::Button*> buttons = scene.FindAll<cd::Button>();

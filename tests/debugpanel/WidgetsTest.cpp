@@ -1,9 +1,14 @@
-// The debug panel's frame: the floating widget's place and tap, the toggles
-// that switch widget kinds, the HUD's entry button and safe-area fitting.
+// The debug panel's frame: developer mode and what it shows, the floating
+// widget's place and tap, the toggles that switch widget kinds, the HUD's entry
+// button and safe-area fitting.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "debugpanel/DebugPanelButton.h"
+#include "debugpanel/DeveloperMode.h"
+#include "debugpanel/DeveloperTools.h"
 #include "debugpanel/EnableDebugPanelWidget.h"
 #include "debugpanel/PanelWidget.h"
 #include "debugpanel/SafeArea.h"
@@ -21,6 +26,75 @@ namespace {
 using cd::GameObject;
 using cd::Vector2;
 using DebugPanel::WidgetType;
+
+class DeveloperToolsTest : public cd::test::DebugPanelWorld {
+ protected:
+  // Two developer objects, authored switched off as the level scenes have them.
+  DebugPanel::DeveloperTools* MakeTools() {
+    for (const char* name : {"LevelJumps", "DebugWidget"}) {
+      GameObject* go = world.Create(name);
+      go->SetActive(false);
+      shown.push_back(go);
+    }
+    auto* tools = world.Create("Buttons")->AddComponent<DebugPanel::DeveloperTools>();
+    for (GameObject* go : shown) tools->objects.push_back(cd::Ref<GameObject>(go));
+    return tools;
+  }
+  bool Shown() const {
+    bool all = true, none = true;
+    for (GameObject* go : shown) (go->activeSelf() ? none : all) = false;
+    EXPECT_TRUE(all || none) << "the developer objects go together";
+    return all;
+  }
+  std::vector<GameObject*> shown;
+};
+
+TEST_F(DeveloperToolsTest, APlayersRunShowsNoneTheToggleAndTheConsoleBringThemOut) {
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console ? "through the console" : "through the HUD toggle");
+    DeveloperMode::Set(false);
+    shown.clear();
+    auto* tools = MakeTools();
+    world.Step(2);
+    EXPECT_FALSE(Shown());
+    if (console) {
+      cd::Console::Open(cd::ConsoleTab::Log, true);  // no entry code set: it opens at once
+    } else {
+      tools->Toggle();
+    }
+    world.Step();
+    EXPECT_TRUE(DeveloperMode::On());
+    EXPECT_TRUE(Shown());
+    cd::Console::Close();
+    tools->Toggle();
+    world.Step();
+    EXPECT_FALSE(Shown()) << "the toggle puts them away again";
+    cd::Destroy(tools->gameObject());
+  }
+}
+
+TEST_F(DeveloperToolsTest, ALockedConsoleLeavesThemAwayAndTheCodeBringsThemOut) {
+  DeveloperMode::Set(false);
+  cd::Console::SetEntryCode("4711");
+  MakeTools();
+  world.Step();
+  cd::Console::Open(cd::ConsoleTab::Log, true);
+  world.Step(2);
+  EXPECT_TRUE(cd::Console::IsLocked());
+  EXPECT_FALSE(Shown());
+  ASSERT_TRUE(cd::Console::SubmitEntryCode("4711"));
+  world.Step();
+  EXPECT_TRUE(Shown());
+  cd::Console::Close();
+  cd::Console::SetEntryCode("");
+}
+
+TEST_F(DeveloperToolsTest, DeveloperModeOnAtStartShowsThemFromTheFirstFrame) {
+  DeveloperMode::Set(true);
+  MakeTools();
+  world.Step();
+  EXPECT_TRUE(Shown());
+}
 
 class PanelWidgetTest : public cd::test::DebugPanelWorld {
  protected:
