@@ -17,6 +17,7 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "tests/debugpanel/DebugPanelWorld.h"
@@ -134,7 +135,7 @@ TEST_F(PanelWidgetTest, IsPlacedFromTheStoreOrAtItsDefault) {
     Vector2 expected;
   } cases[] = {
       {"nothing stored", false, false, {150, 90}},
-      {"x stored without y", true, false, {400, 0}},
+      {"x stored without y: y 0, half off the screen, comes up", true, false, {400, 60}},
       {"both stored", true, true, {400, 300}},
   };
   for (const Case& c : cases) {
@@ -164,6 +165,37 @@ TEST_F(PanelWidgetTest, ADragMovesItAndTheDroppedPlaceOutlivesARestart) {
   auto* next = MakeWidget();
   next->gameObject()->SetActive(true);
   EXPECT_EQ(Placed(*next), Vector2(500, 260));
+}
+
+TEST_F(PanelWidgetTest, ASteeringDragThatStartsOnTheRoadPassesOverItAndLeavesItWhereItIs) {
+  auto* widget = MakeWidget();
+  widget->gameObject()->SetActive(true);
+  Press({640, 400});
+  for (Vector2 at : {Vector2(400, 300), Vector2(150, 90), Vector2(120, 80), Vector2(300, 200)}) MoveTo(at);
+  Release({300, 200});
+  EXPECT_EQ(Placed(*widget), Vector2(150, 90));
+  EXPECT_FALSE(cd::Settings::HasKey("DebugWidgetPositionX")) << "nothing dropped, nothing stored";
+  EXPECT_FALSE(cd::Console::IsOpen());
+}
+
+TEST_F(PanelWidgetTest, IsKeptWholeOnTheScreenWhenLoadedDraggedAndWhenTheScreenShrinks) {
+  cd::Settings::SetFloat("DebugWidgetPositionX", 5000);  // dropped in a far bigger window
+  cd::Settings::SetFloat("DebugWidgetPositionY", -300);
+  auto* widget = MakeWidget();
+  widget->gameObject()->SetActive(true);
+  EXPECT_EQ(Placed(*widget), Vector2(1180, 60)) << "the panel is 200 x 120, its pivot in the middle";
+
+  Press({1180, 60});
+  MoveTo({1200, 80});
+  MoveTo({1400, 900});
+  Release({1400, 900});
+  EXPECT_EQ(Placed(*widget), Vector2(1180, 660));
+  EXPECT_FLOAT_EQ(cd::Settings::GetFloat("DebugWidgetPositionY"), 660) << "the place kept is the one shown";
+
+  cd::Screen::SetSize(800, 480);
+  world.Step();
+  EXPECT_EQ(Placed(*widget), Vector2(700, 420));
+  cd::Screen::SetSize(1280, 720);
 }
 
 TEST_F(PanelWidgetTest, ATapOpensTheConsoleAtItsTab) {
