@@ -491,15 +491,21 @@ def rect(ids, name, amin, amax, pos, size, comps=None, children=None, pivot=None
     return o
 
 
+OUTLINE = [0.0, 0.0, 0.0, 0.9]
+
+
 def label(ids, name, text, size, font, colour="#FFFFFF", amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), align="Center",
-          extra=None):
+          extra=None, outline=True):
+    # A free label gets a dark rim, so it reads on the sky, the banner and the road alike; a button's caption
+    # sits on the button's own dark face.
     text_id = ids()
     # A LevelButton among the extras shows this label's own text.
     for e in extra or []:
         if e.get("type") == "LevelButton":
             e["text"] = text_id
     return rect(ids, name, amin, amax, pos, size,
-                [{"type": "Text", "id": text_id, "text": text, "fontSize": font, "color": colour, "alignment": align}]
+                [dict({"type": "Text", "id": text_id, "text": text, "fontSize": font, "color": colour, "alignment": align},
+                      **({"outline": OUTLINE} if outline else {}))]
                 + (extra or []))
 
 
@@ -512,7 +518,7 @@ def button(ids, name, caption, target, component, method, argument=None, amin=(0
         b["id"] = button_id
     return rect(ids, name, amin, amin, pos, size,
                 [{"type": "Image", "color": colour, "cornerRadius": 10}, b],
-                [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1))])
+                [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1), outline=False)])
 
 
 PANEL_COLOUR = [0.05, 0.07, 0.12, 0.7]
@@ -541,9 +547,10 @@ THEME_SKIES = ("#41EEFF", "#FDB2C3", "#B860FD")
 def hud_readout(ids, name, text, pos, obj_id=None):
     # A label that the HUD toggle shows and hides with the buttons. Its inert
     # button is only the handle the registry and the toggle know it by: it
-    # answers no press.
-    o = backed(label(ids, name, text, (110, 44), 22, amin=(0, 1), amax=(0, 1), pos=pos,
-                     extra=[{"type": "Button", "interactable": False}]))
+    # answers no press. The label and its backing sit on a child, out of the
+    # fading that an inert button's own face gets.
+    value = backed(label(ids, "Value", text, (0, 0), 22, amin=(0, 0), amax=(1, 1)))
+    o = rect(ids, name, (0, 1), (0, 1), pos, (110, 44), [{"type": "Button", "interactable": False}], [value])
     if obj_id:
         o["id"] = obj_id
     return o
@@ -572,7 +579,7 @@ def debug_widget(kind):
     ids = Ids()
     root, panel = ids(), ids()
     if kind == "Base":
-        size, default = (280, 214), (160, 137)
+        size, default = (280, 214), (160, 150)
         texts = {k: ids() for k in ("fps", "memory", "warnings", "errors", "version", "purchases")}
 
         def readout(key, name, text, pos, comps, size=(250, 26), font=18, colour="#FFFFFF", align="Left"):
@@ -648,7 +655,7 @@ def debug_panel_hud(ids):
                   label(ids, "Caption", caption, (70, 30), 18, pos=(10, 0))])
         t["children"][0]["id"] = mark
         toggles.append((toggle_id, t))
-    o = rect(ids, "DebugPanel", (0, 1), (0, 1), (70, -310), (110, 96),
+    o = rect(ids, "DebugPanel", (0, 1), (0, 1), (70, -226), (110, 96),
              [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 10},
               {"type": "ToggleGroup", "id": group, "allowSwitchOff": True},
               {"type": "SelectWidgetByToggleGroup", "_toggles": [i for i, _ in toggles]},
@@ -764,7 +771,7 @@ def build_scene(scene_name, layouts, seed):
               label(ids, "Hint", "drag left and right to steer", (700, 40), 26, "#DDE6FF", pos=(0, -30))]),
         backed(label(ids, "LevelLabel", "Level 1", (300, 50), 34, amin=(0.5, 1), amax=(0.5, 1), pos=(0, -40),
                      extra=[{"type": "LevelButton"}])),
-        label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5)),
+        label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5), outline=False),
         hud_readout(ids, "JumpXButton", "JumpX 0", pos=(70, -40), obj_id=I["jumpX"]),
         hud_readout(ids, "TurboButton", "TURBO", pos=(70, -92)),
         button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -146), size=(110, 48)),
@@ -1204,7 +1211,7 @@ def water_stretch(ids, track, seg, dist, length):
 
 def turbo_label(ids):
     # The pads switch the label component on and off; its object stays active.
-    o = label(ids, "TurboMenu", "", (300, 40), 30, "#FFB020", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -95))
+    o = label(ids, "TurboMenu", "", (200, 40), 30, "#FFB020", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -95))
     o["components"][1]["enabled"] = False
     return o
 
