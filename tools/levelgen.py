@@ -530,6 +530,24 @@ def backed(o, colour=(0.02, 0.03, 0.08, 0.55)):
     return o
 
 
+def you_marker(ids, hero_id):
+    """"YOU" over the hero's head until the race is a few seconds old; YouMarker places it."""
+    o = label(ids, "YouMarker", "YOU", (120, 40), 30, "#FFD23F", amin=(0, 0), amax=(0, 0),
+              extra=[{"type": "YouMarker", "target": hero_id}])
+    o["components"][0]["pivot"] = vec(0.5, 0)
+    return o
+
+
+def blob_shadow(ids, name, body=None, radius=0.5):
+    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent)."""
+    shadow = {"type": "BlobShadow", "radius": radius}
+    if body is not None:
+        shadow["body"] = body
+    return {"id": ids(), "name": name, "scale": vec(2 * radius, 0.01, 2 * radius),
+            "components": [{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/Shadow.yaml"]},
+                           shadow]}
+
+
 def theme_button(ids, n, buttons_id, pos):
     """A colour theme's swatch, ringed in white so that a swatch as bright as the sky behind it still shows."""
     colour = THEME_SKIES[n - 1]
@@ -769,6 +787,7 @@ def build_scene(scene_name, layouts, seed):
               {"type": "Button", "target": B, "component": "Buttons", "method": "StartTheGame"}],
              [label(ids, "Title", "TAP TO PLAY", (700, 90), 64, pos=(0, 40)),
               label(ids, "Hint", "drag left and right to steer", (700, 40), 26, "#DDE6FF", pos=(0, -30))]),
+        you_marker(ids, I["hero"]),
         backed(label(ids, "LevelLabel", "Level 1", (300, 50), 34, amin=(0.5, 1), amax=(0.5, 1), pos=(0, -40),
                      extra=[{"type": "LevelButton"}])),
         label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5), outline=False),
@@ -776,7 +795,7 @@ def build_scene(scene_name, layouts, seed):
         hud_readout(ids, "TurboButton", "TURBO", pos=(70, -92)),
         button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -146), size=(110, 48)),
     ]
-    for o in hud_children[3:]:
+    for o in hud_children[4:]:
         o["active"] = False
     settings_texts = {k: ids() for k in ("level", "cam", "sensa")}
     S = I["settings"]
@@ -985,6 +1004,9 @@ def build_sample_scene():
                                      "Hips/Spine/Chest/LeftUpperArm/LeftUpperArmMesh",
                                      "Hips/Spine/Chest/RightUpperArm/RightUpperArmMesh")]},
         ]})
+    # Shadows under the two runners and the flying ball, top-level: the ball is scaled.
+    objects += [blob_shadow(ids, "PlayerShadow", I["player"]), blob_shadow(ids, "OpponentShadow", I["enemy"]),
+                blob_shadow(ids, "BallShadow", I["ball"], radius=0.3)]
     objects.append({"id": I["cam"], "name": "Main Camera", "tag": "MainCamera",
                     "position": vec(PROTO_HERO_X, 3.5, -6), "rotation": vec(12, 0, 0),
                     "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 400, "background": "#41EEFF"},
@@ -1235,6 +1257,9 @@ def write_track_assets():
     emit(doc, 0, out)
     with open(os.path.join(ROOT, "prefabs", "WaterSplash.yaml"), "w") as f:
         f.write("\n".join(out) + "\n")
+    with open(os.path.join(ROOT, "materials", "Shadow.yaml"), "w") as f:
+        f.write("# The blob shadow under runners (written by tools/levelgen.py): black, see-through.\n"
+                "color: \"#000000\"\nshader: fading\nfloats:\n  _Opaque: 0.35\n")
     with open(os.path.join(ROOT, "materials", "Water.yaml"), "w") as f:
         f.write("# Water across the road (written by tools/levelgen.py).\ncolor: \"#2F8FE0\"\nshader: lit\n")
 

@@ -15,6 +15,7 @@
 #include "gamestate/GameAssets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -202,6 +203,32 @@ TEST(HudLayout, EveryLabelReadsAtFourAndAHalfToOneOnAnyBackground) {
       EXPECT_GE(worst, 4.5f);
     }
   }
+}
+
+// "YOU" stands over the hero's head from the first frame of the level,
+// through the wait for the tap and the race's first seconds, then goes.
+TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
+  auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
+  world->engine().scenes().LoadBuildList();
+  world->engine().scenes().LoadNow("Boot");
+  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
+  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  world->Step(3);
+  const cd::RectTransform* marker = Named(world->scene(), "YouMarker", "");
+  ASSERT_NE(marker, nullptr);
+  const cd::Text* label = marker->gameObject()->GetComponent<cd::Text>();
+  EXPECT_TRUE(label->enabled()) << "shown while the level waits for its tap";
+  const cd::Vector3 head =
+      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * 2.3f);
+  EXPECT_NEAR(marker->screenPosition().x, head.x, 1.0f);
+  EXPECT_NEAR(marker->screenPosition().y, head.y, 1.0f);
+  EXPECT_GT(marker->rect().y, head.y - 1.0f) << "above the head, not on it";
+
+  world->scene().FindActiveByName("TapToPlay")->GetComponent<cd::Button>()->Click();
+  world->StepSeconds(2.0f);
+  EXPECT_TRUE(label->enabled()) << "still there two seconds into the race";
+  world->StepSeconds(1.0f);
+  EXPECT_FALSE(label->enabled());
 }
 
 }  // namespace
