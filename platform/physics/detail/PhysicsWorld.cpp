@@ -86,8 +86,11 @@ void PhysicsWorld::Impl::RebuildIfEmpty() {
 
 void PhysicsWorld::Impl::Step(float dt) {
   SyncBodies();
+  CheckBodiesSynced();
   SyncColliders(movers);
+  CheckSynced(movers);
   SyncMovedStatics();
+  CheckSynced(statics);
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
   world->stepSimulation(dt, 0, dt);

@@ -136,7 +136,17 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
 
 void PhysicsWorld::Impl::SyncMoving() {
   SyncBodies();
+  CheckBodiesSynced();
   SyncColliders(movers);
+  CheckSynced(movers);
+}
+
+void PhysicsWorld::Impl::CheckBodiesSyncedNow() const {
+  for (const auto& b : bodies) CD_ASSERT(BodyVersion(*b) == b->seen, "a body has followed its objects");
+}
+
+void PhysicsWorld::Impl::CheckSyncedNow(const std::vector<Tracked>& list) const {
+  for (const Tracked& t : list) CD_ASSERT(ChainVersion(t.go) == t.seen, "a collider has followed its object");
 }
 
 void PhysicsWorld::Impl::WriteBack() {
