@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -18,6 +17,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Quoted.h"
 #include "platform/core/Settings.h"
@@ -578,8 +578,6 @@ bool Reader::Run(std::string_view text, std::string& reason) {
   return true;
 }
 
-std::atomic<unsigned> g_tempCounter{0};
-
 }  // namespace
 
 // Reasons quote the file's own words, and a quoted text may hold any byte.
@@ -673,14 +671,8 @@ std::optional<RaceRecording> Read(const std::string& path, std::string& reason, 
 }
 
 bool Write(const RaceRecording& recording, const std::string& path, std::string& reason) {
-  namespace fs = std::filesystem;
-  const std::string text = Format(recording);
-  fs::path target(path);
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(g_tempCounter++)))
-                         .string();
-  return ReplaceFile(path, temp, text, 0644, reason) != ReplaceResult::Failed;
+  return ReplaceFile(path, DataFolder::TempPath(path), Format(recording), DataFolder::kFileMode, reason) !=
+         ReplaceResult::Failed;
 }
 
 // The settings store's file: its header line, one "TYPE "KEY" VALUE" line an
