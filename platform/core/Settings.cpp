@@ -332,7 +332,9 @@ void Store(std::string_view key, T value, FloatBetter better = nullptr) {
   } else {
     it->second = value;
   }
-  Changed(key, Change{Value(std::move(value)), better});
+  // Made in place: g++ 12 at -O2 with the sanitizers takes a temporary Value
+  // moved into the optional for one whose text it may read uninitialised.
+  Changed(key, Change{std::optional<Value>(std::in_place, std::in_place_type<T>, std::move(value)), better});
 }
 
 // This game's changes onto the entries of the file as it is now: a key it
