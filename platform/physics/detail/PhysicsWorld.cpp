@@ -71,6 +71,7 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
   movedStatics.reserve(kPairs);
+  staleBounds.reserve(kPairs);
   collision.contacts.reserve(kPairs * kContactsPerPair);
 }
 
@@ -85,8 +86,7 @@ void PhysicsWorld::Impl::RebuildIfEmpty() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  SyncBodies();
-  SyncColliders(movers);
+  SyncMoving();
   SyncMovedStatics();
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
