@@ -76,7 +76,9 @@ BENCHMARK(BM_Level1Race)->ArgName("trace")->Arg(0)->Arg(1)->Iterations(3)->Unit(
 
 // The level scene alone, from its file to a scene ready for its first frame
 // (the prefabs and assets it names are loaded too: nothing is cached between
-// iterations, as nothing is when the game starts).
+// iterations, as nothing is when the game starts). As in the game, the boot
+// scene comes first, untimed: it makes the game state the level's
+// components read as they are switched on.
 void BM_LoadSimpleSceneGD(benchmark::State& state) {
   cd::Log::SetEchoToStderr(false);
   for (auto _ : state) {
@@ -84,6 +86,7 @@ void BM_LoadSimpleSceneGD(benchmark::State& state) {
     auto engine = std::make_unique<cd::Engine>(std::string(CITYDASH_SOURCE_DIR) + "/assets");
     cd::SceneLoader::Install();
     engine->scenes().LoadBuildList();
+    engine->scenes().LoadNow(engine->scenes().buildList().front());
     state.ResumeTiming();
     engine->scenes().LoadNow("SimpleSceneGD");
     benchmark::DoNotOptimize(engine->scenes().active());
