@@ -272,7 +272,8 @@ void Load() {
   }
   Values values;
   if (auto bad = Parse(text, values)) {
-    std::string where = path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason;
+    std::string where =
+        Printable(path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason);
     std::optional<std::string> aside = SetAside(path);
     const int asideError = errno;
     if (aside) {
