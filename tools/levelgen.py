@@ -849,6 +849,7 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
                                      size=(260, 70), font=30)],
                              active=False))
+    hud_children.append(ending_panel(ids, hud_children[-1]))
     debug_panel = debug_panel_hud(ids)
     debug_panel["active"] = False
     hud_children.append(debug_panel)
@@ -893,6 +894,22 @@ def build_scene(scene_name, layouts, seed):
     ghost_switch(ids, by_name, B)
     fit_settings_panel(by_name)
     return {"scene": scene_name, "objects": objects}
+
+
+def ending_panel(ids, win_panel):
+    """After the last level: the total race time, and a button back to level 1 (through the result panel's
+    handler, which fills the total in)."""
+    total = label(ids, "TotalTime", "", (600, 50), 36, "#FFD23F", pos=(0, 0))
+    panel = rect(ids, "EndingPanel", (0, 0), (1, 1), (0, 0), (0, 0),
+                 [{"type": "Image", "color": [0.02, 0.03, 0.08, 0.75]}],
+                 [label(ids, "Title", "ALL LEVELS DONE", (700, 90), 60, pos=(0, 80)), total,
+                  button(ids, "PlayAgain", "PLAY AGAIN", win_panel["id"], "winPannel", "Win", pos=(0, -80),
+                         size=(260, 70), font=30)],
+                 active=False)
+    handler = win_panel["components"][2]
+    handler["ending"] = panel["id"]
+    handler["total"] = total["components"][1]["id"]
+    return panel
 
 
 def best_time_label(ids, finish_component):
@@ -1015,10 +1032,13 @@ def build_sample_scene():
                     "components": [{"type": "CameraRig", "kind": "Follow", "priority": 10, "follow": I["player"],
                                     "lookAt": I["camLook"], "offset": [0, 3.5, -6], "damping": 6,
                                     "fieldOfView": 60}]})
+    # The wall-jump controller runs along the camera's view, so the cinematic
+    # rig too stays straight behind it (higher and farther) and does not sway:
+    # a rig off to one side, or swinging, would steer the runner off the track.
     objects.append({"id": I["rig2"], "name": "SecondCamRig", "active": False,
                     "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["player"],
-                                    "lookAt": I["camLook"], "offset": [3, 5, -9], "damping": 3,
-                                    "fieldOfView": 52}]})
+                                    "lookAt": I["camLook"], "offset": [0, 5.5, -10], "damping": 3,
+                                    "orbitDegrees": 0, "fieldOfView": 52}]})
     hud = [
         label(ids, "Hint", "drag: shift the runner   R / Q: turn   Space or JUMP: jump   A / D: slide the red block",
               (1100, 34), 20, "#DDE6FF", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -28)),
