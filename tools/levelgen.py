@@ -993,6 +993,7 @@ def build_sample_scene():
              "stepOffset": 0.3, "skinWidth": 0.02},
             # Nothing in the controller sets an animator trigger: the mannequin just runs.
             {"type": "Animator", "controller": "animators/Runner.yaml", "startState": "Run"},
+            {"type": "Footsteps"},
             {"type": "PlayerMove", "id": I["move"], "parabola": I["flight"], "hero": I["model"],
              "target": I["target"], "speed": 100, "from": [0, 0, 0], "right": [0, 35, 0], "left": [0, -35, 0],
              "movementSpeed": 10, "rayPoint": I["rayPoint"], "jumpSpeed": 8, "gravity": 20},
@@ -1010,6 +1011,7 @@ def build_sample_scene():
             {"type": "Rigidbody", "mass": 1, "freezeRotation": True},
             {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.2},
             {"type": "Animator", "id": I["enemyAnim"], "controller": "animators/Runner.yaml"},
+            {"type": "Footsteps"},
             {"type": "Enemy", "upSpeed": 1.2, "anima": I["enemyAnim"], "ray": I["enemyRay"]},
         ],
         "children": [
