@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
 
 namespace cd::app {
 namespace fs = std::filesystem;
