@@ -6,11 +6,13 @@
 
 #include "app/AdsSetup.h"
 #include "app/Autopilot.h"
+#include "app/Checker.h"
 #include "app/DataPaths.h"
 #include "app/HotReload.h"
 #include "app/RaceReport.h"
 #include "app/ReplayCommand.h"
 #include "app/SessionRecorder.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -21,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
@@ -38,15 +41,16 @@
 namespace cd::app {
 namespace {
 
-// Headless runs without a frame count stop after this much game time at the
-// latest, so a stuck run still ends.
+// Headless runs without a frame count stop after this many frames at the
+// latest (ten minutes at the default frame time), so a stuck run still ends,
+// and ends as a failure when no race result appeared.
 constexpr long long kHeadlessFrameCap = 60LL * 60 * 10;
 // A windowed frame longer than this (a debugger stop, a dragged window) is
 // counted as this long, so the game does not leap.
 constexpr float kMaxWindowedDt = 0.1f;
 
 int Fail(const std::string& reason, int status = 2) {
-  std::fprintf(stderr, "citydash: %s\n", reason.c_str());
+  std::fprintf(stderr, "citydash: %s\n", Printable(reason).c_str());
   return status;
 }
 
@@ -86,6 +90,8 @@ class Session {
     // First the engine: the log, the trace and the screen are its own.
     Engine engine(o_.assetsDir);
     Log::SetEchoToStderr(!o_.quiet);
+    Log::SetEchoDebug(o_.verbose);
+    if (o_.dev) DeveloperMode::Set(true);
     if (record_)
       Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {
@@ -107,6 +113,7 @@ class Session {
     } catch (const EngineError& e) {
       return Fail(e.what());
     }
+    if (std::string problem = BuildListProblem(engine.scenes().buildList()); !problem.empty()) return Fail(problem);
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
     // Normal runs are recorded; batch races, benchmarks and replays are not.
     if (!record_ && !o_.replay && o_.benchFrames == 0) {
@@ -272,7 +279,23 @@ class Session {
       // After the race report has seen the frame: it knows the tap and the result.
       if (record_) NoteFrame(cost);
     }
+    if (o_.frames < 0 && o_.benchFrames == 0 && !engine.quitRequested() && !report_.finished()) {
+      return StuckRun(engine);
+    }
     return Finish(engine);
+  }
+
+  // The frame cap ended a run that never showed a race result: a failure,
+  // never a quiet exit 0 that a batch of races would count as fine.
+  int StuckRun(Engine& engine) {
+    const std::string reason = "no race result after " + std::to_string(kHeadlessFrameCap) +
+                               " frames (the most a run without --frames goes on for)";
+    Finish(engine);
+    if (record_) {
+      if (record_->firstError.empty() || record_->firstError == engine.exitReason()) record_->firstError = reason;
+      return 1;
+    }
+    return Fail(reason, 1);
   }
 
   int RunWindowed(Engine& engine) {

@@ -30,8 +30,13 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
-                          std::string& reason) {
+namespace {
+
+enum class Existing { Replace, Keep };
+
+ReplaceResult Put(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
+                  std::string& reason, Existing existing, bool& taken) {
+  taken = false;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) {
     reason = "cannot create '" + temp + "' (" + std::strerror(errno) + ")";
@@ -40,13 +45,22 @@ ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std:
   bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
   int error = errno;
   ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    if (ok) error = errno;
-    ::unlink(temp.c_str());
+  if (ok) {
+    // link() refuses a name that exists, where rename() would replace it.
+    const int put =
+        existing == Existing::Replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str());
+    if (put != 0) {
+      ok = false;
+      error = errno;
+      taken = existing == Existing::Keep && error == EEXIST;
+    }
+  }
+  if (!ok || existing == Existing::Keep) ::unlink(temp.c_str());
+  if (!ok) {
     reason = "writing '" + path + "' failed (" + std::strerror(error) + ")";
     return ReplaceResult::Failed;
   }
-  // The rename is durable only once the folder's entry is on disk too.
+  // The new name is durable only once the folder's entry is on disk too.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   const std::string shown = folder.empty() ? "." : folder.string();
   if (!SyncFolder(shown)) {
@@ -54,6 +68,19 @@ ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std:
     return ReplaceResult::FolderNotFlushed;
   }
   return ReplaceResult::Done;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
+                          std::string& reason) {
+  bool taken = false;
+  return Put(path, temp, data, mode, reason, Existing::Replace, taken);
+}
+
+ReplaceResult CreateNewFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
+                            std::string& reason, bool& taken) {
+  return Put(path, temp, data, mode, reason, Existing::Keep, taken);
 }
 
 }  // namespace cd

@@ -70,16 +70,19 @@ class InputSystem final : public EngineSystem {
 
   int order() const override { return 100; }
 
+  static constexpr int kPushedSource = 0;
+
   void PollInput() override {
     BeginFrame();
     const TimeState& t = Engine::Get().time();
     frameEvents_.clear();
     frameEvents_.insert(frameEvents_.end(), pushed_.begin(), pushed_.end());
     pushed_.clear();
-    for (auto& source : sources_) source->Poll(t.frameCount, t.unscaledTime, frameEvents_);
-    for (const InputEvent& e : frameEvents_) {
-      if (recorder_) recorder_(t.frameCount, e);
-      Apply(e);
+    TakeFrom(kPushedSource, t.frameCount);
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      frameEvents_.clear();
+      sources_[i]->Poll(t.frameCount, t.unscaledTime, frameEvents_);
+      TakeFrom(static_cast<int>(i) + 1, t.frameCount);
     }
   }
 
@@ -128,6 +131,25 @@ class InputSystem final : public EngineSystem {
       if (s.touch.fingerId == finger && !Finished(s.touch.phase) && !s.endPending) return &s;
     }
     return nullptr;
+  }
+
+  // The mouse is one pointer, and each source (the window, a script, the
+  // autopilot) has a mouse of its own: while one holds a button down, the
+  // others' mouse events are dropped, so that a window's mouse cannot release
+  // or move the autopilot's press. Dropped before the recorder hears them, so
+  // that a recording replays what the run applied.
+  void TakeFrom(int source, long long frame) {
+    for (const InputEvent& e : frameEvents_) {
+      const bool mouse = e.kind == InputEventKind::PointerDown || e.kind == InputEventKind::PointerUp ||
+                         e.kind == InputEventKind::PointerMove;
+      if (mouse && mouseOwner_ >= 0 && mouseOwner_ != source) continue;
+      if (recorder_) recorder_(frame, e);
+      Apply(e);
+      if (!mouse) continue;
+      const bool anyHeld =
+          std::any_of(state_.mouse.begin(), state_.mouse.end(), [](const ButtonState& b) { return b.held; });
+      mouseOwner_ = anyHeld ? source : -1;
+    }
   }
 
   void Apply(const InputEvent& e) {
@@ -186,6 +208,9 @@ class InputSystem final : public EngineSystem {
   std::vector<std::unique_ptr<InputSource>> sources_;
   std::function<void(long long, const InputEvent&)> recorder_;
   bool ignorePushed_ = false;
+  // The source whose mouse holds a button (kPushedSource or 1 + its index
+  // in sources_), -1 while no button is held.
+  int mouseOwner_ = -1;
   std::vector<std::string> warnedNames_;
 };
 

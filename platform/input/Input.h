@@ -169,6 +169,12 @@ inline Vector2 PointerPosition() {
   const detail::State& s = detail::Current();
   return s.touchCount() > 0 ? s.touches[0].touch.position : s.mousePosition;
 }
+/// Which pointer the primary one is: the first touch's finger id, or -1 for
+/// the mouse. A press and its release by different pointers are no click.
+inline int PointerId() {
+  const detail::State& s = detail::Current();
+  return s.touchCount() > 0 ? s.touches[0].touch.fingerId : -1;
+}
 
 }  // namespace Input
 }  // namespace cd

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "tests/support/TempAssets.h"
@@ -36,11 +39,13 @@ TEST(ReplayFolder, KeepsTheLastRacesAndNothingElseGoes) {
   fs::create_directories(folder + "/race-19990101-000000-001.cdreplay");  // a folder with our name
   auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 40);
   std::string reason;
-  ASSERT_TRUE(SaveRace(Small(1), data.dir(), true, reason, start)) << reason;
+  ASSERT_EQ(SaveRace(Small(1), data.dir(), true, reason, start), SaveResult::Saved) << reason;
   for (int i = 1; i <= kKeptRaces + 1; ++i)
-    ASSERT_TRUE(SaveRace(Small(2), data.dir(), false, reason, start + std::chrono::seconds(i))) << reason;
+    ASSERT_EQ(SaveRace(Small(2), data.dir(), false, reason, start + std::chrono::seconds(i)), SaveResult::Saved)
+        << reason;
   // Two in the same millisecond both stay.
-  ASSERT_TRUE(SaveRace(Small(3), data.dir(), false, reason, start + std::chrono::seconds(kKeptRaces + 1)));
+  ASSERT_EQ(SaveRace(Small(3), data.dir(), false, reason, start + std::chrono::seconds(kKeptRaces + 1)),
+            SaveResult::Saved);
 
   std::set<std::string> names = Names(folder);
   std::vector<std::string> races;
@@ -56,6 +61,62 @@ TEST(ReplayFolder, KeepsTheLastRacesAndNothingElseGoes) {
   std::string bestReason;
   EXPECT_TRUE(Read(BestRecordingPath(data.dir(), 1), bestReason)) << bestReason;
   EXPECT_FALSE(fs::exists(BestRecordingPath(data.dir(), 2)));
+}
+
+RaceRecording Won(int level, double seconds) {
+  RaceRecording r = Small(level);
+  r.outcome = {"YOU WIN", seconds, level + 1};
+  return r;
+}
+
+// Another game on the folder may have kept a faster best run meanwhile: a
+// race that is a new best for its own game replaces only a slower one.
+TEST(ReplayFolder, TheBestRunIsReplacedOnlyByAFasterOne) {
+  test::TempAssets data;
+  const std::string best = BestRecordingPath(data.dir(), 1);
+  std::string reason;
+  auto keptSeconds = [&] {
+    std::optional<RaceRecording> kept = Read(best, reason);
+    return kept ? kept->outcome.raceSeconds : -1.0;
+  };
+  ASSERT_EQ(SaveRace(Won(1, 30.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  ASSERT_EQ(SaveRace(Won(1, 28.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  EXPECT_EQ(keptSeconds(), 28.0);
+  ASSERT_EQ(SaveRace(Won(1, 29.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  EXPECT_EQ(keptSeconds(), 28.0) << "the other game's faster run stays";
+  // Files of the player's own: 0600 in a 0700 folder.
+  EXPECT_EQ(fs::status(best).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(ReplayFolder(data.dir())).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The race file is written; only its copy as the best run fails: the message
+// must not say the race went unrecorded.
+TEST(ReplayFolder, ABestRunThatCannotBeWrittenLeavesTheRaceRecorded) {
+  test::TempAssets data;
+  fs::create_directories(BestRecordingPath(data.dir(), 1) + "/in-the-way");
+  std::string reason;
+  EXPECT_EQ(SaveRace(Won(1, 30.0), data.dir(), true, reason), SaveResult::BestNotKept);
+  EXPECT_NE(reason.find("best-level1.cdreplay"), std::string::npos) << reason;
+  std::size_t races = 0;
+  for (const std::string& name : Names(ReplayFolder(data.dir()))) races += IsRaceFileName(name) ? 1 : 0;
+  EXPECT_EQ(races, 1u);
+}
+
+// Temporary files of writers that died are swept; a live writer's, a fresh
+// one of a process still running, and names not of our pattern stay.
+TEST(ReplayFolder, StaleTemporaryFilesOfDeadWritersAreSwept) {
+  test::TempAssets data;
+  const std::string folder = ReplayFolder(data.dir());
+  const std::string mine = ".race-x.cdreplay.tmp-" + std::to_string(::getpid()) + "-7";
+  const std::vector<std::string> gone = {".race-x.cdreplay.tmp-999999999-0", ".best-level1.cdreplay.tmp-999999998-3"};
+  const std::vector<std::string> kept = {mine, "notes.tmp-1-2", ".race-x.cdreplay.tmp-12a-0", "race.tmp-999999999-0"};
+  for (const std::string& name : gone) data.Write("replays/" + name, "half");
+  for (const std::string& name : kept) data.Write("replays/" + name, "half");
+  std::string reason;
+  ASSERT_EQ(SaveRace(Small(1), data.dir(), false, reason), SaveResult::Saved) << reason;
+  std::set<std::string> names = Names(folder);
+  for (const std::string& name : gone) EXPECT_FALSE(names.contains(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(names.contains(name)) << name;
 }
 
 }  // namespace
