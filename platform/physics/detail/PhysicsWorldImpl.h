@@ -111,6 +111,20 @@ struct PhysicsWorld::Impl {
   // First, so that it outlives everything Bullet allocated from it. Each
   // entry point of the world opens its scope (HeapScope).
   BulletHeap heap;
+  // Bullet's world, but for the bounds it refreshes each step: Bullet looks
+  // at every collision object for the active ones, and ours that can be
+  // active are the bodies and the moving colliders (static ones sleep, and
+  // follow their objects through updateSingleAabb). It asks only those, in
+  // Bullet's own order, so a level's static colliders cost nothing there.
+  struct StepWorld : btDiscreteDynamicsWorld {
+    StepWorld(Impl& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl(owner) {}
+    void updateAabbs() override;
+    Impl& impl;
+  };
+  std::vector<btCollisionObject*> mayBeActive;  // reused by StepWorld::updateAabbs
+
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -118,6 +132,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   Filter filter;
 
+  // A scene was loaded: once its static colliders have settled into the
+  // broadphase's tree of unmoving proxies, that tree is rebuilt balanced.
+  bool balanceStatics = false;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   bool hitTriggers = true;
   std::uint32_t nextSerial = 1;
@@ -341,6 +358,9 @@ struct PhysicsWorld::Impl {
   void DeliverExitsOf(std::uint32_t serial);
 
   void Step(float dt);
+
+  /// Rebuilds the broadphase's tree of static colliders once after a load.
+  void BalanceStatics();
 
   // --- Queries ------------------------------------------------------------------------------
 
