@@ -29,7 +29,8 @@ PhysicsWorld::Impl::~Impl() {
     world->removeRigidBody(b->body.get());
     PhysicsWorld::Unbind(*b->owner);
   }
-  for (const Tracked& t : statics) t.go->UnwatchPlacement();
+  for (auto& b : bodies) b->owner->gameObject()->UnwatchPlacement();
+  for (auto& c : colliders) Unwatch(*c);
   for (auto& c : colliders) {
     if (c->object) world->removeCollisionObject(c->object.get());
     PhysicsWorld::Unbind(*c->owner);
@@ -70,6 +71,8 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   previous.reserve(kPairs);
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
+  movedSinceStep.reserve(kPairs);
+  staleBounds.reserve(kPairs);
   movedStatics.reserve(kPairs);
   staleBounds.reserve(kPairs);
   mayBeActive.reserve(kPairs);
@@ -153,6 +156,7 @@ void PhysicsWorld::SceneLoaded(Scene&) {
   const std::size_t most = impl_->statics.size() + impl_->movers.size();
   impl_->movedObjects.reserve(most);
   impl_->movedStatics.reserve(most);
+  impl_->movedSinceStep.reserve(most);
   // What a race adds to Bullet (pairs, algorithms, proxies) comes from blocks
   // freed by earlier frames, or from this reserve.
   impl_->heap.KeepHeadroom(Impl::kRaceHeadroom);
