@@ -117,6 +117,7 @@ void PhysicsWorld::Impl::RebuildIfEmpty() {
 void PhysicsWorld::Impl::Step(float dt) {
   SyncMoving();
   SyncMovedStatics();
+  CheckSynced(statics);
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
   world->stepSimulation(dt, 0, dt);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/BulletHeap.h"
@@ -337,6 +338,20 @@ struct PhysicsWorld::Impl {
   /// it. A ray cast defers the bodies' broadphase bounds (PlaceBody). Past a
   /// few bodies, only what sits under an object noted as moved is looked at.
   void SyncMoving(bool deferBounds = false);
+
+  /// Invariant, checked in builds with asserts (no code in release): right
+  /// after its sync, each body, and each collider of a list, has seen its
+  /// objects' current placement (the version it last followed is theirs). For
+  /// the static list this checks the placement watches: a static moved
+  /// without its watch noting it would fail here before the step.
+  void CheckBodiesSynced() const {
+    if constexpr (kChecksInvariants) CheckBodiesSyncedNow();
+  }
+  void CheckSynced(const std::vector<Tracked>& list) const {
+    if constexpr (kChecksInvariants) CheckSyncedNow(list);
+  }
+  void CheckBodiesSyncedNow() const;
+  void CheckSyncedNow(const std::vector<Tracked>& list) const;
 
   // --- After a step ---------------------------------------------------------------------
 

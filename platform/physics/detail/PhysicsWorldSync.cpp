@@ -188,8 +188,18 @@ void PhysicsWorld::Impl::SyncMoving(bool deferBounds) {
   const bool poll = Polled();
   if (!poll) TakeMoves();
   SyncBodies(deferBounds, poll);
+  CheckBodiesSynced();
   if (!deferBounds) UpdateStaleBounds();
   SyncColliders(movers, poll);
+  CheckSynced(movers);
+}
+
+void PhysicsWorld::Impl::CheckBodiesSyncedNow() const {
+  for (const auto& b : bodies) CD_ASSERT(BodyVersion(*b) == b->seen, "a body has followed its objects");
+}
+
+void PhysicsWorld::Impl::CheckSyncedNow(const std::vector<Tracked>& list) const {
+  for (const Tracked& t : list) CD_ASSERT(ChainVersion(t.go) == t.seen, "a collider has followed its object");
 }
 
 void PhysicsWorld::Impl::WriteBack() {
