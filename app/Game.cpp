@@ -12,6 +12,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayCommand.h"
 #include "app/SessionRecorder.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -89,6 +90,8 @@ class Session {
     // First the engine: the log, the trace and the screen are its own.
     Engine engine(o_.assetsDir);
     Log::SetEchoToStderr(!o_.quiet);
+    Log::SetEchoDebug(o_.verbose);
+    if (o_.dev) DeveloperMode::Set(true);
     if (record_)
       Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {

@@ -68,6 +68,18 @@ struct Ray {
   btVector3 direction;
   float length;
 };
+// The standard filter of a caster's own rays, on the Bullet side of every
+// comparison: the caster's body is passed over, as our layer passes over a
+// body whose every part holds the ray's start.
+struct ClosestNotMe : btCollisionWorld::ClosestRayResultCallback {
+  ClosestNotMe(const btCollisionObject* caster, const btVector3& from, const btVector3& to)
+      : ClosestRayResultCallback(from, to), me(caster) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != me && ClosestRayResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* me;
+};
+
 const Ray kRays[4] = {
     {{0, 0.5f, 0.3f}, {0, 0, 1}, 0.4f},
     {{0, 0.2f, 0}, {0, 0, 1}, 1.0f},
@@ -136,7 +148,8 @@ class LayerTrack {
     return hits;
   }
 
-  /// The same rays as bare rayTest calls on the Bullet world behind the layer.
+  /// The same rays as bare rayTest calls on the Bullet world behind the
+  /// layer, passing over the caster's body as the layer does.
   int CastBareRays(const Ray (&rays)[4]) {
     btDiscreteDynamicsWorld& bullet = *world_->impl().world;
     int hits = 0;
@@ -145,7 +158,7 @@ class LayerTrack {
       for (const Ray& ray : rays) {
         btVector3 from = p + ray.offset;
         btVector3 to = from + ray.direction * ray.length;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        ClosestNotMe cb(rb->internal()->body.get(), from, to);
         bullet.rayTest(from, to, cb);
         hits += cb.hasHit() ? 1 : 0;
       }
@@ -227,7 +240,7 @@ class BulletTrack {
       for (const Ray& ray : kRays) {
         btVector3 from = p + ray.offset;
         btVector3 to = from + ray.direction * ray.length;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        ClosestNotMe cb(body.get(), from, to);
         world_.rayTest(from, to, cb);
         hits += cb.hasHit() ? 1 : 0;
       }
@@ -286,10 +299,10 @@ template <class Track>
 void BM_TrackStep(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
   for (int i = 0; i < 50; ++i) track.Step();  // settle on the track first
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) track.Step();
   state.counters["allocsPerStep"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["runnerZ"] = track.runnerZ();
   state.SetLabel(std::to_string(state.range(0)) + " boxes");
 }
@@ -356,7 +369,7 @@ void BM_RaceStep(benchmark::State& state) {
     rigs.Animate();
     track.Step();
   }
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) {
     rigs.Animate();
     auto start = std::chrono::steady_clock::now();
@@ -364,7 +377,7 @@ void BM_RaceStep(benchmark::State& state) {
     state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
   }
   state.counters["allocsPerStep"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.SetLabel(std::to_string(state.range(0)) + " boxes, " + std::to_string(kRunners * kBones) + " bones");
 }
 
@@ -387,15 +400,15 @@ void BM_Raycast(benchmark::State& state) {
   long long allocations = 0;
   for (auto _ : state) {
     track.Advance();
-    long long before = cd::bench::AllocationCount();
+    long long before = cd::bench::HeapAllocationCount();
     auto start = std::chrono::steady_clock::now();
     hits += bare ? track.CastBareRays(kProbes) : track.CastRays(kProbes);
     state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
-    allocations += cd::bench::AllocationCount() - before;
+    allocations += cd::bench::HeapAllocationCount() - before;
   }
   state.counters["hitsPerStep"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.counters["allocsPerStep"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.SetLabel(bare ? "bare rayTest" : "Physics::Raycast");
+  state.SetLabel(bare ? "bare rayTest, caster skipped" : "Physics::Raycast");
 }
 BENCHMARK(BM_Raycast)
     ->ArgNames({"boxes", "bare"})
@@ -441,10 +454,10 @@ void BM_ControllerMove(benchmark::State& state) {
     cc->Move({0, -0.3f, 0});
   };
   for (int i = 0; i < 60; ++i) frame();
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) frame();
   state.counters["allocsPerFrame"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   const char* labels[] = {"open road", "kerbs", "against a wall"};
   state.SetLabel(labels[state.range(0)]);
 }

@@ -15,8 +15,6 @@
 namespace cd {
 namespace {
 
-thread_local Engine* g_current = nullptr;
-
 // Fixed steps forgive float rounding so that 1/50 s frames give one step each.
 constexpr double kStepSlack = 1e-6;
 
@@ -42,9 +40,8 @@ struct Engine::Watch {
 };
 
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
-  CD_ASSERT(!g_current, "one engine per thread");
-  g_current = this;
-  outerState_ = RunState::MakeCurrent(&state_);
+  CD_ASSERT(!Current(), "one engine per thread");
+  outerState_ = RunState::MakeCurrent(&state_, this);
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
   // The game's routines are small frames; a race runs up to a dozen at once.
@@ -72,16 +69,8 @@ Engine::~Engine() {
   // Last, with this engine still current: the pieces of the run (the trace's
   // file, the object table...) may use each other as they go.
   state_.Clear();
-  RunState::MakeCurrent(outerState_);
-  g_current = nullptr;
+  RunState::MakeCurrent(outerState_, nullptr);
 }
-
-Engine& Engine::Get() {
-  CD_ASSERT(g_current, "no engine exists");
-  return *g_current;
-}
-
-Engine* Engine::Current() { return g_current; }
 
 std::size_t Engine::NewSystemSlot() {
   static std::atomic<std::size_t> next{0};
@@ -201,7 +190,15 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float unscaledDeltaTime) {
-  TimeState& t = time_;
+#if CITYDASH_ASSERTS
+  CD_ASSERT(phase_ == Phase::kBetweenFrames, "Frame is not called from inside a frame");
+  // Between frames again however the frame ends (an error out of a hook included).
+  struct BackBetweenFrames {
+    Phase& phase;
+    ~BackBetweenFrames() { phase = Phase::kBetweenFrames; }
+  } backBetweenFrames{phase_};
+#endif
+  TimeState& t = state_.time();
   ++t.frameCount;
   Trace::SetFrame(t.frameCount);
   t.unscaledDeltaTime = std::max(0.0f, unscaledDeltaTime);
@@ -209,8 +206,10 @@ void Engine::Frame(float unscaledDeltaTime) {
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
 
+  Enter(Phase::kPollInput);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.PollInput(); });
 
+  Enter(Phase::kStarts);
   const float scaleBeforeStarts = t.timeScale;
   RunStarts();
   if (t.timeScale != scaleBeforeStarts) {
@@ -221,6 +220,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.time += t.deltaTime;
   }
 
+  Enter(Phase::kFixedSteps);
   t.accumulator += t.deltaTime;
   while (t.accumulator + kStepSlack >= t.fixedDeltaTime) {
     t.accumulator -= t.fixedDeltaTime;
@@ -236,30 +236,45 @@ void Engine::Frame(float unscaledDeltaTime) {
   }
   if (t.accumulator < 0) t.accumulator = 0;
 
+  Enter(Phase::kUpdate);
   ForEachLiveComponent(
       [](Component& c) {
         if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
       },
       GameObject::kUpdate);
+  Enter(Phase::kRoutines);
   routines_.ResumeFrame();
+  Enter(Phase::kTimers);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
+  Enter(Phase::kAnimators);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
+  Enter(Phase::kLateUpdate);
   ForEachLiveComponent(
       [](Component& c) {
         if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
       },
       GameObject::kLateUpdate);
+  Enter(Phase::kRender);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
+  Enter(Phase::kEndOfFrameRoutines);
   routines_.ResumeEndOfFrame();
 
+  Enter(Phase::kDestroys);
   if (destroyRequests_ > 0) {
     // Cleared first: a destroy asked for while sweeping waits for the next frame, as before.
     destroyRequests_ = 0;
     scenes_->persistent().Sweep();
     if (Scene* active = scenes_->active()) active->Sweep();
+    if constexpr (kChecksInvariants) detail::CheckTable(state_.objects());
   }
 
+  // Invariant: what the next frame walks holds no freed component.
+  scenes_->persistent().CheckFramedLists();
+  if (Scene* active = scenes_->active()) active->CheckFramedLists();
+
+  Enter(Phase::kSceneLoad);
   scenes_->ProcessRequests(t.frameCount);
+  Enter(Phase::kEndFrame);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.EndFrame(); });
   TraceWatched();
 }

@@ -3,7 +3,8 @@
 // (physics, rendering, input, timers, animation) and runs the frame loop.
 // An engine owns every piece of state of its run (see EngineLocal.h): two
 // engines on two threads run two independent races. At most one engine
-// exists per thread; Engine::Get() reaches the calling thread's engine.
+// exists per thread. A component reaches its own through Component::engine();
+// Engine::Get() reaches the calling thread's (RunState.h).
 //
 // Frame order:
 //   poll input; Start of components not yet started; fixed steps (each:
@@ -17,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
+#include "platform/core/TimeState.h"
 
 namespace cd {
 
@@ -60,12 +62,16 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   /// This thread's engine; asserts that one exists.
-  static Engine& Get();
+  static Engine& Get() {
+    Engine* e = RunState::CurrentEngine();
+    CD_ASSERT(e, "no engine exists");
+    return *e;
+  }
   /// This thread's engine, or nullptr.
-  static Engine* Current();
+  static Engine* Current() { return RunState::CurrentEngine(); }
 
   const std::string& assetsDir() const { return assetsDir_; }
-  TimeState& time() { return time_; }
+  TimeState& time() { return state_.time(); }
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -76,8 +82,36 @@ class Engine {
   template <class T>
   T* FindSystem() const;
 
-  /// Runs one frame of the given unscaled length in seconds.
+  /// Runs one frame of the given unscaled length in seconds. Not from inside
+  /// a frame (a callback or a service hook).
   void Frame(float unscaledDeltaTime);
+
+  /// The phases of a frame, in the order Frame enters them (docs/engine.md).
+  enum class Phase : std::uint8_t {
+    kBetweenFrames,
+    kPollInput,
+    kStarts,
+    kFixedSteps,  // each: FixedUpdate, the services' fixed step (physics, contacts)
+    kUpdate,
+    kRoutines,  // waiting for the next frame or for seconds
+    kTimers,    // the services' AfterUpdate
+    kAnimators,
+    kLateUpdate,
+    kRender,
+    kEndOfFrameRoutines,
+    kDestroys,
+    kSceneLoad,
+    kEndFrame,  // the services' EndFrame, the trace of watched objects
+  };
+  /// The phase running now; tracked only in builds with asserts (release
+  /// builds always answer kBetweenFrames).
+  Phase phase() const {
+#if CITYDASH_ASSERTS
+    return phase_;
+#else
+    return Phase::kBetweenFrames;
+#endif
+  }
 
   /// Raises OnApplicationPause(paused) on every live component.
   void ApplicationPause(bool paused);
@@ -111,12 +145,22 @@ class Engine {
   void ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback);
   void RunStarts();
   void TraceWatched();
+  /// Invariant (checked with asserts): a frame enters each phase once, in
+  /// the order of Phase, and none while another frame runs. Costs nothing in
+  /// release builds.
+  void Enter(Phase next) {
+#if CITYDASH_ASSERTS
+    CD_ASSERT(static_cast<int>(next) == static_cast<int>(phase_) + 1, "a frame enters each phase once, in order");
+    phase_ = next;
+#else
+    static_cast<void>(next);
+#endif
+  }
 
   // First, so that it is the last to go: every other member may use it.
   RunState state_;
   RunState* outerState_ = nullptr;
   std::string assetsDir_;
-  TimeState time_;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>> systems_;  // in order of creation, by slot
@@ -127,6 +171,9 @@ class Engine {
   struct Watch;
   std::vector<std::unique_ptr<Watch>> watched_;
   std::size_t destroyRequests_ = 0;
+#if CITYDASH_ASSERTS
+  Phase phase_ = Phase::kBetweenFrames;
+#endif
   bool quitRequested_ = false;
   int exitStatus_ = 0;
   std::string exitReason_;

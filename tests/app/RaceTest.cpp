@@ -20,6 +20,7 @@
 #include "app/RaceReport.h"
 #include "cameras/MoverCamera.h"
 #include "cameras/Rail.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/camrig/CameraBrain.h"
@@ -33,6 +34,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/alloc/AllocationCount.h"
 
 namespace {
 
@@ -276,11 +278,12 @@ TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
 
 TEST(Race, TheHudsJumpLabelCountsTheChainAndIsNoButton) {
   Race race(std::make_unique<cd::app::Autopilot>());
+  DeveloperMode::Set(true);  // the label is a developer's readout
   std::set<std::string> shown;
   for (int frame = 0; frame < 60 * 40; ++frame) {
     race.world.Step();
     if (!GameAssets::Instance) continue;
-    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>()->text());
+    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>(true)->text());
   }
   // Level 1 has a single pad and a chain of three.
   EXPECT_EQ(shown, (std::set<std::string>{"JumpX 0", "JumpX 1", "JumpX 2", "JumpX 3"}));
@@ -327,6 +330,29 @@ TEST(Race, ARunsFramesAreLoadStartUpRaceOrTheOneResultFrame) {
     EXPECT_EQ(record.framesThatAllocated, record.raceFrames);
     EXPECT_GT(record.raceFrames, 1000);
     EXPECT_GE(record.loadFrames, 1);
+  }
+}
+
+// Every race frame lives on storage kept from the load: no allocator is
+// called, Bullet's and the C library's included, with or without a trace.
+TEST(Race, RaceFramesCallNoAllocatorWithOrWithoutATrace) {
+  cd::test::TempAssets out;
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    cd::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.quiet = true;
+    o.assetsDir = cd::test::TestWorld::AssetsDir();
+    o.dataDir = out.dir() + "/data";
+    if (traced) o.traceFile = out.dir() + "/trace.jsonl";
+    cd::app::RaceRecord record;
+    record.allocationCount = &cd::test::HeapAllocationCount;
+    ASSERT_EQ(cd::app::RunGame(o, record), 0);
+    ASSERT_TRUE(record.outcome);
+    EXPECT_GT(record.raceFrames, 1000);
+    EXPECT_EQ(record.raceAllocations, 0);
+    EXPECT_EQ(record.framesThatAllocated, 0);
   }
 }
 

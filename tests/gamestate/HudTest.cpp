@@ -1,5 +1,5 @@
 // The HUD between the player and the game state: the start freeze and tap to
-// play, the level chain and reloads, the HUD toggle, the camera switches, the
+// play, the level chain and reloads, the HUD toggle (developer mode), the camera switches, the
 // sensitivity and level buttons with their labels, and the touch markers.
 
 #include <gtest/gtest.h>
@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "debugpanel/DebugPanelButton.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/Buttons.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -222,29 +224,15 @@ TEST(Preloader, LoadsBuildIndexOneInTheBackgroundAsDoesRestartLevel) {
 
 // --- HUD toggle and camera switches --------------------------------------------
 
-TEST(Buttons, ShowButtonsTwiceRestoresEveryToggledObject) {
-  for (bool withDebugButton : {true, false}) {
-    HudWorld w(withDebugButton);
-    GameObject* toggled[] = {w.jumpX, w.turbo, w.level, w.debugButton};
-    bool before[4];
-    for (int i = 0; i < 4; ++i) before[i] = toggled[i] && toggled[i]->activeSelf();
-
-    w.buttons->ShowButtons();
-    for (int i = 0; i < 4; ++i) {
-      if (toggled[i]) {
-        EXPECT_NE(toggled[i]->activeSelf(), before[i]) << toggled[i]->name();
-      }
-    }
-    // The debug button is hidden now, so only the reference kept from the
-    // first press can bring it back.
-    w.buttons->ShowButtons();
-    for (int i = 0; i < 4; ++i) {
-      if (toggled[i]) {
-        EXPECT_EQ(toggled[i]->activeSelf(), before[i]) << toggled[i]->name();
-      }
-    }
-    EXPECT_TRUE(w.world.logs().empty()) << "without a debug button: " << !withDebugButton;
-  }
+TEST(Buttons, TheHudToggleSwitchesDeveloperModeBothWays) {
+  HudWorld w;
+  const bool before = DeveloperMode::On();
+  EXPECT_EQ(before, DeveloperMode::Default()) << "a run starts as its build says";
+  w.buttons->ShowButtons();
+  EXPECT_NE(DeveloperMode::On(), before);
+  w.buttons->ShowButtons();
+  EXPECT_EQ(DeveloperMode::On(), before);
+  EXPECT_TRUE(w.world.logs().empty());
 }
 
 TEST(Buttons, ChangeCamShowsTheSecondRigAndLeavesTheStoredMode) {
@@ -306,27 +294,32 @@ TEST(OnLevelButton, AHeroWithoutAControllerFailsOnlyTheSensitivityLabel) {
   EXPECT_EQ(w.levelButton->text->text(), "Level 3") << "the next callbacks still run";
 }
 
-TEST(OnLevelButton, OnClickStepsTheLevelThroughTheGameStateAndRelabels) {
+TEST(OnLevelButton, OnClickStepsTheLevelRoundTheEndsAndLoadsTheFirstLevelScene) {
   HudWorld w;
+  std::vector<GameAssets::Object> levels;
+  for (const char* name : {"Level1", "Level2", "Level3"}) levels.emplace_back(w.world.Create(name));
+  w.registry->setLevels(levels);
+  w.world.engine().scenes().SetBuildList({"Boot", "SimpleSceneGD"});
+  w.world.engine().scenes().SetLoader(
+      [](const std::string& name, int index) { return std::make_unique<cd::Scene>(name, index); });
   EXPECT_EQ(w.LevelLabel(), "Level 1") << "written on enable";
   w.world.Step();  // subscribes on start
-  w.panel->OnClick(false);
-  EXPECT_EQ(w.state->LevelNumber(), 0);
-  EXPECT_EQ(w.LevelLabel(), "Level 0");
-  w.panel->OnClick(false);
-  EXPECT_EQ(w.LevelLabel(), "Level -1");
-  w.panel->OnClick(true);
-  w.panel->OnClick(true);
-  w.panel->OnClick(true);
-  EXPECT_EQ(w.state->LevelNumber(), 2);
-  EXPECT_EQ(w.LevelLabel(), "Level 2");
+  struct Click {
+    bool next;
+    int level;
+  } clicks[] = {{false, 3}, {false, 2}, {true, 3}, {true, 1}, {true, 2}};
+  for (const Click& c : clicks) {
+    w.panel->OnClick(c.next);
+    EXPECT_EQ(w.state->LevelNumber(), c.level);
+    EXPECT_EQ(w.LevelLabel(), "Level " + std::to_string(c.level));
+    EXPECT_TRUE(w.world.engine().scenes().loadPending()) << "the chosen level is raced at once";
+  }
 
   // With nobody listening to levelRestart (the game state's destroy step
   // takes its own handler away), a click changes nothing.
   w.state->OnDestroy();
   w.panel->OnClick(true);
   EXPECT_EQ(w.state->LevelNumber(), 2);
-  EXPECT_EQ(w.LevelLabel(), "Level 2");
 }
 
 TEST(OnLevelButton, ADestroyedPanelNoLongerHearsLevelUpdates) {

@@ -1,8 +1,8 @@
 #pragma once
 // The table behind ObjectId: each live object's slot, indexed by the id, with
 // the generation that makes an id of a freed slot stale. One per run, held by
-// the RunState itself (EngineLocal.h); Object keeps a thread-local pointer to
-// the current one, so that a Ref's read is a few inline instructions.
+// the RunState itself (RunState.h), whose thread-local current run makes a
+// Ref's read a few inline instructions.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +20,19 @@ struct ObjectSlot {
 };
 
 // Slot 0 is never handed out, so that index 0 with generation 0 is the empty id.
+// Invariants (asserted in Object.cpp as objects come and go, and whole by
+// CheckTable): no slot has generation 0; a slot with an object is that
+// object's, at the object's id; the free list holds each empty slot past 0
+// once and nothing else; `live` counts the slots with an object.
 struct ObjectTable {
   std::vector<ObjectSlot> slots{1};
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
 };
 
-/// What a thread reads before it has a run, and after its own has gone: no
-/// objects.
-extern const ObjectTable kNoObjects;
+/// Asserts the invariants above over the whole table (a walk of every slot:
+/// for the end of a frame that destroyed something, in builds with asserts).
+void CheckTable(const ObjectTable& table);
 
 }  // namespace detail
 }  // namespace cd

@@ -16,12 +16,14 @@
 namespace cd {
 
 PhysicsWorld::Impl::Impl() {
+  BulletHeap::Scope heapScope(heap);
   filter.impl = this;
   Build();
   ReserveStepLists();
 }
 
 PhysicsWorld::Impl::~Impl() {
+  BulletHeap::Scope heapScope(heap);
   // Components that outlive the world (engine shutdown) forget it.
   for (auto& b : bodies) {
     world->removeRigidBody(b->body.get());
@@ -69,6 +71,7 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
   movedStatics.reserve(kPairs);
+  staleBounds.reserve(kPairs);
   collision.contacts.reserve(kPairs * kContactsPerPair);
 }
 
@@ -83,9 +86,9 @@ void PhysicsWorld::Impl::RebuildIfEmpty() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  SyncBodies();
-  SyncColliders(movers);
+  SyncMoving();
   SyncMovedStatics();
+  CheckSynced(statics);
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
   world->stepSimulation(dt, 0, dt);
@@ -111,12 +114,23 @@ void PhysicsWorld::Unbind(Collider& c) { c.internal_ = nullptr; }
 void PhysicsWorld::Unbind(Rigidbody& b) { b.internal_ = nullptr; }
 
 void PhysicsWorld::FixedStep(float dt) {
+  BulletHeap::Scope heapScope(impl_->heap);
   impl_->unloading = nullptr;
   impl_->Step(dt);
 }
 
 void PhysicsWorld::SceneUnloading(Scene& scene) { impl_->unloading = &scene; }
-void PhysicsWorld::SceneLoaded(Scene&) { impl_->unloading = nullptr; }
+void PhysicsWorld::SceneLoaded(Scene&) {
+  impl_->unloading = nullptr;
+  // A frame may move every static collider of the scene at once (a level
+  // switched on): the lists of a step's moved objects grow here, not then.
+  const std::size_t most = impl_->statics.size() + impl_->movers.size();
+  impl_->movedObjects.reserve(most);
+  impl_->movedStatics.reserve(most);
+  // What a race adds to Bullet (pairs, algorithms, proxies) comes from blocks
+  // freed by earlier frames, or from this reserve.
+  impl_->heap.KeepHeadroom(Impl::kRaceHeadroom);
+}
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }

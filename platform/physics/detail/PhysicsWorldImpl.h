@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/detail/BulletHeap.h"
 #include "platform/physics/detail/PhysicsInternal.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
@@ -41,6 +43,9 @@ struct PhysicsWorld::Impl {
   // A ray longer than this is cut: Bullet's float ray tests lose precision.
   static constexpr float kMaxRayLength = 1e5f;
   static constexpr int kMaxSlideIterations = 4;
+  // Kept free in the Bullet heap's slab after each load: a race's new pairs,
+  // algorithms and manifold arrays are a few kilobytes.
+  static constexpr std::size_t kRaceHeadroom = 64 * 1024;
 
   enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 
@@ -104,6 +109,9 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // First, so that it outlives everything Bullet allocated from it. Each
+  // entry point of the world opens its scope (HeapScope).
+  BulletHeap heap;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -135,6 +143,8 @@ struct PhysicsWorld::Impl {
   // looks at those under objects noted as moved. Reused every step.
   std::vector<ObjectId> movedObjects;
   std::vector<Collider::Internal*> movedStatics;
+  // Bodies a ray cast placed without new broadphase bounds.
+  std::vector<Rigidbody::Internal*> staleBounds;
   // The static colliders of each watched object, so that a step finds them
   // without looking through the object's components.
   std::unordered_multimap<const GameObject*, Collider::Internal*> staticsOn;
@@ -225,23 +235,41 @@ struct PhysicsWorld::Impl {
 
   void UpdateMass(Rigidbody::Internal& bi);
 
-  /// Adds the body to Bullet with the flags of its kinematic switch. Switching
-  /// happens by taking the body out and adding it again: Bullet files bodies as
-  /// static or moving when they are added.
+  /// Adds the body to Bullet with the flags of its kinematic switch.
   void AddToWorld(Rigidbody::Internal& bi);
+
+  /// Bullet's flags, mass and activation for the body's kinematic switch.
+  void ApplyMode(Rigidbody::Internal& bi);
+
+  /// Changes a body in the world between kinematic and dynamic. Bullet keeps
+  /// both kinds among its moving bodies, so the body stays where it is; its
+  /// cached contacts, made for the other mode, are dropped.
+  void SwitchMode(Rigidbody::Internal& bi);
+
+  /// Sleeping rules for the mode: kinematic bodies never sleep.
+  void Activate(Rigidbody::Internal& bi);
 
   /// The colliders of the subtree whose nearest body is this one.
   void GatherParts(Rigidbody& rb);
 
   // --- Sync before a step or a query ----------------------------------------------
 
-  void PlaceBody(Rigidbody::Internal& bi, const btTransform& t);
+  /// Puts the body where its object is. A ray cast leaves its broadphase
+  /// bounds for later (`deferBounds`): bringing them up to date is most of
+  /// the cost of a placement, and a runner that moves between its rays would
+  /// pay it at every ray; the next step or sweep does it once.
+  void PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds);
+
+  /// The broadphase bounds of the bodies that ray casts placed, in the order
+  /// of the bodies; before anything else reads the broadphase.
+  void UpdateStaleBounds();
+  void ForgetStaleBounds(Rigidbody::Internal& bi);
 
   /// Changes with the body's object, its ancestors, and the objects between
   /// the body and colliders on its children.
   static std::uint64_t BodyVersion(const Rigidbody::Internal& b);
 
-  void SyncBodies();
+  void SyncBodies(bool deferBounds);
 
   /// Colliders with own objects follow their objects. Index loops: a collider
   /// re-parented under a body leaves its list while the loop runs.
@@ -263,7 +291,22 @@ struct PhysicsWorld::Impl {
   void GatherMovedStatics(GameObject* go);
 
   /// Before a query between steps: what moves is placed where scripts put it.
-  void SyncMoving();
+  /// A ray cast defers the bodies' broadphase bounds (PlaceBody).
+  void SyncMoving(bool deferBounds = false);
+
+  /// Invariant, checked in builds with asserts (no code in release): right
+  /// after its sync, each body, and each collider of a list, has seen its
+  /// objects' current placement (the version it last followed is theirs). For
+  /// the static list this checks the placement watches: a static moved
+  /// without its watch noting it would fail here before the step.
+  void CheckBodiesSynced() const {
+    if constexpr (kChecksInvariants) CheckBodiesSyncedNow();
+  }
+  void CheckSynced(const std::vector<Tracked>& list) const {
+    if constexpr (kChecksInvariants) CheckSyncedNow(list);
+  }
+  void CheckBodiesSyncedNow() const;
+  void CheckSyncedNow(const std::vector<Tracked>& list) const;
 
   // --- After a step ---------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
+  static constexpr float kBoundsSlack = 0.02f;
   Impl* impl;
   btVector3 from;
   Collider* collider = nullptr;
@@ -24,6 +25,13 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(Impl* i, const btVector3& f) : impl(i), from(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // A body with stale broadphase bounds is tested on its own (TestStale).
+    if (Rigidbody::Internal* body = AsBody(o); body && body->boundsStale) return false;
+    return Wants(proxy);
+  }
+
+  bool Wants(btBroadphaseProxy* proxy) const {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!impl->hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
@@ -33,6 +41,27 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
     // sits off the body's origin, in a compound that costs most of a ray.
     if (Rigidbody::Internal* body = AsBody(o); body && EveryPartHolds(*body, from)) return false;
     return true;
+  }
+
+  /// What the broadphase would have handed on for a body placed since its
+  /// bounds were last updated: its shape where it is now, if the ray crosses
+  /// its bounds there.
+  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
+    btRigidBody& rb = *body.body;
+    btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+    if (!proxy || !Wants(proxy)) return;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+    // As loose as the broadphase's own bounds of a body.
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    lo -= slack;
+    hi += slack;
+    btScalar along = m_closestHitFraction;
+    btVector3 entry;
+    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
+    btTransform fromFrame(btQuaternion::getIdentity(), from);
+    btTransform toFrame(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
   }
 
   static bool EveryPartHolds(const Rigidbody::Internal& body, const btVector3& point) {
@@ -64,11 +93,12 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   if (!(len > 1e-12f) || !std::isfinite(len)) return false;
   Vector3 dir = direction / len;
   float reach = std::min(maxDistance, kMaxRayLength);
-  SyncMoving();
+  SyncMoving(/*deferBounds=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(this, from);
   world->rayTest(from, to, cb);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -237,6 +267,7 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
 // --- PhysicsWorld ------------------------------------------------------------
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+  BulletHeap::Scope heapScope(impl_->heap);
   return impl_->Raycast(origin, direction, maxDistance, hit);
 }
 
@@ -248,7 +279,9 @@ btCollisionObject* CollisionObjectOf(Collider::Internal& ci) {
 }  // namespace
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
+  w.UpdateStaleBounds();  // the bounds decide whether a pair comes back
   // Serials are given on the first enable; a collider not enabled yet gets one now.
   if (a.serial_ == 0) a.serial_ = w.nextSerial++;
   if (b.serial_ == 0) b.serial_ = w.nextSerial++;
@@ -282,6 +315,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(Vector3 g) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
   w.gravity = g;
   w.world->setGravity(ToBt(g));
@@ -295,6 +329,7 @@ bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
 void PhysicsWorld::setQueriesHitTriggers(bool hit) { impl_->hitTriggers = hit; }
 
 int PhysicsWorld::MoveController(CharacterController& controller, Vector3 displacement, bool& grounded) {
+  BulletHeap::Scope heapScope(impl_->heap);
   grounded = false;
   if (!controller.internal_) return 0;
   return impl_->MoveController(controller, displacement, grounded);
