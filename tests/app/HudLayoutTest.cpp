@@ -13,6 +13,7 @@
 
 #include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
+#include "gamestate/YouMarker.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -218,8 +219,9 @@ TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
   ASSERT_NE(marker, nullptr);
   const cd::Text* label = marker->gameObject()->GetComponent<cd::Text>();
   EXPECT_TRUE(label->enabled()) << "shown while the level waits for its tap";
+  const float height = marker->gameObject()->GetComponent<YouMarker>()->height;
   const cd::Vector3 head =
-      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * 2.3f);
+      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * height);
   EXPECT_NEAR(marker->screenPosition().x, head.x, 1.0f);
   EXPECT_NEAR(marker->screenPosition().y, head.y, 1.0f);
   EXPECT_GT(marker->rect().y, head.y - 1.0f) << "above the head, not on it";
