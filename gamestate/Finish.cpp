@@ -1,5 +1,6 @@
 #include "gamestate/Finish.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "cameras/MoverCamera.h"
@@ -122,9 +123,9 @@ void Finish::Lose(MoveHero& hero) {
 }
 
 void Finish::RecordBest(int level, bool won) {
-  auto seconds = static_cast<float>(cd::Time::timeAsDouble() - startTime_);
-  GameManager::Instance->NoteRaceTime(level, seconds);
-  bool newBest = won && BestTimes::Offer(level, seconds);
+  raceSeconds_ = std::round((cd::Time::timeAsDouble() - startTime_) * 100.0) / 100.0;
+  GameManager::Instance->NoteRaceTime(level, static_cast<float>(*raceSeconds_));
+  bool newBest = won && BestTimes::Offer(level, static_cast<float>(*raceSeconds_));
   if (!bestText) return;
   // Put together in place: the label copies it into the storage it keeps.
   char line[96];
