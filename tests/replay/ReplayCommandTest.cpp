@@ -216,8 +216,7 @@ TEST(Replay, ARecordingCarriesNoSecretAndIsThePlayersAlone) {
     EXPECT_EQ(text.find("k3y-0f-the-app"), std::string::npos) << file;
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << file;
     EXPECT_NE(text.find("setting string \"ConsoleEntryCode\" \"(set)\""), std::string::npos) << file;
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-        << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << file;
   }
   EXPECT_EQ(fs::status(cd::replay::ReplayFolder(folder)).permissions() & fs::perms::all, fs::perms::owner_all);
   GameRun replay = Citydash("replay '" + files.front() + "' --headless");
