@@ -42,12 +42,17 @@ std::string Describe(const cd::GameObject* go, const cd::Rect& r) {
          " x " + std::to_string(r.height);
 }
 
+// Starts the game as it starts, up to the first level.
+void BootToTheFirstLevel(cd::test::TestWorld& world) {
+  world.engine().scenes().LoadBuildList();
+  world.engine().scenes().LoadNow("Boot");
+  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world.Step();
+  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+}
+
 TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
 
   struct Size {
     int width, height;
@@ -106,10 +111,7 @@ struct WindowSize {
 // landscape and portrait windows from a small phone's to the game's own.
 void ExpectHudBlocksApartAndInside(std::initializer_list<WindowSize> sizes) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
   DeveloperMode::Set(true);
 
   struct Element {
@@ -210,10 +212,7 @@ TEST(HudLayout, EveryLabelReadsAtFourAndAHalfToOneOnAnyBackground) {
 // through the wait for the tap and the race's first seconds, then goes.
 TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
   world->Step(3);
   const cd::RectTransform* marker = Named(world->scene(), "YouMarker", "");
   ASSERT_NE(marker, nullptr);

@@ -33,6 +33,7 @@ class PlayerScreen : public ::testing::Test {
     world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
     std::string error;
     if (!cd::Window::OpenOffscreen(kWidth, kHeight, &error)) GTEST_SKIP() << "EGL cannot start here: " << error;
+    DeveloperMode::Set(false);  // a player's run, also in a debug build
     world->engine().scenes().LoadBuildList();
     world->engine().scenes().LoadNow("Boot");
     for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
