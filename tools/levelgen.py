@@ -277,8 +277,12 @@ def build_level(track, ids, mats, rng, active):
             x, z = track.point(seg, dist, lat)
             scale = (0.3, 1.6, 1.8) if horizontal else (1.8, 1.6, 0.3)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
-            children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
-                                trigger=True, extra=[anim, prop_sound("rope")], children=[visual(ids, mats["rope"])]))
+            rope = box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
+                       trigger=True, extra=[anim, prop_sound("rope")], children=[visual(ids, mats["rope"])])
+            children.append(rope)
+            # Its shadow on the road, as long as the rope, a little deeper than it.
+            children.append(blob_shadow(ids, f"RopeShadow{seg}_{dist}", rope["id"], radius=0.5,
+                                        size=(scale[0] + 0.3, scale[2] + 0.3)))
         elif kind == "pad":
             x, z = track.point(seg, dist, lateral)
             scale = (1.2, 0.1, 1.2)
@@ -562,11 +566,14 @@ def you_marker(ids, hero_id):
     return o
 
 
-def blob_shadow(ids, name, body=None, radius=0.5):
-    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent)."""
+def blob_shadow(ids, name, body=None, radius=0.5, size=None):
+    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent); `size` (x, z)
+    stretches it under a long prop."""
     shadow = {"type": "BlobShadow", "radius": radius}
     if body is not None:
         shadow["body"] = body
+    if size is not None:
+        shadow["size"] = vec(*size)
     return {"id": ids(), "name": name, "scale": vec(2 * radius, 0.01, 2 * radius),
             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/Shadow.yaml"]},
                            shadow]}
