@@ -1,5 +1,7 @@
 #include "debugpanel/PanelWidget.h"
 
+#include <cmath>
+
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
@@ -84,7 +86,13 @@ void PanelWidget::LoadPosition() {
     ResetPosition();
     return;
   }
-  _panel->anchoredPosition = {cd::Settings::GetFloat(kPositionX), cd::Settings::GetFloat(kPositionY)};
+  const cd::Vector2 stored{cd::Settings::GetFloat(kPositionX), cd::Settings::GetFloat(kPositionY)};
+  // A number no place can be (written by hand) puts it back at its default.
+  if (!std::isfinite(stored.x) || !std::isfinite(stored.y)) {
+    ResetPosition();
+    return;
+  }
+  _panel->anchoredPosition = stored;
   // Stored in a bigger window, or by hand: never off the screen.
   KeepOnScreen();
 }

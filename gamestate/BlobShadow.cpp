@@ -13,6 +13,7 @@ CD_REGISTER_COMPONENT(BlobShadow)
 void BlobShadow::Describe(cd::TypeBuilder<BlobShadow>& t) {
   t.Field("body", &BlobShadow::body)
       .Field("radius", &BlobShadow::radius)
+      .Field("size", &BlobShadow::size)
       .Field("reach", &BlobShadow::reach)
       .Field("lift", &BlobShadow::lift);
 }
@@ -50,6 +51,10 @@ void BlobShadow::LateUpdate() {
   const float r = RadiusAt(hit.distance - lift);
   gameObject()->setPosition(hit.point + hit.normal * kAboveGround);
   gameObject()->setRotation(cd::Quaternion::FromToRotation(cd::Vector3::up(), hit.normal));
-  // The cylinder is 2 high and 1 across.
-  gameObject()->setLocalScale(cd::Vector3(2 * r, kThickness * 0.5f, 2 * r));
+  // The cylinder is 2 high and 1 across; a long prop's shadow is stretched from it.
+  const bool round = size.x <= 0.0f || size.y <= 0.0f;
+  const float shrink = radius > 0.0f ? r / radius : 1.0f;
+  const float x = round ? 2 * r : size.x * shrink;
+  const float z = round ? 2 * r : size.y * shrink;
+  gameObject()->setLocalScale(cd::Vector3(x, kThickness * 0.5f, z));
 }

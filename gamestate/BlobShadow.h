@@ -8,6 +8,7 @@
 // child of an unscaled body.
 
 #include "platform/core/Component.h"
+#include "platform/math/Vector2.h"
 
 namespace cd {
 class MeshRenderer;
@@ -20,6 +21,9 @@ class BlobShadow : public cd::Component {
   cd::Ref<cd::GameObject> body;
   /// The disc's radius with the body on the ground.
   float radius = 0.5f;
+  /// A long prop's shadow instead (a rope across the road): its extent along
+  /// world x and z with the body on the ground; (0, 0) for the round one.
+  cd::Vector2 size;
   /// How far below the body the ground may be.
   float reach = 12.0f;
   /// Where the ray starts above the body's pivot (inside its own collider).

@@ -18,7 +18,7 @@ class YouMarker : public cd::Component {
   /// The player's runner.
   cd::Ref<cd::GameObject> target;
   /// Where over the runner's pivot the marker points, in world units.
-  float height = 2.3f;
+  float height = 2.05f;
   /// How long it stays once the race started, in game seconds.
   float seconds = 2.5f;
 

@@ -277,8 +277,12 @@ def build_level(track, ids, mats, rng, active):
             x, z = track.point(seg, dist, lat)
             scale = (0.3, 1.6, 1.8) if horizontal else (1.8, 1.6, 0.3)
             anim = {"type": "Animator", "controller": "animators/Prop.yaml"}
-            children.append(box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
-                                trigger=True, extra=[anim, prop_sound("rope")], children=[visual(ids, mats["rope"])]))
+            rope = box(ids(), f"Rope{seg}_{dist}", (x, 0.8, z), scale, None, tag="Rope",
+                       trigger=True, extra=[anim, prop_sound("rope")], children=[visual(ids, mats["rope"])])
+            children.append(rope)
+            # Its shadow on the road, as long as the rope, a little deeper than it.
+            children.append(blob_shadow(ids, f"RopeShadow{seg}_{dist}", rope["id"], radius=0.5,
+                                        size=(scale[0] + 0.3, scale[2] + 0.3)))
         elif kind == "pad":
             x, z = track.point(seg, dist, lateral)
             scale = (1.2, 0.1, 1.2)
@@ -562,11 +566,14 @@ def you_marker(ids, hero_id):
     return o
 
 
-def blob_shadow(ids, name, body=None, radius=0.5):
-    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent)."""
+def blob_shadow(ids, name, body=None, radius=0.5, size=None):
+    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent); `size` (x, z)
+    stretches it under a long prop."""
     shadow = {"type": "BlobShadow", "radius": radius}
     if body is not None:
         shadow["body"] = body
+    if size is not None:
+        shadow["size"] = vec(*size)
     return {"id": ids(), "name": name, "scale": vec(2 * radius, 0.01, 2 * radius),
             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/Shadow.yaml"]},
                            shadow]}
@@ -922,19 +929,6 @@ def build_scene(scene_name, layouts, seed):
     return {"scene": scene_name, "objects": objects}
 
 
-def repeated_levels(layout, ids, seed):
-    """The benchmark's copies of the first layout (--repeat), made after every
-    other object so that the scene's own objects keep their ids and order."""
-    copies = []
-    for k in range(1, REPEAT):
-        level = build_level(Track(layout), ids, material_set(1), random.Random(seed * 1000 + k), active=True)
-        level["name"] = f"{layout['name']}Copy{k}"
-        level["children"] = [c for c in level["children"] if c.get("name") != "EnemyRail"]
-        copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
-                       "children": [level]})
-    return copies
-
-
 def ending_panel(ids, win_panel):
     """After the last level: the total race time, and a button back to level 1 (through the result panel's
     handler, which fills the total in)."""
@@ -949,6 +943,19 @@ def ending_panel(ids, win_panel):
     handler["ending"] = panel["id"]
     handler["total"] = total["components"][1]["id"]
     return panel
+
+
+def repeated_levels(layout, ids, seed):
+    """The benchmark's copies of the first layout (--repeat), made after every
+    other object so that the scene's own objects keep their ids and order."""
+    copies = []
+    for k in range(1, REPEAT):
+        level = build_level(Track(layout), ids, material_set(1), random.Random(seed * 1000 + k), active=True)
+        level["name"] = f"{layout['name']}Copy{k}"
+        level["children"] = [c for c in level["children"] if c.get("name") != "EnemyRail"]
+        copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
+                       "children": [level]})
+    return copies
 
 
 def best_time_label(ids, finish_component):

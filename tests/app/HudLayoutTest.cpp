@@ -13,6 +13,7 @@
 
 #include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
+#include "gamestate/YouMarker.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -41,12 +42,17 @@ std::string Describe(const cd::GameObject* go, const cd::Rect& r) {
          " x " + std::to_string(r.height);
 }
 
+// Starts the game as it starts, up to the first level.
+void BootToTheFirstLevel(cd::test::TestWorld& world) {
+  world.engine().scenes().LoadBuildList();
+  world.engine().scenes().LoadNow("Boot");
+  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world.Step();
+  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+}
+
 TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
 
   struct Size {
     int width, height;
@@ -105,10 +111,7 @@ struct WindowSize {
 // landscape and portrait windows from a small phone's to the game's own.
 void ExpectHudBlocksApartAndInside(std::initializer_list<WindowSize> sizes) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
   DeveloperMode::Set(true);
 
   struct Element {
@@ -209,17 +212,15 @@ TEST(HudLayout, EveryLabelReadsAtFourAndAHalfToOneOnAnyBackground) {
 // through the wait for the tap and the race's first seconds, then goes.
 TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  world->engine().scenes().LoadBuildList();
-  world->engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
   world->Step(3);
   const cd::RectTransform* marker = Named(world->scene(), "YouMarker", "");
   ASSERT_NE(marker, nullptr);
   const cd::Text* label = marker->gameObject()->GetComponent<cd::Text>();
   EXPECT_TRUE(label->enabled()) << "shown while the level waits for its tap";
+  const float height = marker->gameObject()->GetComponent<YouMarker>()->height;
   const cd::Vector3 head =
-      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * 2.3f);
+      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * height);
   EXPECT_NEAR(marker->screenPosition().x, head.x, 1.0f);
   EXPECT_NEAR(marker->screenPosition().y, head.y, 1.0f);
   EXPECT_GT(marker->rect().y, head.y - 1.0f) << "above the head, not on it";

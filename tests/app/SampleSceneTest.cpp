@@ -121,13 +121,18 @@ cd::Button* ButtonNamed(cd::Scene& scene, const std::string& name) {
   return nullptr;
 }
 
-TEST(SampleScene, TheSettingsPanelOpensItItsRestartReloadsItAndItLeadsBackToTheRace) {
-  cd::test::TestWorld world("Empty", cd::test::TestWorld::AssetsDir());
+// Starts the game as it starts, up to the first level waiting for its tap.
+void BootToTheFirstLevel(cd::test::TestWorld& world) {
   world.engine().scenes().LoadBuildList();
   world.engine().scenes().LoadNow("Boot");
   for (int i = 0; i < 30 && cd::Scenes::ActiveName() != "SimpleSceneGD"; ++i) world.Step();
   ASSERT_EQ(cd::Scenes::ActiveName(), "SimpleSceneGD");
   world.Step();
+}
+
+TEST(SampleScene, TheSettingsPanelOpensItItsRestartReloadsItAndItLeadsBackToTheRace) {
+  cd::test::TestWorld world("Empty", cd::test::TestWorld::AssetsDir());
+  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(world));
   ASSERT_EQ(cd::Time::timeScale(), 0.0f) << "the level waits for its tap to play";
 
   ButtonNamed(*cd::Scenes::Active(), "Prototype")->Click();
@@ -161,11 +166,7 @@ TEST(SampleScene, TheRunnerKeepsToItsLineWithEitherCamera) {
   for (bool cinematic : {false, true}) {
     SCOPED_TRACE(cinematic ? "cinematic camera" : "follow camera");
     cd::test::TestWorld world("Empty", cd::test::TestWorld::AssetsDir());
-    world.engine().scenes().LoadBuildList();
-    world.engine().scenes().LoadNow("Boot");
-    for (int i = 0; i < 30 && cd::Scenes::ActiveName() != "SimpleSceneGD"; ++i) world.Step();
-    ASSERT_EQ(cd::Scenes::ActiveName(), "SimpleSceneGD");
-    world.Step();
+    ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(world));
     if (cinematic) ButtonNamed(*cd::Scenes::Active(), "CamSwitch")->Click();
     ButtonNamed(*cd::Scenes::Active(), "Prototype")->Click();
     world.Step(2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "debugpanel/DebugPanelButton.h"
@@ -137,10 +139,12 @@ TEST_F(PanelWidgetTest, IsPlacedFromTheStoreOrAtItsDefault) {
       {"nothing stored", false, false, {150, 90}},
       {"x stored without y: y 0, half off the screen, comes up", true, false, {400, 60}},
       {"both stored", true, true, {400, 300}},
+      {"a place that is no number", true, true, {150, 90}},
   };
   for (const Case& c : cases) {
     cd::Settings::DeleteAll();
-    if (c.storeX) cd::Settings::SetFloat("DebugWidgetPositionX", 400);
+    const bool nan = std::string(c.what).find("no number") != std::string::npos;
+    if (c.storeX) cd::Settings::SetFloat("DebugWidgetPositionX", nan ? std::nanf("") : 400);
     if (c.storeY) cd::Settings::SetFloat("DebugWidgetPositionY", 300);
     auto* widget = MakeWidget();
     widget->gameObject()->SetActive(true);

@@ -1,5 +1,6 @@
-// The blob shadow: a disc on the first solid surface below its body, smaller
-// the higher the body, never on a trigger volume, hidden without ground.
+// The blob shadow: a disc (or a long prop's stretched one) on the first solid
+// surface below its body, smaller the higher the body, never on a trigger
+// volume, hidden without ground.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,13 @@ TEST(BlobShadow, LiesOnTheGroundBelowItsBodyShrinkingWithHeightAndSkippingTrigge
   world.Step();
   EXPECT_TRUE(disc->GetComponent<cd::MeshRenderer>()->enabled()) << "back on the ground";
   EXPECT_TRUE(cd::Physics::queriesHitTriggers()) << "left as it was";
+
+  // A long prop's shadow keeps its own extent, shrunk as the round one is.
+  shadow->size = {3, 0.6f};
+  body->setPosition({1, 2, 2});
+  world.Step();
+  EXPECT_NEAR(disc->localScale().x, 3 * 0.75f, 1e-3f);
+  EXPECT_NEAR(disc->localScale().z, 0.6f * 0.75f, 1e-3f);
 }
 
 }  // namespace
