@@ -16,6 +16,12 @@ include(${CD_WEB_DEPS_FILE})
 # No threads: the page needs no cross-origin isolation, and the simulated ad
 # network runs on game time.
 add_compile_options(-fwasm-exceptions)
+# The shared warning list has g++-only names (-Wno-restrict).
+add_compile_options(-Wno-unknown-warning-option)
+# What its libc++ lacks (floating-point from_chars and to_chars, bit_cast).
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/include/LibraryGaps.h")
+# Its libc++ has only the Coroutines TS header (platform/core/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 function(cd_web_library name)
@@ -46,18 +52,21 @@ include_directories(SYSTEM ${CD_WEB_HEADERS}/include)
 # After the tree is declared (included at the end of CMakeLists.txt): the
 # browser's own pieces and the page.
 macro(cd_web_finish)
+  # SDL2 is linked here: its run-time loader gives way to platform/web/SdlLinked.cpp.
+  get_target_property(cd_render_sources cd_render SOURCES)
+  list(FILTER cd_render_sources EXCLUDE REGEX "/detail/SdlLibrary\\.cpp$")
+  set_target_properties(cd_render PROPERTIES SOURCES "${cd_render_sources}")
   # platform/web/ replaces what the browser does not have.
   file(GLOB cd_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
   target_sources(citydash PRIVATE ${cd_web_sources})
   set_target_properties(citydash PROPERTIES SUFFIX ".js")
   target_link_options(citydash PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS
-    -sEXPORTED_FUNCTIONS=_main,_cd_web_hero_x,_cd_web_watch
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,ENV,ccall,addRunDependency,removeRunDependency
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_cd_web_watch
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
-    --js-library ${PROJECT_SOURCE_DIR}/platform/web/library.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/game/assets"
     "SHELL:--preload-file ${CD_SOUND_DIR}@/game/sounds")
   add_custom_command(TARGET citydash POST_BUILD

@@ -1,6 +1,10 @@
 #include "platform/core/CrashReport.h"
 
+// The browser's C library has no backtraces: its reports end at the log lines.
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define CD_HAS_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +24,7 @@ namespace {
 
 constexpr int kLines = 24;
 constexpr int kLineBytes = 240;
-constexpr int kFrames = 64;
+[[maybe_unused]] constexpr int kFrames = 64;  // of a backtrace, where there is one
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Everything the handler touches is here, sized in advance: a crash may come
@@ -111,10 +115,12 @@ bool Write(const char* reason, int signal) {
     Put(fd, s.lines[(first + i) % kLines]);
     Put(fd, "\n");
   }
+#ifdef CD_HAS_BACKTRACE
   Put(fd, "backtrace:\n");
   void* frames[kFrames];
   int depth = ::backtrace(frames, kFrames);
   ::backtrace_symbols_fd(frames, depth, fd);
+#endif
   ::fsync(fd);
   ::close(fd);
   return true;
@@ -159,9 +165,11 @@ void Install(const std::string& folder) {
   if (s.installed) return;
   s.installed = true;
   s.logToken = Log::Subscribe(&KeepLine);
+#ifdef CD_HAS_BACKTRACE
   // backtrace() loads its unwinder on first use; do that now, not in a crash.
   void* warm[2];
   ::backtrace(warm, 2);
+#endif
   if (SanitizerBuild()) return;
   struct sigaction action {};
   action.sa_handler = &OnCrashSignal;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,15 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+std::atomic<void (*)(const std::string&)> g_replaced{nullptr};
+
+void NoteReplaced(const std::string& path) {
+  if (auto hook = g_replaced.load(std::memory_order_acquire)) hook(path);
+}
+
 }  // namespace
+
+void SetFileReplacedHook(void (*hook)(const std::string& path)) { g_replaced.store(hook, std::memory_order_release); }
 
 ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
                           std::string& reason) {
@@ -51,8 +60,10 @@ ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std:
   const std::string shown = folder.empty() ? "." : folder.string();
   if (!SyncFolder(shown)) {
     reason = "could not flush the folder '" + shown + "' (" + std::strerror(errno) + ")";
+    NoteReplaced(path);
     return ReplaceResult::FolderNotFlushed;
   }
+  NoteReplaced(path);
   return ReplaceResult::Done;
 }
 

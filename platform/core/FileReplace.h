@@ -25,4 +25,9 @@ enum class ReplaceResult {
 ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
                           std::string& reason);
 
+/// Called after each ReplaceFile that put its file in place, on the thread
+/// that saved: the browser build writes its storage out from here
+/// (platform/web/Storage.cpp). Null (the default) calls nothing.
+void SetFileReplacedHook(void (*hook)(const std::string& path));
+
 }  // namespace cd
