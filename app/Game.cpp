@@ -41,8 +41,9 @@
 namespace cd::app {
 namespace {
 
-// Headless runs without a frame count stop after this much game time at the
-// latest, so a stuck run still ends.
+// Headless runs without a frame count stop after this many frames at the
+// latest (ten minutes at the default frame time), so a stuck run still ends,
+// and ends as a failure when no race result appeared.
 constexpr long long kHeadlessFrameCap = 60LL * 60 * 10;
 // A windowed frame longer than this (a debugger stop, a dragged window) is
 // counted as this long, so the game does not leap.
@@ -282,9 +283,26 @@ class Session : public std::enable_shared_from_this<Session> {
       return true;
     };
     steps.finish = [this, self = shared_from_this(), &engine] {
-      return Close(failed_ != 0 ? failed_ : Finish(engine));
+      if (failed_ != 0) return Close(failed_);
+      if (o_.frames < 0 && o_.benchFrames == 0 && !engine.quitRequested() && !report_.finished()) {
+        return Close(StuckRun(engine));
+      }
+      return Close(Finish(engine));
     };
     return RunMainLoop(std::move(steps));
+  }
+
+  // The frame cap ended a run that never showed a race result: a failure,
+  // never a quiet exit 0 that a batch of races would count as fine.
+  int StuckRun(Engine& engine) {
+    const std::string reason = "no race result after " + std::to_string(kHeadlessFrameCap) +
+                               " frames (the most a run without --frames goes on for)";
+    Finish(engine);
+    if (record_) {
+      if (record_->firstError.empty() || record_->firstError == engine.exitReason()) record_->firstError = reason;
+      return 1;
+    }
+    return Fail(reason, 1);
   }
 
   int RunWindowed(Engine& engine) {

@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "gamestate/GameAssets.h"
-#include "gamestate/GameManager.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
@@ -18,9 +15,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/timers/Timers.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/GravityCastom.h"
 #include "runners/JumpChain.h"
+#include "runners/RunnerScene.h"
 #include "runners/TrackFace.h"
 
 using cd::GameObject;
@@ -78,6 +77,11 @@ constexpr float kWallRayLength = 0.4f;
 constexpr float kWallAheadRayLength = 1.0f;
 constexpr Vector3 kWallAheadRayLift{0.0f, 0.2f, 0.0f};
 constexpr float kGroundRayLength = 0.5f;
+
+// A runner this far below where it last stood on the track has left it for
+// good (every level's track lies within a few metres of height): it is put
+// back where it left the ground, as runner games do, so every race ends.
+constexpr float kFallDepth = 20.0f;
 
 // Steering and easing.
 constexpr float kLookTargetShare = 0.1f;  // per frame, whatever the frame time
@@ -142,11 +146,12 @@ void MoveHero::Start() {
   }
 }
 
-float MoveHero::BaseSensitivity() { return GameManager::Instance->mouseSpeed; }
+float MoveHero::BaseSensitivity() { return RunnerScene::Instance->BaseSensitivity(); }
 
 // --- The frame routine ----------------------------------------------------------
 
 void MoveHero::Update() {
+  KeepOnTrack();
   CheckedCrown();
   ReadPointer();
   ClampAcross();
@@ -184,7 +189,7 @@ void MoveHero::DragStep() {
 }
 
 void MoveHero::Lean() {
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   float dt = cd::Time::deltaTime();
   float yaw = 0.0f;
   float factor = kAirborneLeanRate * dt;
@@ -198,7 +203,7 @@ void MoveHero::Lean() {
 
 void MoveHero::IdleStep() {
   // The opponent runs this every frame too, so it also levels the hero's model.
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   model.setLocalRotation(
       Quaternion::Lerp(model.localRotation(), Quaternion::identity(), kLevelRate * cd::Time::deltaTime()));
   EaseSurfaceYaw();
@@ -412,6 +417,26 @@ void MoveHero::OnCheckGround() {
   });
 }
 
+// --- Falling off the track ---------------------------------------------------------
+
+void MoveHero::KeepOnTrack() {
+  GameObject& runner = *gameObject();
+  const Vector3 at = runner.position();
+  cd::RaycastHit hit;
+  if (cd::Physics::Raycast(runner.localPosition(), Vector3::down(), hit, kGroundRayLength) &&
+      (HitTagged(hit, "Ground") || HitTagged(hit, "Vertical"))) {
+    lastGrounded_ = at;
+    lastGroundedRotation_ = runner.rotation();
+    hasGrounded_ = true;
+    return;
+  }
+  if (!hasGrounded_ || at.y > lastGrounded_.y - kFallDepth) return;
+  runner.setPosition(lastGrounded_);
+  runner.setRotation(lastGroundedRotation_);
+  if (cd::Rigidbody* body = _rb.get()) body->setVelocity(Vector3::zero());
+  cd::Log::Info("the runner fell off the track and is put back where it left it");
+}
+
 // --- Crown ----------------------------------------------------------------------
 
 void MoveHero::CheckedCrown() {
@@ -443,5 +468,5 @@ void MoveHero::UpdateJumpLabel() {
   }
   const float factor = chain->JumpFactor();
   if (shownJumpFactor_.IsShowing(*jumpLabel_, factor)) return;
-  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + FormatGeneral(factor));
+  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + cd::FormatGeneral(factor));
 }

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "gamestate/GameAssets.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/MoveHero.h"
 
@@ -86,6 +86,6 @@ cd::Routine Accelerate::WaitForEndAccelerte() {
   cd::Log::Info("End of Accelerating");
   // Formatted in place: the joined string would be one allocation of a race frame.
   char line[64];
-  std::snprintf(line, sizeof line, "Finished Coroutine at timestamp : %s", FormatGeneral(cd::Time::time()).c_str());
+  std::snprintf(line, sizeof line, "Finished Coroutine at timestamp : %s", cd::FormatGeneral(cd::Time::time()).c_str());
   cd::Log::Info(line);
 }

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Asset.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -467,13 +468,26 @@ GLuint MakeChecker() {
 
 GLuint LoadTextureFile(const std::string& path) {
   std::string full = AssetCache::Root() + "/" + path;
+  // Read as any data file (a regular file under the size limit), and its
+  // size checked from the header before a pixel is decoded: a small file may
+  // declare a picture of gigabytes.
+  std::string bytes, why;
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-  if (!data) {
-    Log::Warning("renderer: cannot read the texture 'assets/" + path + "': " + stbi_failure_reason() +
-                 "; drawing without it");
-    return 0;
+  auto refuse = [&](const std::string& reason) {
+    Log::Warning("renderer: cannot read the texture 'assets/" + path + "': " + reason + "; drawing without it");
+    return 0u;
+  };
+  if (!DataFile::Read(full, bytes, why)) return refuse(why);
+  const auto* encoded = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  if (!stbi_info_from_memory(encoded, length, &w, &h, &channels)) return refuse(stbi_failure_reason());
+  if (w > Material::kMaxTextureSize || h > Material::kMaxTextureSize) {
+    return refuse(std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                  std::to_string(Material::kMaxTextureSize) + " x " + std::to_string(Material::kMaxTextureSize) +
+                  " a texture may have");
   }
+  unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
+  if (!data) return refuse(stbi_failure_reason());
   // Image files store the top row first; GL wants the bottom row first.
   std::vector<unsigned char> flipped(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {

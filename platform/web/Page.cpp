@@ -31,7 +31,13 @@ EM_JS(void, cd_page_exit, (int status), {
 
 }  // namespace
 
-void NoteLoopStart() { cd_page_loop_start(); }
+// platform/web/library.js: what SDL2's browser audio needs of Emscripten.
+extern "C" void cd_web_audio_helpers();
+
+void NoteLoopStart() {
+  cd_web_audio_helpers();
+  cd_page_loop_start();
+}
 
 void NoteFrame() { cd_page_frame(); }
 

@@ -98,12 +98,21 @@
     return args;
   }
 
-  // The screen in canvas pixels, and its safe area from the browser's
-  // env(safe-area-inset-*), unless the address sets them.
+  // The canvas has as many pixels as the screen, up to MAX_PIXEL_RATIO per
+  // CSS pixel: the window reads the ratio from here.
+  const realPixelRatio = window.devicePixelRatio || 1;
+  Object.defineProperty(window, 'devicePixelRatio', {
+    get: () => Math.min(realPixelRatio, MAX_PIXEL_RATIO),
+    configurable: true,
+  });
+
+  // The window's size in CSS pixels (the canvas fills the page, and follows
+  // it when it turns), and the safe area from the browser's
+  // env(safe-area-inset-*) in canvas pixels, unless the address sets them.
   function screenArgs(args) {
-    const ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
-    const width = Math.round(window.innerWidth * ratio);
-    const height = Math.round(window.innerHeight * ratio);
+    const ratio = window.devicePixelRatio;
+    const width = window.innerWidth;
+    const height = window.innerHeight;
     const out = [];
     if (!args.includes('--data-dir')) out.push('--data-dir', DATA);
     // A headless run has no screen: it keeps the native default size, so that
@@ -114,10 +123,11 @@
     if (!args.includes('--safe-area')) {
       const probe = document.getElementById('safe-area');
       const style = getComputedStyle(probe);
-      const inset = (side) => Math.round(parseFloat(style['padding' + side]) * ratio) || 0;
+      const inset = (side) => parseFloat(style['padding' + side]) || 0;
       const [top, right, bottom, left] = ['Top', 'Right', 'Bottom', 'Left'].map(inset);
       if (top || right || bottom || left) {
-        out.push('--safe-area', [left, top, width - left - right, height - top - bottom].join(','));
+        const area = [left, top, width - left - right, height - top - bottom];
+        out.push('--safe-area', area.map((v) => Math.round(v * ratio)).join(','));
       }
     }
     return out;
