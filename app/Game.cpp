@@ -13,6 +13,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayCommand.h"
 #include "app/SessionRecorder.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -93,6 +94,8 @@ class Session : public std::enable_shared_from_this<Session> {
     engine_ = std::make_unique<Engine>(o_.assetsDir);
     Engine& engine = *engine_;
     Log::SetEchoToStderr(!o_.quiet);
+    Log::SetEchoDebug(o_.verbose);
+    if (o_.dev) DeveloperMode::Set(true);
     if (record_)
       Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {

@@ -76,12 +76,12 @@ void OnLevelButton::ChangeCam() {
 
 void OnLevelButton::MousePlus() {
   GameManager::Instance->mouseSpeed += 0.1f;
-  cd::Log::Info("+");
+  cd::Log::Debug("+");
 }
 
 void OnLevelButton::MouseMinus() {
   GameManager::Instance->mouseSpeed -= 0.1f;
-  cd::Log::Info("-");
+  cd::Log::Debug("-");
 }
 
 void OnLevelButton::ToggleGhost() {

@@ -84,7 +84,8 @@ constexpr float kGroundRayLength = 0.5f;
 constexpr float kFallDepth = 20.0f;
 
 // Steering and easing.
-constexpr float kLookTargetShare = 0.1f;  // per frame, whatever the frame time
+constexpr float kSteerFrameTime = 1.0f / 60.0f;  // the frame the steering was tuned at
+constexpr float kLookTargetShare = 0.1f;         // per frame, whatever the frame time
 constexpr float kLeanYaw = 45.0f;
 constexpr float kLeanRate = 4.0f;
 constexpr float kLeanReturnRate = 0.5f;
@@ -179,8 +180,10 @@ void MoveHero::DragStep() {
   currentMousePos = cd::Input::PointerPosition();
   delta = currentMousePos - startMousePos;
   if (const TrackFace* face = TrackFaceOf(stateRotation)) {
-    // Pixels moved this frame times frame time: the sensitivity enters at half.
-    float step = delta.x * cd::Time::deltaTime() * (_mouseSensivity * 0.5f);
+    // The drag's pixels, not its speed, move the runner: each pixel counts as
+    // one 60 frames/s frame would, so a drag goes as far at any frame rate (and
+    // nowhere while the game is paused). The sensitivity enters at half.
+    float step = delta.x * kSteerFrameTime * cd::Time::timeScale() * (_mouseSensivity * 0.5f);
     hero->setLocalPosition(hero->localPosition() + face->right * step);
   }
   ClampAcross();
@@ -372,7 +375,7 @@ void MoveHero::OnTriggerEnter(cd::Collider* other) {
   }
   if (pad) {
     played->SetTrigger("Play");
-    cd::Log::Info("Accel");
+    cd::Log::Debug("Accel");
   }
   if (rope) {
     // The runner's own animator is a scene reference: a missing one fails
@@ -412,7 +415,7 @@ void MoveHero::OnCheckGround() {
     if (!cd::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength)) return false;
     if (!HitTagged(hit, "Vertical") && !HitTagged(hit, "Ground")) return false;
     runner->animator->SetTrigger("Run");
-    cd::Log::Info("RUNRUN");
+    cd::Log::Debug("RUNRUN");
     return true;
   });
 }
@@ -463,7 +466,7 @@ void MoveHero::UpdateJumpLabel() {
   if (!chain) return;
   if (!jumpLabel_ || jumpLabelHolder_ != JumpX) {
     jumpLabelHolder_ = JumpX;
-    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>());
+    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>(true));
     if (!jumpLabel_) return;
   }
   const float factor = chain->JumpFactor();

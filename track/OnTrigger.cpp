@@ -44,7 +44,7 @@ void OnTrigger::OnTriggerEnter(cd::Collider* other) {
   cd::GameObject& runnerObject = *other->gameObject();
   // Both runners carry the tag, so hero and opponent are handed over alike.
   if (!runnerObject.CompareTag("Player")) return;
-  cd::Log::Info(runnerObject.name());
+  cd::Log::Debug(runnerObject.name());
   MoveHero* runner = runnerObject.GetComponent<MoveHero>();
   if (!runner) return;
   runner->stateRotation = stateRotation;

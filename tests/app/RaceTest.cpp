@@ -19,6 +19,7 @@
 #include "app/RaceReport.h"
 #include "cameras/MoverCamera.h"
 #include "cameras/Rail.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/camrig/CameraBrain.h"
@@ -255,11 +256,12 @@ TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
 
 TEST(Race, TheHudsJumpLabelCountsTheChainAndIsNoButton) {
   Race race(std::make_unique<cd::app::Autopilot>());
+  DeveloperMode::Set(true);  // the label is a developer's readout
   std::set<std::string> shown;
   for (int frame = 0; frame < 60 * 40; ++frame) {
     race.world.Step();
     if (!GameAssets::Instance) continue;
-    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>()->text());
+    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>(true)->text());
   }
   // Level 1 has a single pad and a chain of three.
   EXPECT_EQ(shown, (std::set<std::string>{"JumpX 0", "JumpX 1", "JumpX 2", "JumpX 3"}));
