@@ -25,6 +25,8 @@
     exitCode: null,
     running: false,
     storageError: null,
+    startedAt: null,  // performance.now() when the frame loop started, and when the run ended
+    endedAt: null,
     heroX() {
       const p = page.watch('Hero');
       return p ? p[0] : null;
@@ -228,8 +230,10 @@
     citydashSaved: syncOut,
     citydashStarted() {
       page.running = true;
+      page.startedAt = performance.now();
     },
     citydashExited(status) {
+      page.endedAt = performance.now();
       page.done = true;
       page.exitCode = status;
       page.running = false;
