@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
 #include "platform/core/SceneLoader.h"
 
 namespace cd::app {
@@ -116,6 +117,12 @@ struct Run {
 
 }  // namespace
 
+std::string BuildListProblem(const std::vector<std::string>& buildList) {
+  if (buildList.size() != 1) return {};
+  return "build.yaml: the build list names only the boot scene '" + Printable(buildList.front()) +
+         "'; the boot scene starts the level at index 1, so a level scene must follow it";
+}
+
 int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files) {
   Engine engine(assetsDir);
   // The problems are listed below, once each: the engine's log stays quiet.
@@ -128,6 +135,9 @@ int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files
     run.Add(e);
   }
   if (files.empty()) {
+    if (std::string problem = BuildListProblem(engine.scenes().buildList()); !problem.empty()) {
+      run.problems.push_back(problem);
+    }
     run.CheckEverything(engine.scenes());
   } else {
     for (const auto& f : files) run.CheckNamed(f);

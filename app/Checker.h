@@ -12,4 +12,9 @@ namespace cd::app {
 /// or every file when none is named. Returns 0 when all are sound, 2 otherwise.
 int RunCheck(const std::string& assetsDir, const std::vector<std::string>& files);
 
+/// The game's own rule for its build list, beyond what the loader checks:
+/// the boot scene starts the level at index 1, so a list of the boot scene
+/// alone is refused. "" when the list is fine, else "build.yaml: reason".
+std::string BuildListProblem(const std::vector<std::string>& buildList);
+
 }  // namespace cd::app

@@ -8,6 +8,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Autopilot.h"
+#include "app/Checker.h"
 #include "app/DataPaths.h"
 #include "app/HotReload.h"
 #include "app/RaceReport.h"
@@ -25,6 +26,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/Quoted.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
@@ -51,7 +53,7 @@ constexpr long long kHeadlessFrameCap = 60LL * 60 * 10;
 constexpr float kMaxWindowedDt = 0.1f;
 
 int Fail(const std::string& reason, int status = 2) {
-  std::fprintf(stderr, "citydash: %s\n", reason.c_str());
+  std::fprintf(stderr, "citydash: %s\n", Printable(reason).c_str());
   return status;
 }
 
@@ -117,6 +119,7 @@ class Session : public std::enable_shared_from_this<Session> {
     } catch (const EngineError& e) {
       return Fail(e.what());
     }
+    if (std::string problem = BuildListProblem(engine.scenes().buildList()); !problem.empty()) return Fail(problem);
     if (!o_.dataDir.empty()) Settings::SetFolder(o_.dataDir);
     // Normal runs are recorded; batch races, benchmarks and replays are not.
     if (!record_ && !o_.replay && o_.benchFrames == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gamestate/Finish.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/core/Time.h"
@@ -28,6 +29,11 @@ std::optional<RaceOutcome> RaceReport::Update() {
   RaceOutcome outcome;
   outcome.result = label->text();
   outcome.raceSeconds = (finishTime_ >= 0 ? finishTime_ : Time::timeAsDouble()) - (startTime_ >= 0 ? startTime_ : 0.0);
+  // The game's own race time, as its best time keeps it, where the finish has one.
+  if (GameObject* line = registry->FinishLine().get()) {
+    if (const Finish* finish = line->GetComponent<Finish>(); finish && finish->raceSeconds())
+      outcome.raceSeconds = *finish->raceSeconds();
+  }
   outcome.nextLevel = GameManager::Instance ? GameManager::Instance->LevelNumber() : 0;
   return outcome;
 }

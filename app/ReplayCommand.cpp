@@ -9,13 +9,14 @@
 #include "app/Game.h"
 #include "app/RaceReport.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/Quoted.h"
 
 namespace cd::app {
 namespace fs = std::filesystem;
 namespace {
 
 int Refuse(const std::string& reason) {
-  std::fprintf(stderr, "citydash: %s\n", reason.c_str());
+  std::fprintf(stderr, "citydash: %s\n", Printable(reason).c_str());
   return 2;
 }
 
@@ -116,6 +117,23 @@ bool ReplayPlan::CheckData(std::string& reason) {
                "' differs from the one the race was recorded on: the level changed since" + kOtherAssets;
       return false;
     }
+    filesSeen_[it->second] = true;
+  }
+  return true;
+}
+
+bool ReplayPlan::CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) const {
+  const replay::RaceRecording& r = recording_;
+  if (levelCount > 0 && r.level > levelCount) {
+    reason = file_ + ":" + std::to_string(r.levelLine) + ": field 'level': level " + std::to_string(r.level) +
+             "; the game has levels 1 to " + std::to_string(levelCount);
+    return false;
+  }
+  for (const replay::RecordedDataFile& d : r.dataFiles) {
+    if (filesSeen_.contains(&d)) continue;
+    reason =
+        file_ + ":" + std::to_string(d.line) + ": field 'data': the race never read '" + replay::OneLine(d.path) + "'";
+    return false;
   }
   return true;
 }
@@ -151,7 +169,8 @@ int RunReplay(const Options& options) {
   if (r.adKey) ::setenv("CITYDASH_AD_APP_KEY", "(recorded)", 1);
   else ::unsetenv("CITYDASH_AD_APP_KEY");
   const replay::RecordedOutcome expected = r.outcome;
-  o.replay = std::make_shared<ReplayPlan>(std::move(*recording), options.replayFile, o.assetsDir);
+  auto plan = std::make_shared<ReplayPlan>(std::move(*recording), options.replayFile, o.assetsDir);
+  o.replay = plan;
 
   RaceRecord record;
   int status = RunGame(o, record);
@@ -161,6 +180,7 @@ int RunReplay(const Options& options) {
       std::fprintf(stderr, "citydash: %s\n", record.firstError.c_str());
     return status;
   }
+  if (!plan->CheckWhatTheRunDidNotSee(record.levelCount, reason)) return Refuse(reason);
   const std::string wanted = Describe(expected.result, expected.raceSeconds);
   if (!record.outcome) {
     std::fprintf(stderr, "citydash: %s: the replay ended without a result; the race ended %s\n",

@@ -31,6 +31,10 @@ class ReplayPlan {
   /// recorded ones. False, with "FILE:LINE: field 'data': ..." naming the data
   /// file, at the first one that differs or that the recording lacks.
   bool CheckData(std::string& reason);
+  /// Once the run is over, with the game's level count: false with a reason
+  /// naming the line for a recorded level the game does not have, or a
+  /// recorded data file the run never read (the race read every one).
+  bool CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) const;
 
  private:
   replay::RaceRecording recording_;
@@ -38,6 +42,7 @@ class ReplayPlan {
   std::string assetsDir_;
   std::unordered_map<std::string, const replay::RecordedDataFile*> byPath_;
   std::size_t filesChecked_ = 0;
+  std::unordered_map<const replay::RecordedDataFile*, bool> filesSeen_;
   std::size_t timesRun_ = 0;
   long long timesLeft_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/console/Console.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -31,9 +32,11 @@ void SessionRecorder::NoteSettings() {
   if (!DataFile::Read(Settings::FilePath(), text, reason)) text.clear();
   settings_ = replay::ReadSettingsText(text);
   // Whether there is an ad app key decides what the ad network does; the key
-  // itself is a secret, and a recording is a file players pass around.
+  // itself is a secret, and a recording is a file players pass around. So is
+  // the console's entry code (kept hashed, unless a player wrote it by hand).
   for (replay::RecordedSetting& s : settings_) {
-    if (s.key == "AdAppKey" && s.type == "string" && !s.value.empty()) s.value = "(set)";
+    const bool secret = s.key == "AdAppKey" || s.key == Console::kEntryCodeSetting;
+    if (secret && s.type == "string" && !s.value.empty()) s.value = "(set)";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "gamestate/Finish.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "cameras/MoverCamera.h"
@@ -37,11 +38,15 @@ cd::CameraBrain& Brain(cd::GameObject& camera) { return cd::RequireComponent<cd:
 
 MoverCamera& RailCamera(cd::GameObject& camera) { return cd::RequireComponent<MoverCamera>(camera); }
 
-// A lost race also moves on; past the last level root it wraps to 1.
+// A lost race also moves on; past the last level root it wraps to 1, and the
+// ending is due.
 void AdvanceLevel() {
   GameManager& state = *GameManager::Instance;
   state.setLevelNumber(state.LevelNumber() + 1);
-  if (state.LevelNumber() > static_cast<int>(GameAssets::Instance->Levels().size())) state.setLevelNumber(1);
+  if (state.LevelNumber() > static_cast<int>(GameAssets::Instance->Levels().size())) {
+    state.setLevelNumber(1);
+    state.setEndingDue(true);
+  }
 }
 
 void WriteResult(const char* text) {
@@ -118,7 +123,9 @@ void Finish::Lose(MoveHero& hero) {
 }
 
 void Finish::RecordBest(int level, bool won) {
-  auto seconds = static_cast<float>(cd::Time::timeAsDouble() - startTime_);
+  raceSeconds_ = std::round((cd::Time::timeAsDouble() - startTime_) * 100.0) / 100.0;
+  const auto seconds = static_cast<float>(*raceSeconds_);
+  GameManager::Instance->NoteRaceTime(level, seconds);
   bool newBest = won && BestTimes::Offer(level, seconds);
   if (!bestText) return;
   // Put together in place: the label copies it into the storage it keeps.

@@ -4,6 +4,7 @@
 // win the confetti plays and the opponent is put on the line after 1 s; on a
 // loss the hero turns sad and the rail camera takes the closing shot.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -40,6 +41,11 @@ class Finish : public cd::Component {
   /// Puts the opponent on the finish after 1 s of game time.
   cd::Routine Enemy();
 
+  /// The race's time once a runner of it has finished, in whole hundredths of
+  /// a second: rounded once, here, so that the best time kept and every
+  /// place that shows the race time agree.
+  std::optional<double> raceSeconds() const { return raceSeconds_; }
+
  private:
   void Win();
   void Lose(MoveHero& hero);
@@ -47,6 +53,7 @@ class Finish : public cd::Component {
   void RecordBest(int level, bool won);
 
   double startTime_ = 0;
+  std::optional<double> raceSeconds_;
 };
 
 /// The stop zone behind the finish: runners stop and dance; the hero also

@@ -26,3 +26,26 @@ void GameManager::LeverRestart(int value) {
   levelNumber_ += value;
   if (levelUpdate.hasSubscribers()) levelUpdate.Raise();
 }
+
+void GameManager::NoteRaceTime(int level, float seconds) {
+  if (level < 1) return;
+  if (raceTimes_.size() < static_cast<std::size_t>(level)) raceTimes_.resize(level, -1.0f);
+  raceTimes_[level - 1] = seconds;
+}
+
+float GameManager::TotalRaceTime() const {
+  float total = 0.0f;
+  for (float t : raceTimes_) total += t >= 0.0f ? t : 0.0f;
+  return total;
+}
+
+int GameManager::LevelsRaced() const {
+  int n = 0;
+  for (float t : raceTimes_) n += t >= 0.0f ? 1 : 0;
+  return n;
+}
+
+void GameManager::ClearRaceTimes() {
+  raceTimes_.clear();
+  endingDue_ = false;
+}

@@ -2,6 +2,8 @@
 // The game state that outlives scene loads: level number, colour theme, camera
 // mode and base steering sensitivity, and the two game-state events.
 
+#include <vector>
+
 #include "gamestate/Event.h"
 #include "platform/core/Component.h"
 #include "platform/core/EngineLocal.h"
@@ -35,8 +37,23 @@ class GameManager : public cd::Component {
   /// LevelNumber += value; then levelUpdate, if it has subscribers.
   void LeverRestart(int value);
 
+  /// The latest race time of a level in this run (won or lost), for the
+  /// ending's total; level numbers from 1.
+  void NoteRaceTime(int level, float seconds);
+  /// The sum of the noted times, one per level raced since the last ending.
+  float TotalRaceTime() const;
+  int LevelsRaced() const;
+  /// The last level was raced: the result panel's button shows the ending
+  /// (with the total) before level 1.
+  bool endingDue() const { return endingDue_; }
+  void setEndingDue(bool due) { endingDue_ = due; }
+  /// Forgets the noted times and the due ending (once the ending was shown).
+  void ClearRaceTimes();
+
  private:
   int levelNumber_ = 0;
+  std::vector<float> raceTimes_;  // by level - 1; negative: not raced
+  bool endingDue_ = false;
   int camNumber_ = 0;
   bool isActiveCam_ = false;
   Event<int>::Token leverRestartToken_ = 0;

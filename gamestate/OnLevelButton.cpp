@@ -52,7 +52,19 @@ void OnLevelButton::OnDestroy() {
 
 void OnLevelButton::OnClick(bool isNext) {
   GameManager& state = *GameManager::Instance;
-  if (state.levelRestart.hasSubscribers()) state.levelRestart.Raise(isNext ? 1 : -1);
+  if (!state.levelRestart.hasSubscribers()) return;
+  state.levelRestart.Raise(isNext ? 1 : -1);
+  // Round the ends (level - on the first gives the last, level + on the last
+  // the first), then race the chosen level: the first level scene shows it.
+  const int count = static_cast<int>(GameAssets::Instance->Levels().size());
+  if (count > 0) {
+    const int wrapped = ((state.LevelNumber() - 1) % count + count) % count + 1;
+    if (wrapped != state.LevelNumber()) {
+      state.setLevelNumber(wrapped);
+      LevelUpdate();
+    }
+  }
+  cd::Scenes::LoadAsync(1);
 }
 
 void OnLevelButton::OnRestartLevel() { cd::Scenes::LoadAsync(1); }

@@ -24,7 +24,9 @@ class OnLevelButton : public cd::Component {
   void Update() override;
   void OnDestroy() override;
 
-  /// Asks the game state to step the level: +1 when isNext, else -1.
+  /// Asks the game state to step the level (+1 when isNext, else -1), round
+  /// the ends of the level list, and loads the first level scene, which races
+  /// the chosen level. Nothing happens while the game state does not listen.
   void OnClick(bool isNext);
   void OnRestartLevel();
   /// Forgets every level's best time.

@@ -275,6 +275,7 @@ void ReadGame(Fields& f, ReadState& s) {
 }
 
 void ReadLevel(Fields& f, ReadState& s) {
+  s.r.levelLine = s.line;
   s.r.level = f.Number<int>("the level number");
   if (!f.failed() && s.r.level < 1) f.Fail("levels count from 1");
 }
@@ -282,6 +283,34 @@ void ReadLevel(Fields& f, ReadState& s) {
 void ReadStartLevel(Fields& f, ReadState& s) {
   s.r.startLevel = f.OptionalNumber<int>("the start level");
   if (!f.failed() && s.r.startLevel && *s.r.startLevel < 1) f.Fail("levels count from 1");
+}
+
+// The command line's ranges: a recording holds only what a run could have had.
+void InRange(Fields& f, std::optional<float> value, float lo, float hi, const char* what) {
+  if (f.failed() || !value) return;
+  if (*value >= lo && *value <= hi) return;  // written so that nan fails
+  std::string range;
+  AppendNumber(range, lo);
+  range += " to ";
+  AppendNumber(range, hi);
+  std::string found;
+  AppendNumber(found, *value);
+  f.Fail(std::string(what) + " goes from " + range + ", found " + found);
+}
+
+void ReadNoise(Fields& f, ReadState& s) {
+  s.r.noise = f.Number<float>("the autopilot noise");
+  InRange(f, s.r.noise, 0.0f, 1.0f, "the autopilot noise");
+}
+
+void ReadAdFill(Fields& f, ReadState& s) {
+  s.r.adFill = f.OptionalNumber<float>("the ad fill rate");
+  InRange(f, s.r.adFill, 0.0f, 1.0f, "the ad fill rate");
+}
+
+void ReadAdLatency(Fields& f, ReadState& s) {
+  s.r.adLatency = f.OptionalNumber<float>("the ad latency");
+  InRange(f, s.r.adLatency, 0.0f, 60.0f, "the ad latency");
 }
 
 void ReadMode(Fields& f, ReadState& s) {
@@ -416,13 +445,13 @@ constexpr FieldReader kFieldReaders[] = {
     {"mode", Once, ReadMode},
     {"autopilot", Once, [](Fields& f, ReadState& s) { s.r.autopilot = f.Flag("the autopilot"); }},
     {"seed", Once, [](Fields& f, ReadState& s) { s.r.seed = f.Number<std::uint64_t>("the autopilot seed"); }},
-    {"noise", Once, [](Fields& f, ReadState& s) { s.r.noise = f.Number<float>("the autopilot noise"); }},
+    {"noise", Once, ReadNoise},
     {"screen", Once, ReadScreen},
     {"safe-area", Once, [](Fields& f, ReadState& s) { s.r.safeArea = f.Quoted("the safe area"); }},
     {"audio", Once, ReadAudio},
     {"ads", Once, ReadAds},
-    {"ad-fill", Once, [](Fields& f, ReadState& s) { s.r.adFill = f.OptionalNumber<float>("the ad fill rate"); }},
-    {"ad-latency", Once, [](Fields& f, ReadState& s) { s.r.adLatency = f.OptionalNumber<float>("the ad latency"); }},
+    {"ad-fill", Once, ReadAdFill},
+    {"ad-latency", Once, ReadAdLatency},
     {"ad-fail", Once, ReadAdFail},
     {"ad-key", Once, [](Fields& f, ReadState& s) { s.r.adKey = f.Flag("whether an ad app key was set"); }},
     {"setting", Repeated, ReadSetting},
@@ -581,19 +610,7 @@ bool Reader::Run(std::string_view text, std::string& reason) {
 }  // namespace
 
 // Reasons quote the file's own words, and a quoted text may hold any byte.
-std::string OneLine(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      std::string quoted;
-      AppendQuoted(quoted, std::string_view(&c, 1));
-      out += quoted.substr(1, quoted.size() - 2);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string OneLine(std::string_view text) { return Printable(text); }
 
 std::uint64_t DataFileHash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;

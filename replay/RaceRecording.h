@@ -58,6 +58,7 @@ struct RaceRecording {
   std::string game;
   /// The level the recorded race was run at.
   int level = 1;
+  int levelLine = 0;  // where it was read from (0 when made in memory)
 
   // How the session started (the command line's choices).
   std::optional<int> startLevel;  // --level, if given

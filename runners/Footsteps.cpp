@@ -13,7 +13,9 @@ void Footsteps::Describe(cd::TypeBuilder<Footsteps>& t) {
       .Field("waterState", &Footsteps::waterState)
       .Field("volume", &Footsteps::volume)
       .Method("StepL", &Footsteps::StepL)
-      .Method("StepR", &Footsteps::StepR);
+      .Method("StepR", &Footsteps::StepR)
+      .Method("FootL", &Footsteps::FootL)
+      .Method("FootR", &Footsteps::FootR);
 }
 
 // The two feet differ a little in pitch, so a run does not sound like a metronome.

@@ -1,6 +1,7 @@
 #pragma once
-// Footstep sounds of a runner: the run clips raise StepL and StepR at the
-// feet; in the wading state a step splashes instead.
+// Footstep sounds of a runner: the run clip raises FootL and FootR as each
+// foot lands on the road, the wading clip StepL and StepR (which also splash
+// at the feet); in the wading state a step sounds as a splash.
 
 #include <string>
 
@@ -17,6 +18,9 @@ class Footsteps : public cd::Component {
 
   void StepL();
   void StepR();
+  /// The road's steps: the same sounds as StepL and StepR.
+  void FootL() { StepL(); }
+  void FootR() { StepR(); }
 
  private:
   void Step(float pitch);

@@ -873,6 +873,7 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
                                      size=(260, 70), font=30)],
                              active=False))
+    hud_children.append(ending_panel(ids, hud_children[-1]))
     debug_panel = debug_panel_hud(ids)
     debug_panel["active"] = False
     hud_children.append(debug_panel)
@@ -932,6 +933,22 @@ def repeated_levels(layout, ids, seed):
         copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
                        "children": [level]})
     return copies
+
+
+def ending_panel(ids, win_panel):
+    """After the last level: the total race time, and a button back to level 1 (through the result panel's
+    handler, which fills the total in)."""
+    total = label(ids, "TotalTime", "", (600, 50), 36, "#FFD23F", pos=(0, 0))
+    panel = rect(ids, "EndingPanel", (0, 0), (1, 1), (0, 0), (0, 0),
+                 [{"type": "Image", "color": [0.02, 0.03, 0.08, 0.75]}],
+                 [label(ids, "Title", "ALL LEVELS DONE", (700, 90), 60, pos=(0, 80)), total,
+                  button(ids, "PlayAgain", "PLAY AGAIN", win_panel["id"], "winPannel", "Win", pos=(0, -80),
+                         size=(260, 70), font=30)],
+                 active=False)
+    handler = win_panel["components"][2]
+    handler["ending"] = panel["id"]
+    handler["total"] = total["components"][1]["id"]
+    return panel
 
 
 def best_time_label(ids, finish_component):
@@ -1015,6 +1032,7 @@ def build_sample_scene():
              "stepOffset": 0.3, "skinWidth": 0.02},
             # Nothing in the controller sets an animator trigger: the mannequin just runs.
             {"type": "Animator", "controller": "animators/Runner.yaml", "startState": "Run"},
+            {"type": "Footsteps"},
             {"type": "PlayerMove", "id": I["move"], "parabola": I["flight"], "hero": I["model"],
              "target": I["target"], "speed": 100, "from": [0, 0, 0], "right": [0, 35, 0], "left": [0, -35, 0],
              "movementSpeed": 10, "rayPoint": I["rayPoint"], "jumpSpeed": 8, "gravity": 20},
@@ -1032,6 +1050,7 @@ def build_sample_scene():
             {"type": "Rigidbody", "mass": 1, "freezeRotation": True},
             {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.2},
             {"type": "Animator", "id": I["enemyAnim"], "controller": "animators/Runner.yaml"},
+            {"type": "Footsteps"},
             {"type": "Enemy", "upSpeed": 1.2, "anima": I["enemyAnim"], "ray": I["enemyRay"]},
         ],
         "children": [
@@ -1054,10 +1073,13 @@ def build_sample_scene():
                     "components": [{"type": "CameraRig", "kind": "Follow", "priority": 10, "follow": I["player"],
                                     "lookAt": I["camLook"], "offset": [0, 3.5, -6], "damping": 6,
                                     "fieldOfView": 60}]})
+    # The wall-jump controller runs along the camera's view, so the cinematic
+    # rig too stays straight behind it (higher and farther) and does not sway:
+    # a rig off to one side, or swinging, would steer the runner off the track.
     objects.append({"id": I["rig2"], "name": "SecondCamRig", "active": False,
                     "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["player"],
-                                    "lookAt": I["camLook"], "offset": [3, 5, -9], "damping": 3,
-                                    "fieldOfView": 52}]})
+                                    "lookAt": I["camLook"], "offset": [0, 5.5, -10], "damping": 3,
+                                    "orbitDegrees": 0, "fieldOfView": 52}]})
     hud = [
         label(ids, "Hint", "drag: shift the runner   R / Q: turn   Space or JUMP: jump   A / D: slide the red block",
               (1100, 34), 20, "#DDE6FF", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -28)),

@@ -122,6 +122,35 @@ class MemberField final : public FieldInfo {
   M C::*member_;
 };
 
+// A number that only makes sense within a range (a capsule's axis, 0 to 2):
+// a value outside it is a data error, and the field keeps its old value.
+template <class T, class M, class C>
+class RangeField final : public FieldInfo {
+ public:
+  RangeField(std::string name, M C::*member, M lo, M hi)
+      : FieldInfo(std::move(name), FieldTraits<M>::Name()), member_(member), lo_(lo), hi_(hi) {}
+  void Read(Component& c, const DataNode& node, FieldReader& r) const override {
+    M value = static_cast<T&>(c).*member_;
+    FieldTraits<M>::Read(node, value, r);
+    if (value >= lo_ && value <= hi_) {
+      static_cast<T&>(c).*member_ = value;
+    } else {
+      r.Fail(node, "expected " + FieldTraits<M>::Show(lo_) + " to " + FieldTraits<M>::Show(hi_) + ", found " +
+                       FieldTraits<M>::Show(value));
+    }
+  }
+  void Copy(Component& dst, const Component& src, const CloneMap& map) const override {
+    FieldTraits<M>::Copy(static_cast<T&>(dst).*member_, static_cast<const T&>(src).*member_, map);
+  }
+  std::string Show(const Component& c) const override {
+    return FieldTraits<M>::Show(static_cast<const T&>(c).*member_);
+  }
+
+ private:
+  M C::*member_;
+  M lo_, hi_;
+};
+
 bool ReadEnum(const DataNode& n, const std::vector<std::string>& names, int& out, FieldReader& r);
 std::string EnumTypeName(const std::vector<std::string>& names);
 std::string ShowEnum(const std::vector<std::string>& names, int value);
@@ -173,6 +202,14 @@ class TypeBuilder {
   TypeBuilder& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
     type_.fields_.push_back(std::make_unique<detail::MemberField<T, M, C>>(name, member));
+    return *this;
+  }
+
+  /// A number field whose value must lie within lo..hi (bounds included).
+  template <class M, class C>
+  TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
+    static_assert(std::is_base_of_v<C, T> && std::is_arithmetic_v<M>);
+    type_.fields_.push_back(std::make_unique<detail::RangeField<T, M, C>>(name, member, lo, hi));
     return *this;
   }
 

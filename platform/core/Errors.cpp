@@ -1,5 +1,7 @@
 #include "platform/core/Errors.h"
 
+#include "platform/core/Quoted.h"
+
 namespace cd {
 
 DataError::DataError(Where where, const std::string& reason)
@@ -18,7 +20,9 @@ std::string DataError::Format(const Where& w, const std::string& reason) {
   if (!w.component.empty()) out.append(" component '").append(w.component).append("',");
   if (!w.field.empty()) out.append(" field '").append(w.field).append("',");
   out.append(" ").append(reason);
-  return out;
+  // Names and tokens come from the file: a NUL or a megabyte of junk in one
+  // would cut or flood the message.
+  return Printable(out);
 }
 
 }  // namespace cd

@@ -70,4 +70,45 @@ std::optional<std::string> ReadQuoted(std::string_view text, std::size_t& pos, s
   return std::nullopt;
 }
 
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      std::string quoted;
+      AppendQuoted(quoted, std::string_view(&c, 1), ControlBytes::Hex);
+      out.append(quoted, 1, quoted.size() - 2);
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Printable(std::string_view message) {
+  constexpr std::size_t kKept = 60;
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < message.size()) {
+    const std::size_t open = message.find('\'', pos);
+    const std::size_t close = open == std::string_view::npos ? open : message.find('\'', open + 1);
+    if (close == std::string_view::npos) {
+      AppendEscaped(out, message.substr(pos));
+      break;
+    }
+    AppendEscaped(out, message.substr(pos, open + 1 - pos));
+    const std::string_view quoted = message.substr(open + 1, close - open - 1);
+    if (quoted.size() <= kMaxShownQuote) {
+      AppendEscaped(out, quoted);
+      out += '\'';
+    } else {
+      AppendEscaped(out, quoted.substr(0, kKept));
+      out += "...' (" + std::to_string(quoted.size()) + " bytes)";
+    }
+    pos = close + 1;
+  }
+  return out;
+}
+
 }  // namespace cd

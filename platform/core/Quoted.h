@@ -26,4 +26,14 @@ void AppendQuoted(std::string& out, std::string_view text, ControlBytes style);
 /// "bad \x escape" or "unterminated quoted text".
 std::optional<std::string> ReadQuoted(std::string_view text, std::size_t& pos, std::string& reason);
 
+/// A text between single quotes in a message longer than this is cut.
+inline constexpr std::size_t kMaxShownQuote = 200;
+
+/// A message fit for one line of a terminal or log: control bytes (a NUL
+/// included, which would end the text for a C reader) written as \n, \t,
+/// \xHH; a text quoted in it ('...') longer than kMaxShownQuote bytes cut to
+/// its start, with its length ("'xxxx...' (10485760 bytes)"), so a huge bad
+/// token is never echoed whole.
+std::string Printable(std::string_view message);
+
 }  // namespace cd

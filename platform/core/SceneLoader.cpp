@@ -170,7 +170,14 @@ class FileBuild final : public FieldReader {
       }
       Component* c = pick(o);
       if (!c) {
-        Error(node, "object '" + o->name() + "' has no " + kindName);
+        // A component's own name is empty: name the object it sits on.
+        if (auto* other = dynamic_cast<Component*>(o)) {
+          const GameObject* owner = other->gameObject();
+          Error(node, "the reference is a " + other->typeName() + " of object '" + (owner ? owner->name() : "") +
+                          "', not a " + kindName);
+        } else {
+          Error(node, "object '" + o->name() + "' has no " + kindName);
+        }
         return;
       }
       assign(c);

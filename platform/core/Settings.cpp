@@ -277,7 +277,8 @@ void Load() {
   }
   Values values;
   if (auto bad = Parse(text, values)) {
-    std::string where = path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason;
+    std::string where =
+        Printable(path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason);
     std::optional<std::string> aside = SetAside(path);
     const int asideError = errno;
     if (aside) {
@@ -313,17 +314,16 @@ class SettingsSaver final : public EngineSystem {
   }
 };
 
-// The entry of KEY among this game's changes, reset to a deletion for the
-// caller to fill in; the next end of frame saves it.
-Change& Changed(std::string_view key) {
+// `value` none: the key was deleted.
+void Changed(std::string_view key, const Value* value, FloatBetter better = nullptr) {
   State& s = state();
-  auto it = s.changes.find(key);
-  if (it == s.changes.end()) it = s.changes.emplace(std::string(key), Change{}).first;
-  it->second = Change{};
+  Change& change = s.changes[std::string(key)];
+  if (value) change.value = *value;
+  else change.value.reset();
+  change.better = better;
   s.dirty = true;
   s.autosaveDue = true;
   if (Engine* engine = Engine::Current()) engine->System<SettingsSaver>();
-  return it->second;
 }
 
 template <class T>
@@ -337,16 +337,9 @@ template <class T>
 void Store(std::string_view key, T value, FloatBetter better = nullptr) {
   State& s = Loaded();
   auto it = s.values.find(key);
-  if (it == s.values.end()) {
-    s.values.emplace(std::string(key), Value(value));
-  } else {
-    it->second = value;
-  }
-  // Filled in place: g++ 12 under the sanitizers takes a moved variant here
-  // for an uninitialised string and fails the build.
-  Change& change = Changed(key);
-  change.value.emplace(std::in_place_type<T>, std::move(value));
-  change.better = better;
+  if (it == s.values.end()) it = s.values.emplace(std::string(key), Value(std::move(value))).first;
+  else it->second = std::move(value);
+  Changed(key, &it->second, better);
 }
 
 // This game's changes onto the entries of the file as it is now: a key it
@@ -438,13 +431,13 @@ void DeleteKey(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
   s.values.erase(it);
-  Changed(key);
+  Changed(key, nullptr);
 }
 
 void DeleteAll() {
   State& s = Loaded();
   if (s.values.empty()) return;
-  for (const auto& entry : s.values) Changed(entry.first);
+  for (const auto& entry : s.values) Changed(entry.first, nullptr);
   s.values.clear();
 }
 

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
 
 namespace cd {
 namespace {
@@ -310,7 +311,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
     std::optional<InputEvent> event;
     if (!p.failed()) event = ParseEvent(p);
     if (p.failed()) {
-      errors.push_back(p.error());
+      errors.push_back(Printable(p.error()));
     } else {
       timed.event = *event;
       if (timed.bySeconds) {
@@ -328,14 +329,13 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": cannot open the input script (" + std::strerror(errno) + ")");
+  // As a data file: a regular file of a sane size, and never a blocking open.
+  std::string text, reason;
+  if (!DataFile::Read(path, text, reason)) {
+    errors.push_back(path + ": cannot read the input script: " + reason);
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, errors);
+  return Parse(text, path, errors);
 }
 
 void ScriptedInput::Poll(long long frame, double unscaledTime, std::vector<InputEvent>& out) {

@@ -76,7 +76,7 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
       .Field("center", &CapsuleCollider::center_)
       .Field("radius", &CapsuleCollider::radius_)
       .Field("height", &CapsuleCollider::height_)
-      .Field("direction", &CapsuleCollider::direction_);
+      .Field("direction", &CapsuleCollider::direction_, 0, 2);
 }
 
 void CapsuleCollider::setRadius(float r) {

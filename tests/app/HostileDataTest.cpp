@@ -69,6 +69,43 @@ TEST_P(HostileData, TheCheckerRefusesWithStatusTwoAndTheFileAndPlace) {
   EXPECT_EQ(out.status, 2);
   EXPECT_NE(out.problems.find(assets.dir() + "/" + c.message), std::string::npos) << out.problems;
   EXPECT_NE(out.problems.find(c.says), std::string::npos) << out.problems;
+  EXPECT_LT(out.problems.size(), 2000u) << "a reason is one short line";
+}
+
+// The whole folder's check: a build list the game cannot start a level from,
+// and a scene name with a NUL in it, which would cut a C reader's message.
+TEST(HostileBuildList, IsRefusedByTheCheckerAndTheGameWithItsWholeName) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string message;
+    bool gameRefusesAtStart;  // else when it loads the scene
+  };
+  const Case cases[] = {
+      {"the boot scene alone", "scenes:\n  - Boot\n",
+       "build.yaml: the build list names only the boot scene 'Boot'; the boot scene starts the level at index 1", true},
+      {"a NUL in a scene name", "scenes:\n  - Boot\n  - \"Le\\0vel\"\n",
+       "build.yaml: scene 'Le\\x00vel' has no file scenes/Le\\x00vel.yaml", false},
+  };
+  for (const Case& c : cases) {
+    TempAssets assets;
+    assets.Write("build.yaml", c.list);
+    assets.Write("scenes/Boot.yaml", "objects:\n  - name: Boot\n");
+    CheckOutput out = Check(assets.dir(), {});
+    EXPECT_EQ(out.status, 2) << c.what;
+    EXPECT_NE(out.problems.find(c.message), std::string::npos) << c.what << ": " << out.problems;
+    if (!c.gameRefusesAtStart) continue;
+    cd::app::Options o;
+    o.headless = true;
+    o.quiet = true;
+    o.frames = 10;
+    o.assetsDir = assets.dir();
+    testing::internal::CaptureStderr();
+    const int status = cd::app::RunGame(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << c.what << ": " << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +214,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenes/Empty.yaml", "scenes/Empty.yaml:1:1: the file is empty (expected 'objects:')"},
         HostileCase{"NoObjects",
                     [](const TempAssets& a, const std::string&) { a.Write("scenes/None.yaml", "scene: None\n"); },
-                    "scenes/None.yaml", "scenes/None.yaml:1:1: expected 'objects:' with a list of objects"}),
+                    "scenes/None.yaml", "scenes/None.yaml:1:1: expected 'objects:' with a list of objects"},
+        // Values that read as numbers but mean nothing: refused, never kept.
+        HostileCase{
+            "CapsuleAxisOutOfRange",
+            [](const TempAssets& a, const std::string&) {
+              a.Write("scenes/Cap.yaml",
+                      "objects:\n  - name: C\n    components:\n      - type: CapsuleCollider\n"
+                      "        direction: 7\n");
+            },
+            "scenes/Cap.yaml",
+            "scenes/Cap.yaml:5:20: object 'C', component 'CapsuleCollider', field 'direction', expected 0 to 2, "
+            "found 7"},
+        HostileCase{"NanInAMaterialsColour",
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("materials/N.yaml", "color: [.nan, 0, 0]\n");
+                      a.Write("scenes/W.yaml",
+                              "objects:\n  - name: W\n    components:\n      - type: MeshRenderer\n"
+                              "        materials: [materials/N.yaml]\n");
+                    },
+                    "scenes/W.yaml", "materials/N.yaml:1:9: field 'color', colour components go from 0 to 1"},
+        HostileCase{"NanInAMaterialsFloats",
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("materials/F.yaml", "floats: {_Opaque: .nan}\n");
+                      a.Write("scenes/W.yaml",
+                              "objects:\n  - name: W\n    components:\n      - type: MeshRenderer\n"
+                              "        materials: [materials/F.yaml]\n");
+                    },
+                    "scenes/W.yaml", "materials/F.yaml:1:19: field 'floats', '_Opaque' needs a finite number"},
+        HostileCase{"AComponentReferenceToAnotherKind",
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("scenes/Ref.yaml",
+                              "objects:\n  - name: A\n    components:\n      - type: BoxCollider\n        id: 5\n"
+                              "  - name: B\n    components:\n      - type: MoveHero\n        _rb: 5\n");
+                    },
+                    "scenes/Ref.yaml",
+                    "scenes/Ref.yaml:9:14: object 'B', component 'MoveHero', field '_rb', the reference is a "
+                    "BoxCollider of object 'A', not a Rigidbody"},
+        // A megabyte of junk where a number goes is named, not echoed whole.
+        HostileCase{"AHugeBadToken",
+                    [](const TempAssets& a, const std::string&) {
+                      a.Write("scenes/Big.yaml",
+                              "objects:\n  - name: C\n    components:\n      - type: CapsuleCollider\n"
+                              "        radius: " +
+                                  std::string(10'000'000, 'x') + "\n");
+                    },
+                    "scenes/Big.yaml", "scenes/Big.yaml:5:17: object 'C', component 'CapsuleCollider', field 'radius'",
+                    "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (10000000 bytes)"}),
     [](const testing::TestParamInfo<HostileCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

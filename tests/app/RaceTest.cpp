@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -224,6 +225,27 @@ TEST(Race, ARunThatReachesTheFrameCapWithoutAResultFailsAndSaysSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("no race result after 36000 frames"), std::string::npos) << run.err;
+}
+
+// One race time, rounded once: the result line a run prints and the best
+// time the game keeps (and shows as BEST) are the same hundredths.
+TEST(Race, ThePrintedRaceTimeIsTheBestTimeKept) {
+  for (int level = 1; level <= 3; ++level) {
+    cd::test::TempAssets data;
+    cd::test::GameRun run = cd::test::RunGame("--headless --autoplay --quiet --level " + std::to_string(level) +
+                                              " --data-dir '" + data.dir() + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.out.find("race time ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string printed = run.out.substr(at + 10, run.out.find(" s", at + 10) - at - 10);
+    const std::string settings = cd::test::ReadFile(data.dir() + "/settings.txt");
+    const std::string key = "float \"BestTime" + std::to_string(level) + "\" ";
+    const std::size_t kept = settings.find(key);
+    ASSERT_NE(kept, std::string::npos) << settings;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", std::stod(settings.substr(kept + key.size())));
+    EXPECT_EQ(printed, shown) << "level " << level;
+  }
 }
 
 using cd::test::ReadFile;

@@ -154,4 +154,29 @@ TEST(SampleScene, TheSettingsPanelOpensItItsRestartReloadsItAndItLeadsBackToTheR
   }
 }
 
+// The camera mode chosen in the race holds in the prototype scene: the
+// controller runs along the view, so with either rig it keeps to its line and
+// reaches the wall standing.
+TEST(SampleScene, TheRunnerKeepsToItsLineWithEitherCamera) {
+  for (bool cinematic : {false, true}) {
+    SCOPED_TRACE(cinematic ? "cinematic camera" : "follow camera");
+    cd::test::TestWorld world("Empty", cd::test::TestWorld::AssetsDir());
+    world.engine().scenes().LoadBuildList();
+    world.engine().scenes().LoadNow("Boot");
+    for (int i = 0; i < 30 && cd::Scenes::ActiveName() != "SimpleSceneGD"; ++i) world.Step();
+    ASSERT_EQ(cd::Scenes::ActiveName(), "SimpleSceneGD");
+    world.Step();
+    if (cinematic) ButtonNamed(*cd::Scenes::Active(), "CamSwitch")->Click();
+    ButtonNamed(*cd::Scenes::Active(), "Prototype")->Click();
+    world.Step(2);
+    ASSERT_EQ(cd::Scenes::ActiveName(), "SampleScene");
+    world.StepSeconds(2.5f);
+    const GameObject* player = cd::Scenes::Active()->FindActiveByName("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->position().x, -2.0f, 0.3f) << "on its line";
+    EXPECT_GT(player->position().y, -0.1f) << "on the track";
+    EXPECT_GT(player->position().z, 15.0f) << "running";
+  }
+}
+
 }  // namespace

@@ -80,7 +80,9 @@ TEST(StartUp, ALevelPastTheLastIsRefusedOnceTheLevelSceneSaysHowManyThereAre) {
 
 TEST(StartUp, ACallbackThatFailsEveryFrameIsShownOnceWithARunningCountAndTracedEveryTime) {
   cd::test::TempAssets assets;
-  assets.Write("build.yaml", "scenes:\n  - Broken\n");
+  // A boot scene alone is refused: a level scene follows it.
+  assets.Write("build.yaml", "scenes:\n  - Broken\n  - Level\n");
+  assets.Write("scenes/Level.yaml", "objects:\n  - name: Level\n");
   assets.Write("scenes/Broken.yaml",
                "objects:\n  - name: LevelLabel\n    components:\n      - type: LevelButton\n        text: null\n");
   cd::app::Options o = Headless(assets.dir());

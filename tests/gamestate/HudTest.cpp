@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "debugpanel/DebugPanelButton.h"
 #include "debugpanel/DeveloperMode.h"
@@ -293,27 +294,32 @@ TEST(OnLevelButton, AHeroWithoutAControllerFailsOnlyTheSensitivityLabel) {
   EXPECT_EQ(w.levelButton->text->text(), "Level 3") << "the next callbacks still run";
 }
 
-TEST(OnLevelButton, OnClickStepsTheLevelThroughTheGameStateAndRelabels) {
+TEST(OnLevelButton, OnClickStepsTheLevelRoundTheEndsAndLoadsTheFirstLevelScene) {
   HudWorld w;
+  std::vector<GameAssets::Object> levels;
+  for (const char* name : {"Level1", "Level2", "Level3"}) levels.emplace_back(w.world.Create(name));
+  w.registry->setLevels(levels);
+  w.world.engine().scenes().SetBuildList({"Boot", "SimpleSceneGD"});
+  w.world.engine().scenes().SetLoader(
+      [](const std::string& name, int index) { return std::make_unique<cd::Scene>(name, index); });
   EXPECT_EQ(w.LevelLabel(), "Level 1") << "written on enable";
   w.world.Step();  // subscribes on start
-  w.panel->OnClick(false);
-  EXPECT_EQ(w.state->LevelNumber(), 0);
-  EXPECT_EQ(w.LevelLabel(), "Level 0");
-  w.panel->OnClick(false);
-  EXPECT_EQ(w.LevelLabel(), "Level -1");
-  w.panel->OnClick(true);
-  w.panel->OnClick(true);
-  w.panel->OnClick(true);
-  EXPECT_EQ(w.state->LevelNumber(), 2);
-  EXPECT_EQ(w.LevelLabel(), "Level 2");
+  struct Click {
+    bool next;
+    int level;
+  } clicks[] = {{false, 3}, {false, 2}, {true, 3}, {true, 1}, {true, 2}};
+  for (const Click& c : clicks) {
+    w.panel->OnClick(c.next);
+    EXPECT_EQ(w.state->LevelNumber(), c.level);
+    EXPECT_EQ(w.LevelLabel(), "Level " + std::to_string(c.level));
+    EXPECT_TRUE(w.world.engine().scenes().loadPending()) << "the chosen level is raced at once";
+  }
 
   // With nobody listening to levelRestart (the game state's destroy step
   // takes its own handler away), a click changes nothing.
   w.state->OnDestroy();
   w.panel->OnClick(true);
   EXPECT_EQ(w.state->LevelNumber(), 2);
-  EXPECT_EQ(w.LevelLabel(), "Level 2");
 }
 
 TEST(OnLevelButton, ADestroyedPanelNoLongerHearsLevelUpdates) {

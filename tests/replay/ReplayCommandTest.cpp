@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +77,7 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
       {"--level 2 --input '" + scripts.dir() + "/drag.txt'", 1, "YOU LOSE"},
       // A session's second race replays the first on its way; the session
       // goes on after it, so its trace is the longer one.
-      {"--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "YOU WIN  race time 32.02"},
+      {"--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "YOU WIN  race time 32.00"},
   };
   for (const Case& c : cases) {
     Recorded recorded(c.race);
@@ -100,6 +102,14 @@ std::string Replaced(std::string text, const std::string& prefix, const std::str
   std::size_t at = text.find("\n" + prefix);
   EXPECT_NE(at, std::string::npos) << prefix;
   text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+  return text;
+}
+
+// `line` put in before the first line of `text` that starts with `prefix`.
+std::string InsertedBefore(std::string text, const std::string& prefix, const std::string& line) {
+  std::size_t at = text.find("\n" + prefix);
+  EXPECT_NE(at, std::string::npos) << prefix;
+  text.insert(at + 1, line + "\n");
   return text;
 }
 
@@ -137,6 +147,19 @@ TEST(Replay, RecordingsThatCannotReplayAreRefusedWithOneLine) {
        file + ":" + std::to_string(LineOf(good, "frames ")) + ": field 'frames': bad number '1e3'"},
       {"cut short", good.substr(0, good.size() / 2), "", 2, file + ":"},
       {"missing outcome", Replaced(good, "outcome ", "track 0.1"), "", 2, file + ":"},
+      // Values no run could have had are refused, not replayed to a success.
+      {"a level the game lacks", Replaced(good, "level ", "level 4"), "", 2,
+       file + ":3: field 'level': level 4; the game has levels 1 to 3"},
+      {"negative noise", Replaced(good, "noise ", "noise -1"), "", 2,
+       file + ":" + std::to_string(LineOf(good, "noise ")) + ": field 'noise': the autopilot noise goes from 0 to 1"},
+      {"noise past 1", Replaced(good, "noise ", "noise 2"), "", 2,
+       "field 'noise': the autopilot noise goes from 0 to 1"},
+      {"negative ad latency", Replaced(good, "ad-latency ", "ad-latency -1"), "", 2,
+       "field 'ad-latency': the ad latency goes from 0 to 60, found -1"},
+      {"a data file the race never read",
+       InsertedBefore(good, "frames ", "data \"scenes/Extra.yaml\" 0123456789abcdef"), "", 2,
+       file + ":" + std::to_string(LineOf(good, "frames ")) +
+           ": field 'data': the race never read 'scenes/Extra.yaml'"},
       // Read, but the run does not end as recorded: not a success.
       {"other outcome", Replaced(good, "outcome ", "outcome \"YOU LOSE\" 27.1 2"), "", 1,
        "citydash: " + file + ": the replay ended 'YOU WIN' at "},
@@ -167,6 +190,36 @@ TEST(Replay, TheBestRunFileFollowsOnlyANewBestTime) {
   EXPECT_NE(ReadFile(best).find("\nseed 0\n"), std::string::npos);
   EXPECT_EQ(RaceFiles(data.dir()).size(), 3u);
   GameRun replay = Citydash("replay '" + best + "' --headless");
+  EXPECT_EQ(replay.status, 0) << replay.err;
+}
+
+// A recording is a file players pass around: it carries neither the ad app
+// key nor a console entry code written into the settings by hand, and, like
+// every file of the data folder, it is the player's alone whatever the umask.
+TEST(Replay, ARecordingCarriesNoSecretAndIsThePlayersAlone) {
+  cd::test::TempAssets data;
+  const std::string folder = data.dir() + "/new/citydash";
+  fs::create_directories(folder);
+  WriteFile(folder + "/settings.txt",
+            "citydash settings 1\nstring \"AdAppKey\" \"k3y-0f-the-app\"\nstring \"ConsoleEntryCode\" "
+            "\"hunter2\"\nend\n");
+  fs::permissions(data.dir() + "/new", fs::perms::all);
+  const mode_t oldMask = ::umask(0);
+  GameRun ran = Citydash("--headless --autoplay --level 1 --data-dir '" + folder + "'");
+  ::umask(oldMask);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  std::vector<std::string> files = RaceFiles(folder);
+  files.push_back(cd::replay::BestRecordingPath(folder, 1));
+  for (const std::string& file : files) {
+    const std::string text = ReadFile(file);
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_EQ(text.find("k3y-0f-the-app"), std::string::npos) << file;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << file;
+    EXPECT_NE(text.find("setting string \"ConsoleEntryCode\" \"(set)\""), std::string::npos) << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << file;
+  }
+  EXPECT_EQ(fs::status(cd::replay::ReplayFolder(folder)).permissions() & fs::perms::all, fs::perms::owner_all);
+  GameRun replay = Citydash("replay '" + files.front() + "' --headless");
   EXPECT_EQ(replay.status, 0) << replay.err;
 }
 

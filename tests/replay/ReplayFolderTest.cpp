@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "tests/support/TempAssets.h"
@@ -58,6 +61,62 @@ TEST(ReplayFolder, KeepsTheLastRacesAndNothingElseGoes) {
   std::string bestReason;
   EXPECT_TRUE(Read(BestRecordingPath(data.dir(), 1), bestReason)) << bestReason;
   EXPECT_FALSE(fs::exists(BestRecordingPath(data.dir(), 2)));
+}
+
+RaceRecording Won(int level, double seconds) {
+  RaceRecording r = Small(level);
+  r.outcome = {"YOU WIN", seconds, level + 1};
+  return r;
+}
+
+// Another game on the folder may have kept a faster best run meanwhile: a
+// race that is a new best for its own game replaces only a slower one.
+TEST(ReplayFolder, TheBestRunIsReplacedOnlyByAFasterOne) {
+  test::TempAssets data;
+  const std::string best = BestRecordingPath(data.dir(), 1);
+  std::string reason;
+  auto keptSeconds = [&] {
+    std::optional<RaceRecording> kept = Read(best, reason);
+    return kept ? kept->outcome.raceSeconds : -1.0;
+  };
+  ASSERT_EQ(SaveRace(Won(1, 30.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  ASSERT_EQ(SaveRace(Won(1, 28.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  EXPECT_EQ(keptSeconds(), 28.0);
+  ASSERT_EQ(SaveRace(Won(1, 29.0), data.dir(), true, reason), SaveResult::Saved) << reason;
+  EXPECT_EQ(keptSeconds(), 28.0) << "the other game's faster run stays";
+  // Files of the player's own: 0600 in a 0700 folder.
+  EXPECT_EQ(fs::status(best).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(ReplayFolder(data.dir())).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The race file is written; only its copy as the best run fails: the message
+// must not say the race went unrecorded.
+TEST(ReplayFolder, ABestRunThatCannotBeWrittenLeavesTheRaceRecorded) {
+  test::TempAssets data;
+  fs::create_directories(BestRecordingPath(data.dir(), 1) + "/in-the-way");
+  std::string reason;
+  EXPECT_EQ(SaveRace(Won(1, 30.0), data.dir(), true, reason), SaveResult::BestNotKept);
+  EXPECT_NE(reason.find("best-level1.cdreplay"), std::string::npos) << reason;
+  std::size_t races = 0;
+  for (const std::string& name : Names(ReplayFolder(data.dir()))) races += IsRaceFileName(name) ? 1 : 0;
+  EXPECT_EQ(races, 1u);
+}
+
+// Temporary files of writers that died are swept; a live writer's, a fresh
+// one of a process still running, and names not of our pattern stay.
+TEST(ReplayFolder, StaleTemporaryFilesOfDeadWritersAreSwept) {
+  test::TempAssets data;
+  const std::string folder = ReplayFolder(data.dir());
+  const std::string mine = ".race-x.cdreplay.tmp-" + std::to_string(::getpid()) + "-7";
+  const std::vector<std::string> gone = {".race-x.cdreplay.tmp-999999999-0", ".best-level1.cdreplay.tmp-999999998-3"};
+  const std::vector<std::string> kept = {mine, "notes.tmp-1-2", ".race-x.cdreplay.tmp-12a-0", "race.tmp-999999999-0"};
+  for (const std::string& name : gone) data.Write("replays/" + name, "half");
+  for (const std::string& name : kept) data.Write("replays/" + name, "half");
+  std::string reason;
+  ASSERT_EQ(SaveRace(Small(1), data.dir(), false, reason), SaveResult::Saved) << reason;
+  std::set<std::string> names = Names(folder);
+  for (const std::string& name : gone) EXPECT_FALSE(names.contains(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(names.contains(name)) << name;
 }
 
 }  // namespace

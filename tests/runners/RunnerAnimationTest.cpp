@@ -29,6 +29,8 @@ class RunnerEventProbe : public cd::Component {
  public:
   void StepL() { Heard().push_back("StepL"); }
   void StepR() { Heard().push_back("StepR"); }
+  void FootL() { Heard().push_back("FootL"); }
+  void FootR() { Heard().push_back("FootR"); }
   void CheckGroundState() { Heard().push_back("CheckGroundState"); }
 };
 
@@ -36,6 +38,8 @@ CD_REGISTER_COMPONENT(RunnerEventProbe)
 void RunnerEventProbe::Describe(cd::TypeBuilder<RunnerEventProbe>& t) {
   t.Method("StepL", &RunnerEventProbe::StepL)
       .Method("StepR", &RunnerEventProbe::StepR)
+      .Method("FootL", &RunnerEventProbe::FootL)
+      .Method("FootR", &RunnerEventProbe::FootR)
       .Method("CheckGroundState", &RunnerEventProbe::CheckGroundState);
 }
 
@@ -185,14 +189,26 @@ TEST_F(RunnerControllerTest, TheOlderOpponentsTwoSpellingsLeaveNoTriggerBehind) 
   EXPECT_FALSE(animator->IsTriggerSet("ClimbingDown"));
 }
 
-TEST_F(RunnerControllerTest, WadingSplashesEachFootAndJumpsStartTheLandingCheck) {
-  world.StepSeconds(0.5f);
+int CountHeard(const std::string& what) {
+  int n = 0;
+  for (const auto& h : Heard()) n += h == what;
+  return n;
+}
+
+TEST_F(RunnerControllerTest, TheRoadHasFootstepsWadingSplashesEachFootAndJumpsStartTheLandingCheck) {
+  Trigger("Run");
+  Heard().clear();
+  world.StepSeconds(1.2f);  // two strides on the road
+  EXPECT_EQ(CountHeard("FootL"), 2);
+  EXPECT_EQ(CountHeard("FootR"), 2);
+  EXPECT_EQ(CountHeard("StepL") + CountHeard("StepR"), 0) << "no splashes on the road";
+
   Trigger("RunWater");
+  Heard().clear();
   world.StepSeconds(1.8f);  // two strides
-  int left = 0, right = 0;
-  for (const auto& h : Heard()) left += h == "StepL", right += h == "StepR";
-  EXPECT_EQ(left, 2);
-  EXPECT_EQ(right, 2);
+  EXPECT_EQ(CountHeard("StepL"), 2);
+  EXPECT_EQ(CountHeard("StepR"), 2);
+  EXPECT_EQ(CountHeard("FootL") + CountHeard("FootR"), 0);
 
   Heard().clear();
   Trigger("Jump");

@@ -123,8 +123,9 @@ void SimulatedAdNetwork::RunDueFrameActions() {
 
 void SimulatedAdNetwork::Note(std::string line) {
   // The log belongs to the main thread; the worker's lines wait for EndFrame.
+  // Notes, not news: standard error shows them only with debug lines asked for.
   if (std::this_thread::get_id() == mainThread_) {
-    Log::Info(line);
+    Log::Debug(line);
     return;
   }
   std::lock_guard lock(mutex_);
@@ -137,7 +138,7 @@ void SimulatedAdNetwork::FlushNotes() {
     std::lock_guard lock(mutex_);
     notes.swap(notes_);
   }
-  for (const auto& n : notes) Log::Info(n);
+  for (const auto& n : notes) Log::Debug(n);
 }
 
 void SimulatedAdNetwork::Adapter(const char* what) {

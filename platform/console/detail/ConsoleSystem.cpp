@@ -130,7 +130,6 @@ void ConsoleSystem::KeepMemorySample() {
 
 void ConsoleSystem::Open(ConsoleTab which, bool checkEntryCode) {
   tab = which;
-  selectTab = true;
   if (!open) {
     memoryNext = 0;
     memorySamples = 0;

@@ -40,9 +40,7 @@ class ConsoleSystem : public EngineSystem {
   bool open = false;
   bool locked = false;
   bool wrongCode = false;
-  ConsoleTab tab = ConsoleTab::Log;
-  // The tab bar selects `tab` on the next draw after an Open.
-  bool selectTab = false;
+  ConsoleTab tab = ConsoleTab::Log;  // the tab shown
   // The display size the panel was last fitted to.
   float fittedWidth = 0;
   float fittedHeight = 0;

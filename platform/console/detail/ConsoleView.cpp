@@ -265,6 +265,28 @@ void DrawSystem() {
   if (ImGui::Button("delete the report", ImVec2(0, kButtonHeight))) std::filesystem::remove(previous, ec);
 }
 
+// The tabs as a row of buttons, the shown one lit. Not ImGui's tab bar: its
+// tabs take a click only while no other item was hovered the frame before,
+// which with keyboard navigation on (a window maps the keys) left every click
+// after the first tab change moving the highlight alone. The console's own
+// `tab` is the one place that says what is shown.
+void DrawTabRow(ConsoleSystem& c) {
+  const auto& names = ConsoleTabNames();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec4 lit = ImGui::GetStyleColorVec4(ImGuiCol_TabActive);
+  const ImVec4 idle = ImGui::GetStyleColorVec4(ImGuiCol_Tab);
+  const float right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A narrow panel (a phone held upright) takes the rest on a second row.
+    const float width = ImGui::CalcTextSize(names[i].c_str()).x + style.FramePadding.x * 2;
+    if (i > 0 && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+    const bool shown = static_cast<std::size_t>(c.tab) == i;
+    ImGui::PushStyleColor(ImGuiCol_Button, shown ? lit : idle);
+    if (ImGui::Button(names[i].c_str(), ImVec2(0, kButtonHeight * 0.75f))) c.tab = static_cast<ConsoleTab>(i);
+    ImGui::PopStyleColor();
+  }
+}
+
 }  // namespace
 
 void DrawConsole(ConsoleSystem& c) {
@@ -290,26 +312,19 @@ void DrawConsole(ConsoleSystem& c) {
   }
   if (c.locked) {
     DrawKeypad(c);
-  } else if (ImGui::BeginTabBar("tabs")) {
-    const auto& names = ConsoleTabNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const bool select = c.selectTab && static_cast<std::size_t>(c.tab) == i;
-      if (!ImGui::BeginTabItem(names[i].c_str(), nullptr, select ? ImGuiTabItemFlags_SetSelected : 0)) continue;
-      if (!c.selectTab) c.tab = static_cast<ConsoleTab>(i);
-      switch (static_cast<ConsoleTab>(i)) {
-        case ConsoleTab::Log: DrawLog(c); break;
-        case ConsoleTab::Inspector: DrawInspector(c); break;
-        case ConsoleTab::Performance: DrawPerformance(c); break;
-        case ConsoleTab::Settings: DrawSettings(c); break;
-        case ConsoleTab::Screen: DrawScreen(); break;
-        case ConsoleTab::Input: DrawInput(); break;
-        case ConsoleTab::System: DrawSystem(); break;
-        case ConsoleTab::GameEvents: DrawEvents(c); break;
-      }
-      ImGui::EndTabItem();
+  } else {
+    DrawTabRow(c);
+    ImGui::Separator();
+    switch (c.tab) {
+      case ConsoleTab::Log: DrawLog(c); break;
+      case ConsoleTab::Inspector: DrawInspector(c); break;
+      case ConsoleTab::Performance: DrawPerformance(c); break;
+      case ConsoleTab::Settings: DrawSettings(c); break;
+      case ConsoleTab::Screen: DrawScreen(); break;
+      case ConsoleTab::Input: DrawInput(); break;
+      case ConsoleTab::System: DrawSystem(); break;
+      case ConsoleTab::GameEvents: DrawEvents(c); break;
     }
-    c.selectTab = false;
-    ImGui::EndTabBar();
   }
   ImGui::End();
   if (!keepOpen) c.Close();

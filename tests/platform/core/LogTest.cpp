@@ -1,5 +1,6 @@
 // Log delivery: every subscriber hears a message as it was written, also when
-// a handler logs again or changes the subscriptions while it is being told.
+// a handler logs again or changes the subscriptions while it is being told;
+// debug lines go everywhere but standard error, unless asked for there.
 
 #include "platform/core/Log.h"
 
@@ -26,6 +27,25 @@ class LogTest : public ::testing::Test {
   TestWorld world;
   std::vector<int> tokens;
 };
+
+TEST_F(LogTest, DebugLinesReachEveryoneButStandardErrorUnlessAsked) {
+  std::vector<std::string> heard;
+  Listen([&](const std::string& m, const std::string&, LogType type) {
+    if (type == LogType::Log) heard.push_back(m);
+  });
+  Log::SetEchoToStderr(true);
+  for (bool asked : {false, true}) {
+    Log::SetEchoDebug(asked);
+    ::testing::internal::CaptureStderr();
+    Log::Debug("RUNRUN");
+    Log::Warning("the rope has no animator");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(echoed.find("RUNRUN") != std::string::npos, asked) << echoed;
+    EXPECT_NE(echoed.find("the rope has no animator"), std::string::npos) << "warnings always";
+  }
+  Log::SetEchoDebug(false);
+  EXPECT_EQ(heard, (std::vector<std::string>{"RUNRUN", "RUNRUN"})) << "subscribers hear it either way";
+}
 
 TEST_F(LogTest, AHandlerThatLogsDoesNotChangeTheMessageOthersHear) {
   std::vector<std::string> first, second;

@@ -397,7 +397,7 @@ TEST(InputScript, EveryBadLineIsReportedAndAMissingFileIsAnError) {
   errors.clear();
   EXPECT_EQ(cd::ScriptedInput::Load("/nonexistent/input.txt", errors), nullptr);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "/nonexistent/input.txt: cannot open the input script (No such file or directory)");
+  EXPECT_EQ(errors[0], "/nonexistent/input.txt: cannot read the input script: no such file");
 }
 
 // A run with scripted and pushed input is recorded; replaying the recording
