@@ -1,6 +1,10 @@
 #include "platform/core/CrashReport.h"
 
+// The browser's C library has no backtraces: its reports end at the log lines.
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define CD_HAS_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +26,7 @@ namespace {
 
 constexpr int kLines = 24;
 constexpr int kLineBytes = 240;
-constexpr int kFrames = 64;
+[[maybe_unused]] constexpr int kFrames = 64;  // of a backtrace, where there is one
 // A report is a few kilobytes; a larger file of that name is not one of ours.
 constexpr long long kMaxReportBytes = 1LL << 20;
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -115,10 +119,12 @@ bool Write(const char* reason, int signal) {
     Put(fd, s.lines[(first + i) % kLines]);
     Put(fd, "\n");
   }
+#ifdef CD_HAS_BACKTRACE
   Put(fd, "backtrace:\n");
   void* frames[kFrames];
   int depth = ::backtrace(frames, kFrames);
   ::backtrace_symbols_fd(frames, depth, fd);
+#endif
   ::fsync(fd);
   ::close(fd);
   return true;
@@ -163,9 +169,11 @@ void Install(const std::string& folder) {
   if (s.installed) return;
   s.installed = true;
   s.logToken = Log::Subscribe(&KeepLine);
+#ifdef CD_HAS_BACKTRACE
   // backtrace() loads its unwinder on first use; do that now, not in a crash.
   void* warm[2];
   ::backtrace(warm, 2);
+#endif
   if (SanitizerBuild()) return;
   struct sigaction action {};
   action.sa_handler = &OnCrashSignal;

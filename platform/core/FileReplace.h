@@ -27,6 +27,11 @@ enum class ReplaceResult {
 ReplaceResult ReplaceFile(const std::string& path, const std::string& temp, std::string_view data, mode_t mode,
                           std::string& reason);
 
+/// Called after each ReplaceFile or CreateNewFile that put its file in place, on the thread
+/// that saved: the browser build writes its storage out from here
+/// (platform/web/Storage.cpp). Null (the default) calls nothing.
+void SetFileReplacedHook(void (*hook)(const std::string& path));
+
 /// As ReplaceFile, but `path` must be a new name: the file is linked in only
 /// where nothing has that name yet, checked and done in one step, so two
 /// writers never take one name. When the name is taken: Failed, `taken` set,

@@ -229,8 +229,13 @@ std::optional<std::string> SetAside(const std::string& path) {
     std::string target = path;
     target.append(".corrupt");
     if (n > 0) target.append(".").append(std::to_string(n));
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
     if (errno == EEXIST) continue;
+#else
+    // The browser's file system has no no-replace renames at all.
+    errno = ENOSYS;
+#endif
     if (errno == EINVAL || errno == ENOSYS) {
       // A file system without no-replace renames: check first, then rename.
       struct stat st;

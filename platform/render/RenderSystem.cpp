@@ -27,6 +27,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/GlDialect.h"
 #include "platform/render/detail/MipChain.h"
 #include "platform/render/detail/Stb.h"
 
@@ -149,7 +150,7 @@ void main() {
 }
 )";
 
-const char* kParticleVertex = R"(#version 330 core
+const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -242,7 +243,7 @@ struct MeshProgram {
   void Build(bool textured, bool flat) {
     const char* defines =
         textured ? (flat ? "#define TEXTURED\n#define FLAT\n" : "#define TEXTURED\n") : (flat ? "#define FLAT\n" : "");
-    id = Link({"#version 330 core\n", defines, kMeshVertex}, {"#version 330 core\n", defines, kMeshFragment});
+    id = Link({detail::kGlslHeader, defines, kMeshVertex}, {detail::kGlslHeader, defines, kMeshFragment});
     viewProjection = glGetUniformLocation(id, "uViewProjection");
     cameraPosition = glGetUniformLocation(id, "uCameraPosition");
     cameraForward = glGetUniformLocation(id, "uCameraForward");
@@ -502,7 +503,8 @@ std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   RenderSystem::Gpu& g = *gpu;
   for (int i = 0; i < 4; ++i) g.meshPrograms[i].Build(i >= 2, i % 2 == 1);
 
-  g.particleProgram = Link({kParticleVertex}, {"#version 330 core\n", kFogFunction, kParticleFragment});
+  g.particleProgram =
+      Link({detail::kGlslHeader, kParticleVertex}, {detail::kGlslHeader, kFogFunction, kParticleFragment});
   GLuint pp = g.particleProgram;
   g.particle.viewProjection = glGetUniformLocation(pp, "uViewProjection");
   g.particle.cameraRight = glGetUniformLocation(pp, "uCameraRight");
