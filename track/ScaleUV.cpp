@@ -22,7 +22,8 @@ void ScaleUV::FollowHelper() {
   if (!_helper || !rend) return;
   const float z = _helper->localPosition().z;
   if (z == zOld) return;
-  props.SetFloat("_ScaleU", z);
+  static const cd::MaterialPropertyId scaleU = cd::MaterialPropertyId::Of("_ScaleU");
+  props.SetFloat(scaleU, z);
   rend->SetPropertyBlock(props);
   gameObject()->setLocalScale({1.0f, 1.0f, z});
   zOld = z;
