@@ -45,9 +45,10 @@ void WallFader::Update() {
   // Every frame in every state: an untriggered wall writes 1 into the
   // material it was built with.
   const float shown = std::clamp(opaque, 0.0f, 1.0f);
+  static const cd::MaterialPropertyId opaqueId = cd::MaterialPropertyId::Of("_Opaque");
   for (const auto& renderer : meshRenderers) {
     if (!renderer) continue;
-    if (cd::Material* material = renderer->sharedMaterial().get()) material->SetFloat("_Opaque", shown);
+    if (cd::Material* material = renderer->sharedMaterial().get()) material->SetFloat(opaqueId, shown);
   }
   // Until the hero comes, the next frames would write the same 1 into the
   // same materials (only faders write "_Opaque", and a triggered one writes

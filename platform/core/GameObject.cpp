@@ -32,6 +32,8 @@ Placements& placements() { return EngineLocal<Placements>(); }
 
 void GameObject::Touch() {
   ++transformVersion_;
+  // Index loop: a listener may add or remove listeners.
+  for (std::size_t i = 0; i < placementListeners_.size(); ++i) placementListeners_[i]->PlacementChanged(*this);
   // A move with nothing watched below it concerns nobody: animated bones and
   // most of a level move without a notice.
   if (subtreeWatchers_ == 0) return;
@@ -56,6 +58,13 @@ void GameObject::UnwatchPlacement() {
   if (placementWatchers_ <= 0) return;
   --placementWatchers_;
   CountSubtreeWatchers(-1);
+}
+
+void GameObject::AddPlacementListener(PlacementListener* listener) { placementListeners_.push_back(listener); }
+
+void GameObject::RemovePlacementListener(PlacementListener* listener) {
+  auto it = std::find(placementListeners_.begin(), placementListeners_.end(), listener);
+  if (it != placementListeners_.end()) placementListeners_.erase(it);
 }
 
 void GameObject::TakeMovedObjects(std::vector<ObjectId>& out) {

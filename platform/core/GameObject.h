@@ -16,10 +16,22 @@
 namespace cd {
 
 class Component;
+class GameObject;
 class ComponentType;
 class Scene;
 
 enum class Space { Self, World };
+
+/// Told at once when an object it listens to changes its own local placement
+/// (moved, turned, scaled or re-parented), so that what follows a few objects
+/// can sleep until they move instead of looking every frame.
+class PlacementListener {
+ public:
+  virtual void PlacementChanged(GameObject& moved) = 0;
+
+ protected:
+  ~PlacementListener() = default;
+};
 
 class GameObject : public Object {
  public:
@@ -95,6 +107,11 @@ class GameObject : public Object {
   /// Hands out the objects noted since the last call (out is cleared first;
   /// its storage is reused, so a caller keeping out allocates nothing).
   static void TakeMovedObjects(std::vector<ObjectId>& out);
+  /// A listener is told of every change of this object's local placement
+  /// until it is removed; it must be removed before it goes (adding one twice
+  /// tells it twice).
+  void AddPlacementListener(PlacementListener* listener);
+  void RemovePlacementListener(PlacementListener* listener);
 
   // --- Hierarchy ----------------------------------------------------------
   GameObject* parent() const { return parent_; }
@@ -172,6 +189,7 @@ class GameObject : public Object {
   std::uint64_t movedNotedIn_ = 0;  // the notice round it was last noted in
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  std::vector<PlacementListener*> placementListeners_;  // outlives the components, which may be among them
   std::vector<std::unique_ptr<Component>> components_;
   std::uint8_t frameCallbacks_ = 0;
   void NoteFrameCallbacks(const Component& c);

@@ -1,7 +1,9 @@
 #include "platform/render/Material.h"
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
@@ -135,14 +137,54 @@ std::shared_ptr<Material> LoadFile(const std::string& relativePath, const std::s
 
 }  // namespace
 
-float Material::GetFloat(const std::string& name) const {
-  auto it = floats_.find(name);
-  return it == floats_.end() ? 0.0f : it->second;
+namespace {
+
+// Every name made into an id, in the order of their ids. Shared by every
+// engine of the process (races run on several threads), so guarded; names
+// are few and made into ids at load time or once by the code that sets them.
+struct PropertyNames {
+  std::mutex mutex;
+  std::deque<std::string> names;  // a deque keeps each name where it is
+};
+
+PropertyNames& Names() {
+  static PropertyNames names;
+  return names;
 }
 
-void Material::SetFloat(const std::string& name, float value) { floats_[name] = value; }
+}  // namespace
 
-bool Material::HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+MaterialPropertyId MaterialPropertyId::Of(std::string_view name) {
+  PropertyNames& n = Names();
+  std::lock_guard<std::mutex> lock(n.mutex);
+  for (std::size_t i = 0; i < n.names.size(); ++i) {
+    if (n.names[i] == name) return MaterialPropertyId(static_cast<std::uint32_t>(i));
+  }
+  n.names.emplace_back(name);
+  return MaterialPropertyId(static_cast<std::uint32_t>(n.names.size() - 1));
+}
+
+void MaterialFloats::Set(MaterialPropertyId id, float value) {
+  for (auto& [have, v] : values_) {
+    if (have == id) {
+      v = value;
+      return;
+    }
+  }
+  values_.emplace_back(id, value);
+}
+
+const float* MaterialFloats::Find(MaterialPropertyId id) const {
+  for (const auto& [have, v] : values_) {
+    if (have == id) return &v;
+  }
+  return nullptr;
+}
+
+float Material::GetFloat(MaterialPropertyId id) const {
+  const float* v = floats_.Find(id);
+  return v ? *v : 0.0f;
+}
 
 std::shared_ptr<Material> Material::Clone() const {
   auto copy = std::make_shared<Material>();
@@ -158,9 +200,9 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
   return Build(file, doc.root());
 }
 
-float MaterialPropertyBlock::GetFloat(const std::string& name) const {
-  auto it = floats_.find(name);
-  return it == floats_.end() ? 0.0f : it->second;
+float MaterialPropertyBlock::GetFloat(MaterialPropertyId id) const {
+  const float* v = floats_.Find(id);
+  return v ? *v : 0.0f;
 }
 
 }  // namespace cd

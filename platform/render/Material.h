@@ -3,9 +3,12 @@
 // texture and a shader kind. The asset is the shared material: changing it
 // changes it for every renderer that uses it.
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/math/Color.h"
@@ -18,6 +21,33 @@ enum class ShaderKind {
   Stretched,  // float "_ScaleU": the texture's U scale
 };
 
+/// A float property's name made into a small number once, so that what sets
+/// or reads one every frame compares numbers, not strings. A name gives the
+/// same id everywhere in the process; material files and the console keep
+/// naming properties by their text.
+class MaterialPropertyId {
+ public:
+  static MaterialPropertyId Of(std::string_view name);
+  bool operator==(MaterialPropertyId other) const { return index_ == other.index_; }
+
+ private:
+  explicit MaterialPropertyId(std::uint32_t index) : index_(index) {}
+  std::uint32_t index_;
+};
+
+/// The floats of a material or a property block: a handful, looked up by id.
+class MaterialFloats {
+ public:
+  void Set(MaterialPropertyId id, float value);
+  /// nullptr when there is no such float.
+  const float* Find(MaterialPropertyId id) const;
+  bool empty() const { return values_.empty(); }
+  void Clear() { values_.clear(); }
+
+ private:
+  std::vector<std::pair<MaterialPropertyId, float>> values_;
+};
+
 class Material : public Asset {
  public:
   Color color = Color::white();
@@ -25,10 +55,13 @@ class Material : public Asset {
   ShaderKind shader = ShaderKind::Lit;
 
   /// 0 when the material has no such float.
-  float GetFloat(const std::string& name) const;
-  void SetFloat(const std::string& name, float value);
-  bool HasFloat(const std::string& name) const;
-  const std::map<std::string, float>& floats() const { return floats_; }
+  float GetFloat(MaterialPropertyId id) const;
+  void SetFloat(MaterialPropertyId id, float value) { floats_.Set(id, value); }
+  bool HasFloat(MaterialPropertyId id) const { return floats_.Find(id) != nullptr; }
+  float GetFloat(std::string_view name) const { return GetFloat(MaterialPropertyId::Of(name)); }
+  void SetFloat(std::string_view name, float value) { SetFloat(MaterialPropertyId::Of(name), value); }
+  bool HasFloat(std::string_view name) const { return HasFloat(MaterialPropertyId::Of(name)); }
+  const MaterialFloats& floats() const { return floats_; }
 
   /// A per-renderer copy with the same values.
   std::shared_ptr<Material> Clone() const;
@@ -44,23 +77,26 @@ class Material : public Asset {
   static constexpr int kMaxTextureSize = 4096;
 
  private:
-  std::map<std::string, float> floats_;
+  MaterialFloats floats_;
 };
 
 /// Float overrides of one renderer, applied on top of its materials without
 /// copying them.
 class MaterialPropertyBlock {
  public:
-  void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+  void SetFloat(MaterialPropertyId id, float value) { floats_.Set(id, value); }
   /// 0 when the block has no such float.
-  float GetFloat(const std::string& name) const;
-  bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+  float GetFloat(MaterialPropertyId id) const;
+  bool HasFloat(MaterialPropertyId id) const { return floats_.Find(id) != nullptr; }
+  void SetFloat(std::string_view name, float value) { SetFloat(MaterialPropertyId::Of(name), value); }
+  float GetFloat(std::string_view name) const { return GetFloat(MaterialPropertyId::Of(name)); }
+  bool HasFloat(std::string_view name) const { return HasFloat(MaterialPropertyId::Of(name)); }
   bool empty() const { return floats_.empty(); }
-  void Clear() { floats_.clear(); }
-  const std::map<std::string, float>& floats() const { return floats_; }
+  void Clear() { floats_.Clear(); }
+  const MaterialFloats& floats() const { return floats_; }
 
  private:
-  std::map<std::string, float> floats_;
+  MaterialFloats floats_;
 };
 
 }  // namespace cd

@@ -39,15 +39,14 @@ struct OverlayHook {
   void (*draw)() = nullptr;
 };
 
-// Names looked up in every material and property block; made once so that the
-// lookups build no strings.
-const std::string& OpaqueName() {
-  static const std::string s = "_Opaque";
-  return s;
+// Looked up in every material and property block each frame: made into ids once.
+MaterialPropertyId OpaqueId() {
+  static const MaterialPropertyId id = MaterialPropertyId::Of("_Opaque");
+  return id;
 }
-const std::string& ScaleUName() {
-  static const std::string s = "_ScaleU";
-  return s;
+MaterialPropertyId ScaleUId() {
+  static const MaterialPropertyId id = MaterialPropertyId::Of("_ScaleU");
+  return id;
 }
 
 // One draw call covers every instance of a mesh part in one material: each
@@ -572,11 +571,9 @@ GLuint TextureFor(RenderSystem::Gpu& g, const std::string& name) {
 }
 
 // A float of a renderer: its property block first, then the material.
-float FloatOf(const MeshRenderer& r, const Material& m, const std::string& name, float fallback) {
-  const auto& block = r.propertyBlock().floats();
-  if (auto it = block.find(name); it != block.end()) return it->second;
-  const auto& own = m.floats();
-  if (auto it = own.find(name); it != own.end()) return it->second;
+float FloatOf(const MeshRenderer& r, const Material& m, MaterialPropertyId id, float fallback) {
+  if (const float* v = r.propertyBlock().floats().Find(id)) return *v;
+  if (const float* v = m.floats().Find(id)) return *v;
   return fallback;
 }
 
@@ -644,9 +641,9 @@ void RenderSystem::Render() {
         if (!m) continue;
         Gpu::Item item{r,    mesh,  m,        parts[i].firstIndex, parts[i].indexCount, model, 1.0f,
                        1.0f, depth, mirrored, mesh->flatParts[i]};
-        if (m->shader == ShaderKind::Stretched) item.scaleU = FloatOf(*r, *m, ScaleUName(), 1.0f);
+        if (m->shader == ShaderKind::Stretched) item.scaleU = FloatOf(*r, *m, ScaleUId(), 1.0f);
         if (m->shader == ShaderKind::Fading) {
-          item.alpha = std::clamp(FloatOf(*r, *m, OpaqueName(), 1.0f), 0.0f, 1.0f) * m->color.a;
+          item.alpha = std::clamp(FloatOf(*r, *m, OpaqueId(), 1.0f), 0.0f, 1.0f) * m->color.a;
           if (item.alpha > 0.0f) g.transparent.push_back(item);
         } else {
           g.opaque.push_back(item);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
@@ -45,6 +46,59 @@ TEST(ScaleUV, FollowsTheHelpersLocalZOnlyWhenItMoves) {
   world.Step();
   EXPECT_EQ(road->localScale(), Vector3(1, 1, 7.5f));
   EXPECT_FLOAT_EQ(renderer->propertyBlock().GetFloat("_ScaleU"), 7.5f);
+}
+
+// A scaler sleeps once it has followed; only its helper's own moves wake it.
+TEST(ScaleUV, SleepsUntilItsHelperMoves) {
+  cd::test::TestWorld world("Test", cd::test::TestWorld::AssetsDir());
+  GameObject* base = world.Create("Base");
+  GameObject* road = world.Create("Road");
+  road->SetParent(base, false);
+  road->AddComponent<cd::MeshRenderer>();
+  GameObject* helper = world.Create("Helper");
+  helper->SetParent(base, false);
+  helper->setLocalPosition({0, 0, 2});
+  auto* scaler = road->AddComponent<ScaleUV>();
+  scaler->_helper = helper;
+
+  world.Step(2);
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 2));
+  EXPECT_FALSE(scaler->enabled()) << "nothing to follow: asleep";
+  base->setPosition({0, 0, 40});
+  world.Step();
+  EXPECT_FALSE(scaler->enabled()) << "a move of the helper's parent leaves its local z alone";
+
+  helper->setLocalPosition({0, 0, 6});
+  world.Step();
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 6)) << "a helper moved at run time is followed";
+  EXPECT_FALSE(scaler->enabled());
+
+  scaler->setEnabled(true);  // a script's own choice: on, then off
+  scaler->setEnabled(false);
+  world.Step();
+  helper->setLocalPosition({0, 0, 8});
+  world.Step();
+  EXPECT_FALSE(scaler->enabled()) << "a scaler a script turned off stays off";
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 6));
+
+  GameObject* other = world.Create("Other");
+  other->SetParent(base, false);
+  other->setLocalPosition({0, 0, 3});
+  scaler->_helper = other;
+  scaler->setEnabled(true);
+  world.Step();
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 3)) << "a helper given in code is followed once enabled";
+  helper->setLocalPosition({0, 0, 9});
+  world.Step();
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 3)) << "the old helper no longer wakes it";
+  other->setLocalPosition({0, 0, 5});
+  world.Step();
+  EXPECT_EQ(road->localScale(), Vector3(1, 1, 5));
+
+  cd::Destroy(road);  // its listener goes with it
+  world.Step();
+  other->setLocalPosition({0, 0, 1});
+  world.Step();
 }
 
 TEST(ScaleUV, AScenesStretchesAreInPlaceWhenItWakes) {

@@ -105,6 +105,28 @@ TEST(MaterialFile, AnErrorInAMaterialUsedByASceneNamesTheMaterialFile) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(MaterialFloats, AnIdAndItsNameReachTheSameFloat) {
+  const MaterialPropertyId gloss = MaterialPropertyId::Of("_Gloss");
+  EXPECT_TRUE(gloss == MaterialPropertyId::Of(std::string("_Gloss")));
+  EXPECT_FALSE(gloss == MaterialPropertyId::Of("_Glos"));
+
+  auto m = Material::Parse("floats: {_Gloss: 0.3, _Tint: 2}", "m.yaml");
+  EXPECT_FLOAT_EQ(m->GetFloat(gloss), 0.3f) << "a float read from the file is found by id";
+  m->SetFloat(gloss, 0.6f);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Gloss"), 0.6f) << "and set by id, found by name";
+  EXPECT_FLOAT_EQ(m->GetFloat("_Tint"), 2.0f) << "the other float is left alone";
+  EXPECT_FALSE(m->HasFloat("_Missing"));
+  EXPECT_FLOAT_EQ(m->GetFloat("_Missing"), 0.0f);
+
+  MaterialPropertyBlock block;
+  block.SetFloat(gloss, 1.5f);
+  block.SetFloat("_Gloss", 2.5f);
+  EXPECT_FLOAT_EQ(block.GetFloat(gloss), 2.5f) << "one float, set twice";
+  EXPECT_FALSE(block.HasFloat("_Tint"));
+  block.Clear();
+  EXPECT_TRUE(block.empty());
+}
+
 TEST(RendererMaterials, OwnCopyLeavesTheAssetAndOtherRenderersAlone) {
   test::TestWorld world;
   auto red = AssetCache::Load<Material>("materials/Red.yaml");
