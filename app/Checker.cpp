@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Quoted.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
 
 namespace cd::app {
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "platform/console/detail/EntryCode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/core/FileWatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -48,15 +49,19 @@ constexpr float kCapsuleHeight = 1.6f;
 // The track: tiles 4 wide and 2 long along +z, top at y = 0, every fifth one
 // with a low kerb on its left; trigger volumes evenly along the first half.
 struct Layout {
-  explicit Layout(int count) : boxes(count) {}
+  explicit Layout(int count, int racing = kRunners) : boxes(count), runners(racing) {}
   int boxes;
+  int runners;
   float length() const { return 2.0f * static_cast<float>(boxes) * 5.0f / 6.0f; }
   int tiles() const { return boxes * 5 / 6; }
   int kerbs() const { return boxes - tiles(); }
   btVector3 tile(int i) const { return {0, -0.5f, 2.0f * static_cast<float>(i)}; }
   btVector3 kerb(int i) const { return {-2.25f, 0.25f, 2.0f * static_cast<float>(i * 5)}; }
   btVector3 trigger(int i) const { return {0, 1, (length() * 0.5f) * static_cast<float>(i) / kTriggers}; }
-  btVector3 runnerStart(int i) const { return {i == 0 ? 0.8f : -0.8f, 0.8f + 0.05f, 1.0f}; }
+  // Two abreast, pairs 3 apart along the track.
+  btVector3 runnerStart(int i) const {
+    return {i % 2 == 0 ? 0.8f : -0.8f, 0.8f + 0.05f, 1.0f + 3.0f * static_cast<float>(i / 2)};
+  }
   // Runners go back to the start before the end of the track.
   bool atEnd(float z) const { return z > length() - 6.0f; }
 };
@@ -100,13 +105,14 @@ const Ray kProbes[4] = {
 
 class LayerTrack {
  public:
-  explicit LayerTrack(int boxes) : layout_(boxes), engine_(CITYDASH_SOURCE_DIR "/assets") {
+  explicit LayerTrack(int boxes, int runners = kRunners)
+      : layout_(boxes, runners), engine_(CITYDASH_SOURCE_DIR "/assets") {
     cd::Log::SetEchoToStderr(false);
     cd::Scene& scene = engine_.scenes().CreateEmpty("Bench");
     for (int i = 0; i < layout_.tiles(); ++i) Box(scene, "Tile", layout_.tile(i), {4, 1, 2}, false);
     for (int i = 0; i < layout_.kerbs(); ++i) Box(scene, "Kerb", layout_.kerb(i), {0.5f, 0.5f, 2}, false);
     for (int i = 0; i < kTriggers; ++i) Box(scene, "Zone", layout_.trigger(i), {4, 2, 1}, true);
-    for (int i = 0; i < kRunners; ++i) {
+    for (int i = 0; i < layout_.runners; ++i) {
       cd::GameObject* go = scene.CreateObject("Runner");
       go->setPosition(From(layout_.runnerStart(i)));
       auto* capsule = go->AddComponent<cd::CapsuleCollider>();
@@ -126,7 +132,7 @@ class LayerTrack {
 
   /// The runners' moves and one fixed step, without the ray casts.
   void Advance() {
-    for (int i = 0; i < kRunners; ++i) {
+    for (int i = 0; i < layout_.runners; ++i) {
       cd::Rigidbody* rb = runners_[static_cast<std::size_t>(i)];
       cd::GameObject* go = rb->gameObject();
       if (layout_.atEnd(go->position().z)) go->setPosition(From(layout_.runnerStart(i)));
@@ -144,6 +150,17 @@ class LayerTrack {
         cd::RaycastHit hit;
         hits += cd::Physics::Raycast(p + From(ray.offset), From(ray.direction), hit, ray.length) ? 1 : 0;
       }
+    }
+    return hits;
+  }
+
+  /// Runner i's four rays through Physics::Raycast; the number that hit.
+  int CastRaysOf(int i) {
+    cd::Vector3 p = runners_[static_cast<std::size_t>(i)]->gameObject()->position();
+    int hits = 0;
+    for (const Ray& ray : kRays) {
+      cd::RaycastHit hit;
+      hits += cd::Physics::Raycast(p + From(ray.offset), From(ray.direction), hit, ray.length) ? 1 : 0;
     }
     return hits;
   }
@@ -197,13 +214,13 @@ class LayerTrack {
 
 class BulletTrack {
  public:
-  explicit BulletTrack(int boxes) : layout_(boxes) {
+  explicit BulletTrack(int boxes, int runners = kRunners) : layout_(boxes, runners) {
     world_.setGravity(btVector3(0, -9.81f, 0));
     world_.setForceUpdateAllAabbs(false);
     for (int i = 0; i < layout_.tiles(); ++i) Static(layout_.tile(i), tileShape_, false);
     for (int i = 0; i < layout_.kerbs(); ++i) Static(layout_.kerb(i), kerbShape_, false);
     for (int i = 0; i < kTriggers; ++i) Static(layout_.trigger(i), zoneShape_, true);
-    for (int i = 0; i < kRunners; ++i) {
+    for (int i = 0; i < layout_.runners; ++i) {
       btVector3 inertia;
       capsuleShape_.calculateLocalInertia(1.0f, inertia);
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &capsuleShape_, inertia);
@@ -222,7 +239,7 @@ class BulletTrack {
   }
 
   void Step() {
-    for (int i = 0; i < kRunners; ++i) {
+    for (int i = 0; i < layout_.runners; ++i) {
       btRigidBody& body = *runners_[static_cast<std::size_t>(i)];
       if (layout_.atEnd(body.getWorldTransform().getOrigin().z())) {
         btTransform t(btQuaternion::getIdentity(), layout_.runnerStart(i));
@@ -314,6 +331,42 @@ void TrackSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_TEMPLATE(BM_TrackStep, LayerTrack)->Apply(TrackSizes);
 BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
+
+// --- A crowd ------------------------------------------------------------------------
+
+// A race of many runners on the 1,000-box track, as the game runs one: each
+// runner steers (a scripted move across) and then casts its four rays, every
+// frame, then the step. A frame must grow with the runners, not with their
+// square: the fit below (BigO, RMS) says how close to linear it is.
+void BM_CrowdFrame(benchmark::State& state) {
+  const int runners = static_cast<int>(state.range(0));
+  LayerTrack track(1000, runners);
+  for (int i = 0; i < 50; ++i) track.Step();
+  long long frame = 0;
+  const long long before = cd::bench::HeapAllocationCount();
+  for (auto _ : state) {
+    for (int i = 0; i < runners; ++i) {
+      cd::GameObject* go = track.runner(i);
+      cd::Vector3 p = go->position();
+      p.x += (((frame + i) & 1) != 0 ? 0.01f : -0.01f);
+      go->setPosition(p);
+      benchmark::DoNotOptimize(track.CastRaysOf(i));
+    }
+    track.Advance();
+    ++frame;
+  }
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
+  state.SetComplexityN(runners);
+  state.SetLabel(std::to_string(runners) + " runners");
+}
+BENCHMARK(BM_CrowdFrame)
+    ->ArgName("runners")
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(32)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 // --- Animated rigs -----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/timers/Timers.h"

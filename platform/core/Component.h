@@ -3,15 +3,17 @@
 // virtual callbacks below at the points of the frame order (docs/engine.md).
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Assert.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
 namespace cd {
 
 class Engine;
-class GameObject;
 class ComponentType;
 template <class T>
 class TypeBuilder;
@@ -110,11 +112,26 @@ class Component : public Object {
                                                                             \
  private:
 
-}  // namespace cd
+namespace detail {
+// An object of a final class is exactly that class, so comparing the dynamic
+// type decides; a dynamic_cast walks the class tree, and the UI asks this of
+// every component of every element each frame.
+template <class T>
+T* FindableAs(Component* c) {
+  if (c->destroyRequested()) return nullptr;
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
-#include "platform/core/GameObject.h"
+template <class T>
+T* EnabledAs(Component* c) {
+  return c->enabled() ? FindableAs<T>(c) : nullptr;
+}
+}  // namespace detail
 
-namespace cd {
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

@@ -105,7 +105,7 @@ class ComponentRegistry {
 namespace detail {
 
 template <class T, class M, class C>
-class MemberField final : public FieldInfo {
+class MemberField : public FieldInfo {
  public:
   MemberField(std::string name, M C::*member) : FieldInfo(std::move(name), FieldTraits<M>::Name()), member_(member) {}
   void Read(Component& c, const DataNode& node, FieldReader& r) const override {
@@ -125,10 +125,10 @@ class MemberField final : public FieldInfo {
 // A number that only makes sense within a range (a capsule's axis, 0 to 2):
 // a value outside it is a data error, and the field keeps its old value.
 template <class T, class M, class C>
-class RangeField final : public FieldInfo {
+class RangeField final : public MemberField<T, M, C> {
  public:
   RangeField(std::string name, M C::*member, M lo, M hi)
-      : FieldInfo(std::move(name), FieldTraits<M>::Name()), member_(member), lo_(lo), hi_(hi) {}
+      : MemberField<T, M, C>(std::move(name), member), member_(member), lo_(lo), hi_(hi) {}
   void Read(Component& c, const DataNode& node, FieldReader& r) const override {
     M value = static_cast<T&>(c).*member_;
     FieldTraits<M>::Read(node, value, r);
@@ -138,12 +138,6 @@ class RangeField final : public FieldInfo {
       r.Fail(node, "expected " + FieldTraits<M>::Show(lo_) + " to " + FieldTraits<M>::Show(hi_) + ", found " +
                        FieldTraits<M>::Show(value));
     }
-  }
-  void Copy(Component& dst, const Component& src, const CloneMap& map) const override {
-    FieldTraits<M>::Copy(static_cast<T&>(dst).*member_, static_cast<const T&>(src).*member_, map);
-  }
-  std::string Show(const Component& c) const override {
-    return FieldTraits<M>::Show(static_cast<const T&>(c).*member_);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/core/detail/Lifecycle.h"
 
@@ -151,10 +152,9 @@ void FinishPass(Scene& scene, Scene::Framed at, void (*call)(Component&), GameOb
   }
 }
 
-}  // namespace
-
-void Engine::ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback) {
-  Scene* scenes[2] = {&scenes_->persistent(), scenes_->active()};
+// The components of both scenes whose class has `callback`, in scene order.
+void ForEachLiveComponent(SceneManager& manager, void (*call)(Component&), GameObject::FrameCallback callback) {
+  Scene* scenes[2] = {&manager.persistent(), manager.active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;
     // Only the components whose class has the callback, as long as no
@@ -176,6 +176,8 @@ void Engine::ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCal
     }
   }
 }
+
+}  // namespace
 
 void Engine::RunStarts() {
   auto& queue = Lifecycle::startQueue();
@@ -227,6 +229,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     ForEachLiveComponent(
+        *scenes_,
         [](Component& c) {
           if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         },
@@ -238,6 +241,7 @@ void Engine::Frame(float unscaledDeltaTime) {
 
   Enter(Phase::kUpdate);
   ForEachLiveComponent(
+      *scenes_,
       [](Component& c) {
         if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
       },
@@ -250,6 +254,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
   Enter(Phase::kLateUpdate);
   ForEachLiveComponent(
+      *scenes_,
       [](Component& c) {
         if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
       },

@@ -21,7 +21,6 @@
 #include "platform/core/Assert.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/TimeState.h"
 
 namespace cd {
@@ -29,6 +28,7 @@ namespace cd {
 class Component;
 class GameObject;
 class Scene;
+class SceneManager;
 
 /// An engine service with hooks into the frame. Services are created on first
 /// use through Engine::System<T>() and live as long as the engine.
@@ -141,8 +141,6 @@ class Engine {
   template <class T>
   static std::size_t SystemSlot();
   static std::size_t NewSystemSlot();
-  /// The components of both scenes whose class has `callback`, in scene order.
-  void ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback);
   void RunStarts();
   void TraceWatched();
   /// Invariant (checked with asserts): a frame enters each phase once, in

@@ -1,12 +1,12 @@
 #pragma once
 // Game objects: a node of the scene tree with a transform, an active flag,
 // a name and tag, and its components. The transform lives on the object.
+// Component.h includes this header, not the other way round: code that only
+// places, parents or finds objects needs no component.
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -177,36 +177,25 @@ class GameObject : public Object {
   void NoteFrameCallbacks(const Component& c);
 };
 
-}  // namespace cd
-
-#include "platform/core/Component.h"
-
-namespace cd {
+namespace detail {
+/// c as a T when a search may find it (not being destroyed), else nullptr;
+/// EnabledAs also asks for it to be enabled. Defined in Component.h, which
+/// every component class's header includes, so they are there wherever a T is.
+template <class T>
+T* FindableAs(Component* c);
+template <class T>
+T* EnabledAs(Component* c);
+}  // namespace detail
 
 template <class T>
 T* GameObject::AddComponent() {
   return static_cast<T*>(Attach(std::make_unique<T>()));
 }
 
-namespace detail {
-// c as a T, or nullptr. An object of a final class is exactly that class, so
-// comparing the dynamic type decides; a dynamic_cast walks the class tree,
-// and the UI asks this of every component of every element each frame.
-template <class T>
-T* ComponentAs(Component* c) {
-  if constexpr (std::is_final_v<T>) {
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-  } else {
-    return dynamic_cast<T*>(c);
-  }
-}
-}  // namespace detail
-
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (c->destroyRequested()) continue;
-    if (auto* t = detail::ComponentAs<T>(c.get())) return t;
+    if (T* t = detail::FindableAs<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -215,8 +204,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (c->destroyRequested()) continue;
-    if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
+    if (T* t = detail::FindableAs<T>(c.get())) out.push_back(t);
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 
 namespace cd {
 

@@ -100,9 +100,7 @@ T* Scene::FindFirst(bool includeInactive) const {
   for (const auto& go : objects_) {
     if (!includeInactive && !go->activeInHierarchy()) continue;
     for (const auto& c : go->components()) {
-      if (c->destroyRequested()) continue;
-      if (!includeInactive && !c->enabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = includeInactive ? detail::FindableAs<T>(c.get()) : detail::EnabledAs<T>(c.get())) return t;
     }
   }
   return nullptr;
@@ -114,9 +112,7 @@ std::vector<T*> Scene::FindAll(bool includeInactive) const {
   for (const auto& go : objects_) {
     if (!includeInactive && !go->activeInHierarchy()) continue;
     for (const auto& c : go->components()) {
-      if (c->destroyRequested()) continue;
-      if (!includeInactive && !c->enabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = includeInactive ? detail::FindableAs<T>(c.get()) : detail::EnabledAs<T>(c.get())) out.push_back(t);
     }
   }
   return out;

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 
 namespace cd {
 namespace {

@@ -39,8 +39,8 @@ struct FrontendEvent {
   enum class Type : std::uint8_t {
     Quit,         // the window's close button, or the system asks the game to quit
     Resized,      // the drawable is now `width` x `height` pixels
-    FocusLost,    // or minimised
-    FocusGained,  // or restored
+    FocusLost,    // or minimised, or hidden (a browser's tab in the background)
+    FocusGained,  // or restored, or shown
     PointerDown,  // mouse `button` (0 left, 1 right, 2 middle) at x, y
     PointerUp,
     PointerMove,

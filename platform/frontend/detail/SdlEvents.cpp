@@ -46,10 +46,13 @@ bool WindowEvent(const SDL_WindowEvent& w, FrontendEvent& out) {
       out.width = w.data1;
       out.height = w.data2;
       return true;
+    // Hidden is also how a browser's tab in the background arrives.
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: out.type = Type::FocusLost; return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: out.type = Type::FocusLost; return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: out.type = Type::FocusGained; return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: out.type = Type::FocusGained; return true;
     case SDL_WINDOWEVENT_CLOSE: out.type = Type::Quit; return true;
     default: return false;
   }

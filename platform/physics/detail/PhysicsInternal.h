@@ -16,6 +16,8 @@
 
 namespace cd {
 
+class GameObject;
+
 inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
@@ -35,7 +37,8 @@ struct Collider::Internal {
   int childIndex = -1;        // index in the body's compound
   bool controller = false;
   bool trigger = false;
-  int listIndex = -1;  // place in the world's list of static or of moving colliders
+  int listIndex = -1;             // place in the world's list of static or of moving colliders
+  GameObject* watched = nullptr;  // the object whose placement the world watches for it
 };
 
 struct Rigidbody::Internal {
@@ -46,6 +49,9 @@ struct Rigidbody::Internal {
   std::vector<Collider*> parts;      // compound child i is parts[i]
   std::vector<Collider*> followers;  // triggers carried by this body
   std::uint64_t seen = 0;
+  // Its object, an ancestor, or an object between it and a part was noted as
+  // moved (or its parts changed) since the last sync: only then can seen be stale.
+  bool noted = true;
   // Placed by a ray cast since its broadphase bounds were last brought up to
   // date: the broadphase may not find it where it is, so rays test it themselves.
   bool boundsStale = false;

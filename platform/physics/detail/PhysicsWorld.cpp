@@ -29,7 +29,8 @@ PhysicsWorld::Impl::~Impl() {
     world->removeRigidBody(b->body.get());
     PhysicsWorld::Unbind(*b->owner);
   }
-  for (const Tracked& t : statics) t.go->UnwatchPlacement();
+  for (auto& b : bodies) b->owner->gameObject()->UnwatchPlacement();
+  for (auto& c : colliders) Unwatch(*c);
   for (auto& c : colliders) {
     if (c->object) world->removeCollisionObject(c->object.get());
     PhysicsWorld::Unbind(*c->owner);
@@ -50,7 +51,7 @@ void PhysicsWorld::Impl::Build() {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<StepWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(gravity));
   // Static colliders sleep; only moved objects get new bounds (see docs/physics.md).
   world->setForceUpdateAllAabbs(false);
@@ -70,9 +71,37 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   previous.reserve(kPairs);
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
+  movedSinceStep.reserve(kPairs);
+  staleBounds.reserve(kPairs);
   movedStatics.reserve(kPairs);
   staleBounds.reserve(kPairs);
+  mayBeActive.reserve(kPairs);
   collision.contacts.reserve(kPairs * kContactsPerPair);
+}
+
+void PhysicsWorld::Impl::StepWorld::updateAabbs() {
+  std::vector<btCollisionObject*>& list = impl.mayBeActive;
+  list.clear();
+  for (auto& b : impl.bodies) list.push_back(b->body.get());
+  for (const Tracked& t : impl.movers) list.push_back(t.collider->object.get());
+  std::sort(list.begin(), list.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+  for (btCollisionObject* o : list) {
+    if (getForceUpdateAllAabbs() || o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void PhysicsWorld::Impl::BalanceStatics() {
+  // Proxies reach the tree of unmoving ones a few steps after they are made
+  // (Bullet moves them over once they have kept still), one by one: a level
+  // of thousands of colliders then sits in a tree as deep as its insertion
+  // order made it, and every ray walks it. Once they are all there (the tree
+  // of moving proxies holds only what moves), the tree is rebuilt top-down.
+  if (!balanceStatics) return;
+  if (broadphase->m_sets[0].m_leaves > static_cast<int>(bodies.size() + movers.size())) return;
+  broadphase->m_sets[1].optimizeTopDown(4);
+  balanceStatics = false;
 }
 
 void PhysicsWorld::Impl::RebuildIfEmpty() {
@@ -92,6 +121,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
   world->stepSimulation(dt, 0, dt);
+  BalanceStatics();
   WriteBack();
   CollectTouching();
   DiffPairs();
@@ -127,9 +157,11 @@ void PhysicsWorld::SceneLoaded(Scene&) {
   const std::size_t most = impl_->statics.size() + impl_->movers.size();
   impl_->movedObjects.reserve(most);
   impl_->movedStatics.reserve(most);
+  impl_->movedSinceStep.reserve(most);
   // What a race adds to Bullet (pairs, algorithms, proxies) comes from blocks
   // freed by earlier frames, or from this reserve.
   impl_->heap.KeepHeadroom(Impl::kRaceHeadroom);
+  impl_->balanceStatics = true;
 }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }

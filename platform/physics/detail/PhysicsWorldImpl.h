@@ -46,6 +46,9 @@ struct PhysicsWorld::Impl {
   // Kept free in the Bullet heap's slab after each load: a race's new pairs,
   // algorithms and manifold arrays are a few kilobytes.
   static constexpr std::size_t kRaceHeadroom = 64 * 1024;
+  // Up to this many bodies and moving colliders, a query polls their
+  // versions rather than taking the objects noted as moved.
+  static constexpr std::size_t kPolledMovers = 8;
 
   enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 
@@ -112,6 +115,20 @@ struct PhysicsWorld::Impl {
   // First, so that it outlives everything Bullet allocated from it. Each
   // entry point of the world opens its scope (HeapScope).
   BulletHeap heap;
+  // Bullet's world, but for the bounds it refreshes each step: Bullet looks
+  // at every collision object for the active ones, and ours that can be
+  // active are the bodies and the moving colliders (static ones sleep, and
+  // follow their objects through updateSingleAabb). It asks only those, in
+  // Bullet's own order, so a level's static colliders cost nothing there.
+  struct StepWorld : btDiscreteDynamicsWorld {
+    StepWorld(Impl& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl(owner) {}
+    void updateAabbs() override;
+    Impl& impl;
+  };
+  std::vector<btCollisionObject*> mayBeActive;  // reused by StepWorld::updateAabbs
+
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -119,6 +136,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   Filter filter;
 
+  // A scene was loaded: once its static colliders have settled into the
+  // broadphase's tree of unmoving proxies, that tree is rebuilt balanced.
+  bool balanceStatics = false;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   bool hitTriggers = true;
   std::uint32_t nextSerial = 1;
@@ -136,18 +156,22 @@ struct PhysicsWorld::Impl {
     GameObject* go;
     std::uint64_t seen;  // chain version last synced
     Collider::Internal* collider;
+    bool noted = false;  // (movers) its object or an ancestor was noted as moved since the last sync
   };
   std::vector<Tracked> statics;
   std::vector<Tracked> movers;
-  // Static colliders are not polled: their objects are watched, and a step only
-  // looks at those under objects noted as moved. Reused every step.
+  // Nothing is polled: the objects of bodies and colliders are watched, and a
+  // sync only looks at what sits under objects noted as moved. Bodies and
+  // moving colliders follow at every query and step; static colliders at the
+  // next step, from the objects noted since the last one. Reused every step.
   std::vector<ObjectId> movedObjects;
+  std::vector<ObjectId> movedSinceStep;
   std::vector<Collider::Internal*> movedStatics;
   // Bodies a ray cast placed without new broadphase bounds.
   std::vector<Rigidbody::Internal*> staleBounds;
-  // The static colliders of each watched object, so that a step finds them
-  // without looking through the object's components.
-  std::unordered_multimap<const GameObject*, Collider::Internal*> staticsOn;
+  // The colliders of each watched object (static, moving, or a body's part),
+  // so that a sync finds them without looking through the object's components.
+  std::unordered_multimap<const GameObject*, Collider::Internal*> collidersOn;
   // Pairs of serials (lower first) whose collisions are ignored, sorted.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ignored;
 
@@ -269,11 +293,30 @@ struct PhysicsWorld::Impl {
   /// the body and colliders on its children.
   static std::uint64_t BodyVersion(const Rigidbody::Internal& b);
 
-  void SyncBodies(bool deferBounds);
+  /// Takes the objects the core noted as moved: the bodies and moving
+  /// colliders under them are marked for the next sync, and the objects are
+  /// kept for the static colliders' turn at the next step.
+  void TakeMoves();
 
-  /// Colliders with own objects follow their objects. Index loops: a collider
-  /// re-parented under a body leaves its list while the loop runs.
-  void SyncColliders(std::vector<Tracked>& list);
+  /// Few enough bodies and moving colliders to poll their versions at every
+  /// query rather than take the objects noted as moved.
+  bool Polled() const { return bodies.size() + movers.size() <= kPolledMovers; }
+
+  /// Marks what is watched in a moved object's subtree, passing by the
+  /// subtrees without a watched object.
+  void NoteMoved(GameObject* go);
+
+  void Watch(Collider::Internal& ci, GameObject* go);
+  void Unwatch(Collider::Internal& ci);
+
+  /// Bodies whose placement changed follow their objects: every body is
+  /// looked at when `poll`, else only those noted as moved.
+  void SyncBodies(bool deferBounds, bool poll);
+
+  /// Colliders with own objects that were noted as moved follow their
+  /// objects. Index loops: a collider re-parented under a body leaves its
+  /// list while the loop runs.
+  void SyncColliders(std::vector<Tracked>& list, bool poll);
 
   /// One listed collider follows its object, or is placed anew when it was
   /// re-parented under (or away from) a body.
@@ -283,15 +326,17 @@ struct PhysicsWorld::Impl {
 
   /// Static colliders whose object, or an ancestor of it, was moved or
   /// re-parented since the last step follow it; the others are not looked at,
-  /// so a large level costs nothing here while it stands still.
+  /// so a large level costs nothing here while it stands still. Takes the
+  /// moves first.
   void SyncMovedStatics();
 
   /// Adds the static colliders in a moved object's subtree to movedStatics,
   /// passing by the subtrees without a watched object.
   void GatherMovedStatics(GameObject* go);
 
-  /// Before a query between steps: what moves is placed where scripts put it.
-  /// A ray cast defers the bodies' broadphase bounds (PlaceBody).
+  /// Before a query between steps: what moves is placed where scripts put
+  /// it. A ray cast defers the bodies' broadphase bounds (PlaceBody). Past a
+  /// few bodies, only what sits under an object noted as moved is looked at.
   void SyncMoving(bool deferBounds = false);
 
   /// Invariant, checked in builds with asserts (no code in release): right
@@ -356,6 +401,9 @@ struct PhysicsWorld::Impl {
   void DeliverExitsOf(std::uint32_t serial);
 
   void Step(float dt);
+
+  /// Rebuilds the broadphase's tree of static colliders once after a load.
+  void BalanceStatics();
 
   // --- Queries ------------------------------------------------------------------------------
 

@@ -179,9 +179,11 @@ void PhysicsWorld::Impl::Place(Collider& c) {
   if (!(c.gameObject()->lossyScale() == ci.builtScale)) BuildShape(c, ci);
   ci.body = ci.controller ? nullptr : FindBody(c.gameObject());
   ci.childIndex = -1;
+  Watch(ci, c.gameObject());
   if (ci.body && !ci.trigger) {
     Rigidbody::Internal& bi = *ci.body->internal();
     bi.parts.push_back(&c);
+    bi.noted = true;  // its version now counts the part's objects too
     RebuildCompound(bi);
     return;
   }
@@ -208,20 +210,25 @@ void PhysicsWorld::Impl::Place(Collider& c) {
   std::vector<Tracked>& list = moving ? movers : statics;
   ci.listIndex = static_cast<int>(list.size());
   list.push_back({c.gameObject(), ChainVersion(c.gameObject()), &ci});
-  if (!moving) {
-    c.gameObject()->WatchPlacement();
-    staticsOn.emplace(c.gameObject(), &ci);
-  }
+}
+
+void PhysicsWorld::Impl::Watch(Collider::Internal& ci, GameObject* go) {
+  if (ci.watched) return;
+  ci.watched = go;
+  go->WatchPlacement();
+  collidersOn.emplace(go, &ci);
+}
+
+void PhysicsWorld::Impl::Unwatch(Collider::Internal& ci) {
+  if (!ci.watched) return;
+  ci.watched->UnwatchPlacement();
+  EraseEntry(collidersOn, ci.watched, &ci);
+  ci.watched = nullptr;
 }
 
 void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
   if (ci.listIndex < 0) return;
   std::vector<Tracked>& list = IsMoving(ci) ? movers : statics;
-  if (&list == &statics) {
-    GameObject* go = list[ci.listIndex].go;
-    go->UnwatchPlacement();
-    EraseEntry(staticsOn, go, &ci);
-  }
   list[ci.listIndex] = list.back();
   list[ci.listIndex].collider->listIndex = ci.listIndex;
   list.pop_back();
@@ -230,6 +237,7 @@ void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
 
 void PhysicsWorld::Impl::Unplace(Collider& c) {
   Collider::Internal& ci = *c.internal();
+  Unwatch(ci);
   if (ci.object) {
     Unlist(ci);
     world->removeCollisionObject(ci.object.get());
@@ -241,6 +249,7 @@ void PhysicsWorld::Impl::Unplace(Collider& c) {
     auto part = std::find(bi.parts.begin(), bi.parts.end(), &c);
     if (part != bi.parts.end()) {
       bi.parts.erase(part);
+      bi.noted = true;
       RebuildCompound(bi);
     }
   }
@@ -461,6 +470,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   bi->body->setFlags(bi->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.internal_ = bi.get();
   w.bodiesOn.emplace(rb.gameObject(), &rb);
+  rb.gameObject()->WatchPlacement();
   Rigidbody::Internal& ref = *bi;
   w.bodies.push_back(std::move(bi));
   w.AddToWorld(ref);
@@ -488,6 +498,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   w.world->removeRigidBody(bi->body.get());
   rb.internal_ = nullptr;
   EraseEntry(w.bodiesOn, rb.gameObject(), &rb);
+  rb.gameObject()->UnwatchPlacement();
   // Its colliders stay: static now, or carried by a body further up.
   for (Collider* c : carried) {
     if (c->internal()) w.Place(*c);

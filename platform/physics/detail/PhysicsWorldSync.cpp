@@ -58,8 +58,41 @@ std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
   return v;
 }
 
-void PhysicsWorld::Impl::SyncBodies(bool deferBounds) {
+void PhysicsWorld::Impl::TakeMoves() {
+  GameObject::TakeMovedObjects(movedObjects);
+  // Polled bodies and moving colliders need no marks (SyncMoving).
+  const bool note = !Polled();
+  for (ObjectId id : movedObjects) {
+    // Only game objects are noted, and an id resolves to nothing once its
+    // object is gone.
+    auto* root = static_cast<GameObject*>(Object::Resolve(id));
+    if (!root) continue;
+    if (note && root->placementWatchedInSubtree()) NoteMoved(root);
+    if (std::find(movedSinceStep.begin(), movedSinceStep.end(), id) == movedSinceStep.end())
+      movedSinceStep.push_back(id);
+  }
+}
+
+void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
+  if (go->placementWatched()) {
+    auto [bodiesBegin, bodiesEnd] = bodiesOn.equal_range(go);
+    for (auto it = bodiesBegin; it != bodiesEnd; ++it) it->second->internal()->noted = true;
+    auto [begin, end] = collidersOn.equal_range(go);
+    for (auto it = begin; it != end; ++it) {
+      Collider::Internal& ci = *it->second;
+      if (ci.body && !ci.object) ci.body->internal()->noted = true;  // a part of its body
+      if (ci.object && IsMoving(ci) && ci.listIndex >= 0) movers[static_cast<std::size_t>(ci.listIndex)].noted = true;
+    }
+  }
+  for (GameObject* child : go->children()) {
+    if (child->placementWatchedInSubtree()) NoteMoved(child);
+  }
+}
+
+void PhysicsWorld::Impl::SyncBodies(bool deferBounds, bool poll) {
   for (auto& b : bodies) {
+    if (!poll && !b->noted && !b->hasMoveTarget) continue;
+    b->noted = false;
     GameObject* go = b->owner->gameObject();
     std::uint64_t v = BodyVersion(*b);
     if (v == b->seen && !b->hasMoveTarget) continue;
@@ -85,16 +118,10 @@ void PhysicsWorld::Impl::SyncBodies(bool deferBounds) {
   }
 }
 
-void PhysicsWorld::Impl::SyncColliders(std::vector<Tracked>& list) {
-  // The objects lie all over the heap, so ask for them a few entries ahead.
-  // The version and parent fields sit past the first cache lines of an
-  // object (its name and tag come first), hence the whole object is asked for.
-  constexpr std::size_t kAhead = 8;
+void PhysicsWorld::Impl::SyncColliders(std::vector<Tracked>& list, bool poll) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i + kAhead < list.size()) {
-      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].go);
-      for (std::size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(ahead + at);
-    }
+    if (!poll && !list[i].noted) continue;
+    list[i].noted = false;
     Collider::Internal* c = list[i].collider;
     SyncTracked(list, i);
     if (i < list.size() && list[i].collider != c) --i;  // re-placed: another one took its place
@@ -128,7 +155,7 @@ bool PhysicsWorld::Impl::InStatics(const Collider::Internal* ci) const {
 void PhysicsWorld::Impl::GatherMovedStatics(GameObject* go) {
   if (!go->placementWatchedInSubtree()) return;
   if (go->placementWatched()) {
-    auto [begin, end] = staticsOn.equal_range(go);
+    auto [begin, end] = collidersOn.equal_range(go);
     for (auto it = begin; it != end; ++it) {
       if (InStatics(it->second)) movedStatics.push_back(it->second);
     }
@@ -137,14 +164,13 @@ void PhysicsWorld::Impl::GatherMovedStatics(GameObject* go) {
 }
 
 void PhysicsWorld::Impl::SyncMovedStatics() {
-  GameObject::TakeMovedObjects(movedObjects);
+  TakeMoves();
   movedStatics.clear();
-  for (ObjectId id : movedObjects) {
-    // Only game objects are noted, and an id resolves to nothing once its
-    // object is gone.
+  for (ObjectId id : movedSinceStep) {
     auto* root = static_cast<GameObject*>(Object::Resolve(id));
     if (root) GatherMovedStatics(root);
   }
+  movedSinceStep.clear();
   // In list order, as a pass over the whole list would take them.
   std::sort(movedStatics.begin(), movedStatics.end(),
             [](const Collider::Internal* a, const Collider::Internal* b) { return a->listIndex < b->listIndex; });
@@ -156,10 +182,15 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
 }
 
 void PhysicsWorld::Impl::SyncMoving(bool deferBounds) {
-  SyncBodies(deferBounds);
+  // A few bodies and moving colliders are polled, which costs less than
+  // taking the core's notices; past that, only those noted are looked at,
+  // so that rays do not cost bodies times rays.
+  const bool poll = Polled();
+  if (!poll) TakeMoves();
+  SyncBodies(deferBounds, poll);
   CheckBodiesSynced();
   if (!deferBounds) UpdateStaleBounds();
-  SyncColliders(movers);
+  SyncColliders(movers, poll);
   CheckSynced(movers);
 }
 

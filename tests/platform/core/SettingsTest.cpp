@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,6 +304,31 @@ TEST_F(SettingsTest, AFolderItMakesAndItsFilesAreThePlayersAlone) {
   EXPECT_EQ(mode(folder_ / "new"), fs::perms::owner_all);
   EXPECT_EQ(mode(folder_ / "new" / "data"), fs::perms::owner_all);
   EXPECT_EQ(mode(folder_ / "new" / "data" / "settings.txt"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A file-size limit (ulimit -f) is a failed save with its reason, and the
+// old file stays: the game ignores SIGXFSZ, as it does from its start.
+TEST_F(SettingsTest, AFileSizeLimitIsAFailedSaveWithItsReason) {
+  Settings::SetString("small", "x");
+  ASSERT_TRUE(Settings::Save());
+  const std::string before = ReadFile(file());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{200, 200};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Settings::SetString("large", std::string(5000, 'y'));
+    const bool saved = Settings::Save();
+    const bool said = !warnings_.empty() && warnings_.back().find("File too large") != std::string::npos;
+    ::_exit(!saved && said ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail with 'File too large'";
+  EXPECT_EQ(ReadFile(file()), before);
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{".lock", "settings.txt"})) << "no temporary file left";
 }
 
 TEST_F(SettingsTest, DefaultFolderFollowsTheUsersDataHome) {

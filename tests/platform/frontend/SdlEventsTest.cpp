@@ -87,6 +87,8 @@ TEST(SdlEvents, EachEventTheEngineHearsInItsOwnWords) {
       {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), Type::FocusLost},
       {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Type::FocusGained},
       {"restored", WindowEvent(SDL_WINDOWEVENT_RESTORED), Type::FocusGained},
+      {"hidden", WindowEvent(SDL_WINDOWEVENT_HIDDEN), Type::FocusLost},
+      {"shown", WindowEvent(SDL_WINDOWEVENT_SHOWN), Type::FocusGained},
   };
   for (const Heard& c : cases) {
     SCOPED_TRACE(c.what);

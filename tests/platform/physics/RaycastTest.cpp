@@ -169,30 +169,47 @@ TEST_F(RaycastTest, RayBesideABodysCapsuleAtItsHeightHitsIt) {
 
 // Rays between steps see bodies where scripts put them, however far and
 // however often they moved since the step (the broadphase's bounds of such a
-// body are brought up to date only at the next step).
+// body are brought up to date only at the next step), whether the body or an
+// object above it was moved; with a few bodies (their versions polled) and
+// with many (only those under objects noted as moved are looked at).
 TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
+  GameObject* holder = world.Create("Holder", {0, 0, 0});
   GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
+  ball->SetParent(holder, true);
   AddBody(ball, false);
   GameObject* floor = MakeBox(world, "Floor", {0, -3, 0}, {40, 1, 40});
   Steps(world, 1);
-  const Vector3 places[] = {{8, 0, 5}, {8, 0, -6}, {-3, 0, 0.5f}, {0, 0, 5}};
-  for (const Vector3& at : places) {
-    ball->setPosition(at);
+  for (int crowd : {0, 12}) {
+    SCOPED_TRACE(crowd);
+    for (int i = 0; i < crowd; ++i) AddBody(MakeSphere(world, "Other", {100.0f + 2.0f * i, 0, 0}, 0.5f), false);
+    Steps(world, 1);
+    const Vector3 places[] = {{8, 0, 5}, {8, 0, -6}, {-3, 0, 0.5f}, {0, 0, 5}};
+    for (bool byHolder : {false, true}) {
+      for (const Vector3& at : places) {
+        if (byHolder) {
+          holder->setPosition(at - Vector3(0, 0, 5));  // the ball sits 5 ahead of its holder
+        } else {
+          ball->setPosition(at);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f));
+        EXPECT_EQ(hit.gameObject(), ball) << at.x << "," << at.z;
+        EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+        // Where it was a moment ago, the ray goes down to the floor.
+        ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
+        EXPECT_EQ(hit.gameObject(), at.x == 0 && at.z == 5 ? ball : floor);
+        // A ray from inside it passes through it.
+        ASSERT_TRUE(Physics::Raycast(at, {0, -1, 0}, hit, 10.0f));
+        EXPECT_EQ(hit.gameObject(), floor);
+      }
+      ball->setPosition({0, 0, 5});
+      holder->setPosition({0, 0, 0});
+      Steps(world, 1);
+    }
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f));
-    EXPECT_EQ(hit.gameObject(), ball) << at.x << "," << at.z;
-    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
-    // Where it was a moment ago, the ray goes down to the floor.
     ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
-    EXPECT_EQ(hit.gameObject(), at.x == 0 && at.z == 5 ? ball : floor);
-    // A ray from inside it passes through it.
-    ASSERT_TRUE(Physics::Raycast(at, {0, -1, 0}, hit, 10.0f));
-    EXPECT_EQ(hit.gameObject(), floor);
+    EXPECT_EQ(hit.gameObject(), ball) << "and after the step";
   }
-  Steps(world, 1);
-  RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
-  EXPECT_EQ(hit.gameObject(), ball) << "and after the step";
 }
 
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
