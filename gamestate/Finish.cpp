@@ -124,8 +124,9 @@ void Finish::Lose(MoveHero& hero) {
 
 void Finish::RecordBest(int level, bool won) {
   raceSeconds_ = std::round((cd::Time::timeAsDouble() - startTime_) * 100.0) / 100.0;
-  GameManager::Instance->NoteRaceTime(level, static_cast<float>(*raceSeconds_));
-  bool newBest = won && BestTimes::Offer(level, static_cast<float>(*raceSeconds_));
+  const auto seconds = static_cast<float>(*raceSeconds_);
+  GameManager::Instance->NoteRaceTime(level, seconds);
+  bool newBest = won && BestTimes::Offer(level, seconds);
   if (!bestText) return;
   // Put together in place: the label copies it into the storage it keeps.
   char line[96];

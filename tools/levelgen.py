@@ -929,6 +929,19 @@ def build_scene(scene_name, layouts, seed):
     return {"scene": scene_name, "objects": objects}
 
 
+def repeated_levels(layout, ids, seed):
+    """The benchmark's copies of the first layout (--repeat), made after every
+    other object so that the scene's own objects keep their ids and order."""
+    copies = []
+    for k in range(1, REPEAT):
+        level = build_level(Track(layout), ids, material_set(1), random.Random(seed * 1000 + k), active=True)
+        level["name"] = f"{layout['name']}Copy{k}"
+        level["children"] = [c for c in level["children"] if c.get("name") != "EnemyRail"]
+        copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
+                       "children": [level]})
+    return copies
+
+
 def ending_panel(ids, win_panel):
     """After the last level: the total race time, and a button back to level 1 (through the result panel's
     handler, which fills the total in)."""
@@ -943,19 +956,6 @@ def ending_panel(ids, win_panel):
     handler["ending"] = panel["id"]
     handler["total"] = total["components"][1]["id"]
     return panel
-
-
-def repeated_levels(layout, ids, seed):
-    """The benchmark's copies of the first layout (--repeat), made after every
-    other object so that the scene's own objects keep their ids and order."""
-    copies = []
-    for k in range(1, REPEAT):
-        level = build_level(Track(layout), ids, material_set(1), random.Random(seed * 1000 + k), active=True)
-        level["name"] = f"{layout['name']}Copy{k}"
-        level["children"] = [c for c in level["children"] if c.get("name") != "EnemyRail"]
-        copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
-                       "children": [level]})
-    return copies
 
 
 def best_time_label(ids, finish_component):
