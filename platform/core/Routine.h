@@ -12,7 +12,7 @@
 // g++ 12 note: do not co_await in the same expression as a capturing lambda;
 // build the lambda first.
 
-#include <coroutine>
+#include "platform/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -1,0 +1,58 @@
+// The floating-point from_chars the web build uses in place of its library's
+// missing one: it must read exactly what the native library reads, so that a
+// scene, a setting or a recording means the same number in both builds.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/core/FloatChars.h"
+
+namespace cd {
+namespace {
+
+template <class T>
+void ExpectSameAsLibrary(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  T ours = T(-7), library = T(-7);
+  const auto a = FloatFromChars(first, last, ours);
+  const auto b = std::from_chars(first, last, library, std::chars_format::general);
+  EXPECT_EQ(a.ec, b.ec) << "'" << text << "'";
+  EXPECT_EQ(a.ptr - first, b.ptr - first) << "'" << text << "'";
+  if (std::isnan(library)) {
+    EXPECT_TRUE(std::isnan(ours)) << "'" << text << "'";
+  } else {
+    // Bit for bit: the same number, zero's sign included.
+    EXPECT_EQ(0, std::memcmp(&ours, &library, sizeof(T))) << "'" << text << "' " << ours << " vs " << library;
+  }
+}
+
+TEST(FloatChars, ReadsWhatTheLibraryReads) {
+  const char* cases[] = {
+      "0", "-0", "1.5", "-2.25e3", "0.1", "3.14159265358979323846", "1e-40", "1e-310", "1e39", "1e400",
+      "-1e400", "1e-400", "inf", "-Infinity", "nan", "NaN(123)", "12abc", "1.5.5", ".5", "5.", "1e", "1e+",
+      "-", "", "+1", " 1", "\t1", "0x1p3", "-0x10", "abc", "e5", "1_000",
+      "0.1000000000000000055511151231257827021181583404541015625000000000000000000001",
+  };
+  for (const char* text : cases) {
+    ExpectSameAsLibrary<double>(text);
+    ExpectSameAsLibrary<float>(text);
+  }
+}
+
+TEST(FloatChars, StopsAtTheEndItIsGiven) {
+  const std::string text = "12.5e3";
+  float out = 0;
+  // Only "12.5": what follows in the buffer is not the number's.
+  const auto r = FloatFromChars(text.data(), text.data() + 4, out);
+  EXPECT_EQ(r.ec, std::errc{});
+  EXPECT_EQ(r.ptr, text.data() + 4);
+  EXPECT_EQ(out, 12.5f);
+}
+
+}  // namespace
+}  // namespace cd
