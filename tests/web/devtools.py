@@ -81,7 +81,7 @@ def browser_flags(user_data_dir):
 class Browser:
     """One headless Chromium on its own profile, closed with close() or `with`."""
 
-    def __init__(self, binary=None, start_timeout=20.0):
+    def __init__(self, binary=None, start_timeout=20.0, extra_flags=()):
         path = find_browser(binary)
         if not path:
             raise PageError("no headless Chromium found (install chromium-headless-shell, "
@@ -89,7 +89,7 @@ class Browser:
         self._profile = tempfile.mkdtemp(prefix="citydash-chromium-")
         self._stderr_path = os.path.join(self._profile, "stderr.txt")
         self._stderr = open(self._stderr_path, "w+b")
-        self._process = subprocess.Popen([path] + browser_flags(self._profile) + ["about:blank"],
+        self._process = subprocess.Popen([path, *browser_flags(self._profile), *extra_flags, "about:blank"],
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=self._stderr)
         try:

@@ -128,9 +128,13 @@ def case_touch(page, url, args):
     check(right > 0.3, f"a swipe to the right moves the hero right ({right:+.2f})")
     left = moved_by(lambda: page.swipe((295, y), (95, y)))
     check(left < -0.3, f"a swipe to the left moves it left ({left:+.2f})")
-    # A finger already down steers; a second one that swipes does not.
-    second = moved_by(lambda: page.swipe((95, y), (295, y), finger=2, others=[(195, 700, 1)]))
+    # A finger already down steers; a second one that swipes does not. The
+    # first rests on the track, clear of the buttons and the debug widget.
+    second = moved_by(lambda: page.swipe((95, y), (295, y), finger=2, others=[(40, y + 40, 1)]))
     check(abs(second) < min(right, -left) / 3, f"a second finger's swipe does not steer ({second:+.2f})")
+    # Two fingers are a pinch to the browser, unless the page keeps them for itself.
+    scale = page.evaluate("visualViewport.scale")
+    check(scale == 1, f"nor does it zoom the page (scale {scale})")
     mouse = moved_by(lambda: page.drag((95, y), (295, y)))
     check(mouse > 0.3 and abs(mouse - right) < 0.5 * right,
           f"a mouse drag steers as the finger does ({mouse:+.2f} against {right:+.2f})")
