@@ -44,6 +44,8 @@ def make_handler(root):
             # The stock translation already drops '..' parts; resolving links
             # and checking the result keeps a link from leading outside too.
             relative = urllib.parse.unquote(urllib.parse.urlsplit(path).path)
+            if "\0" in relative:
+                return root  # no file has that name; the folder itself answers 404
             if relative.endswith("/"):
                 relative += "index.html"
             return os.path.realpath(os.path.join(root, *[p for p in relative.split("/")

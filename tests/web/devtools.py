@@ -84,7 +84,7 @@ class Browser:
     def __init__(self, binary=None, start_timeout=20.0, extra_flags=()):
         path = find_browser(binary)
         if not path:
-            raise PageError("no headless Chromium found (install chromium-headless-shell, "
+            raise PageError("no headless Chromium found (scripts/setup web installs chromium-headless-shell, "
                             "or set CITYDASH_CHROMIUM)")
         self._profile = tempfile.mkdtemp(prefix="citydash-chromium-")
         self._stderr_path = os.path.join(self._profile, "stderr.txt")

@@ -246,7 +246,7 @@ def main():
         print(f"skipped: no web build in {args.web_dir} (scripts/build-web makes it)")
         return SKIP
     if not devtools.find_browser(args.browser):
-        print("skipped: no headless Chromium (scripts/setup installs chromium-headless-shell)")
+        print("skipped: no headless Chromium (scripts/setup web installs chromium-headless-shell)")
         return SKIP
     os.makedirs(args.out, exist_ok=True)
     with webserve.Server(args.web_dir) as server, devtools.Browser(args.browser) as browser:
