@@ -158,7 +158,7 @@ SETTINGS = "/data/settings.txt"
 
 def read_data_file(page, path):
     """A file of the page's data folder, or None."""
-    return page.evaluate(f"(() => {{ try {{ return FS.readFile({path!r}, {{encoding: 'utf8'}}); }}"
+    return page.evaluate(f"(() => {{ try {{ return Module.FS.readFile({path!r}, {{encoding: 'utf8'}}); }}"
                          " catch (e) { return null; } })()")
 
 
