@@ -198,6 +198,7 @@ class Page:
         self.target = target
         self._session = session
         self.console = []  # every console line and uncaught error, in order
+        self._handlers = {}
         for domain in ("Page", "Runtime", "Log"):
             self.call(domain + ".enable")
 
@@ -209,6 +210,8 @@ class Page:
     def _collect(self):
         for event in self._browser.take_events(self._session):
             method, params = event.get("method"), event.get("params", {})
+            if method in self._handlers:
+                self._handlers[method](params)
             if method == "Runtime.consoleAPICalled":
                 self.console.append(" ".join(_console_text(a) for a in params.get("args", [])))
             elif method == "Runtime.exceptionThrown":
@@ -218,6 +221,10 @@ class Page:
             elif method == "Log.entryAdded":
                 entry = params.get("entry", {})
                 self.console.append(f"[{entry.get('level')}] {entry.get('text')} {entry.get('url', '')}")
+
+    def on(self, method, handler):
+        """Calls handler(params) for each later event of this name (enable its domain first)."""
+        self._handlers[method] = handler
 
     def console_tail(self, lines=40):
         return "\n".join(self.console[-lines:]) or "(nothing)"
