@@ -35,6 +35,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
   cli.add_flag("--quiet", o.quiet, "Do not echo the game log to standard error");
+  cli.add_flag("--verbose", o.verbose, "Also echo the level scripts' debug lines to standard error");
+  cli.add_flag("--dev", o.dev, "Show the developer controls from the start (on by default in a debug build)");
   cli.add_option("--audio", o.audio, "Sound: auto (in a window only), on (also headless, in game time), off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
   cli.add_option("--ads", o.ads, "Ad network: simulated or offline")->check(CLI::IsMember({"simulated", "offline"}));

@@ -34,6 +34,10 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool quiet = false;
+  // --verbose: standard error also shows the level scripts' debug lines.
+  bool verbose = false;
+  // --dev: the developer controls are out from the start (DeveloperMode.h).
+  bool dev = false;
   std::string audio = "auto";  // auto: sound in a window only; on; off
   std::string ads;             // simulated | offline; "" = the settings' choice
   std::optional<float> adFill;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/AdsSetup.h"
@@ -11,6 +13,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayCommand.h"
 #include "app/SessionRecorder.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -21,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
@@ -38,8 +42,9 @@
 namespace cd::app {
 namespace {
 
-// Headless runs without a frame count stop after this much game time at the
-// latest, so a stuck run still ends.
+// Headless runs without a frame count stop after this many frames at the
+// latest (ten minutes at the default frame time), so a stuck run still ends,
+// and ends as a failure when no race result appeared.
 constexpr long long kHeadlessFrameCap = 60LL * 60 * 10;
 // A windowed frame longer than this (a debugger stop, a dragged window) is
 // counted as this long, so the game does not leap.
@@ -75,7 +80,9 @@ struct WatchForCrashes {
   WatchForCrashes& operator=(const WatchForCrashes&) = delete;
 };
 
-class Session {
+// A session lives on the heap, owned by its frame loop's steps: in the browser
+// the loop outlives the call that started it (platform/core/MainLoop.h).
+class Session : public std::enable_shared_from_this<Session> {
  public:
   // A replay reports the race it ends with, which may be a session's later one.
   Session(const Options& o, RaceRecord* record) : o_(o), record_(record), report_(o.replay != nullptr) {}
@@ -84,8 +91,11 @@ class Session {
     Mode mode = o_.headless ? Mode::Headless : (o_.offscreen ? Mode::Offscreen : Mode::Windowed);
     mode_ = mode;
     // First the engine: the log, the trace and the screen are its own.
-    Engine engine(o_.assetsDir);
+    engine_ = std::make_unique<Engine>(o_.assetsDir);
+    Engine& engine = *engine_;
     Log::SetEchoToStderr(!o_.quiet);
+    Log::SetEchoDebug(o_.verbose);
+    if (o_.dev) DeveloperMode::Set(true);
     if (record_)
       Log::Subscribe([this](const std::string& msg, const std::string&, LogType type) { NoteLog(msg, type); });
     if (!o_.traceFile.empty()) {
@@ -125,7 +135,7 @@ class Session {
             return replay::LoadBestGhost("", level, reason);
           });
     }
-    WatchForCrashes crashes;
+    crashes_.emplace();
     Console::Install();
     ConfigureSessionAds(engine, mode);
     if (int status = ConnectInput(); status != 0) return status;
@@ -144,11 +154,7 @@ class Session {
     }
     // After the first scenes: a file broken at start-up still stops the game.
     if (WatchAssets(o_)) engine.System<HotReload>();
-    int status = mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
-    Audio::Close();
-    Window::Close();
-    if (record_ && GameAssets::Instance) record_->levelCount = static_cast<int>(GameAssets::Instance->Levels().size());
-    return status;
+    return mode == Mode::Windowed ? RunWindowed(engine) : RunFixed(engine, mode);
   }
 
  private:
@@ -253,10 +259,16 @@ class Session {
   }
 
   // Headless and offscreen: a fixed frame time, so runs repeat exactly.
+  // The loops are written as one frame's step and a finish, which the main
+  // loop drives (a browser's page runs them from its own loop).
   int RunFixed(Engine& engine, Mode mode) {
     long long frames = o_.frames >= 0 ? o_.frames : kHeadlessFrameCap;
     if (o_.benchFrames > 0) frames = o_.benchFrames;
-    for (long long i = 1; i <= frames && !engine.quitRequested(); ++i) {
+    MainLoopSteps steps;
+    steps.paced = false;
+    steps.frame = [this, self = shared_from_this(), &engine, mode, frames, i = 0LL]() mutable {
+      ++i;
+      if (i > frames || engine.quitRequested()) return false;
       auto start = std::chrono::steady_clock::now();
       const Scene* sceneBefore = engine.scenes().active();
       long long allocationsBefore = CountAllocations();
@@ -268,17 +280,41 @@ class Session {
       if (record_) cost = MeasureFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
       RecordFrameTime(start);
       if (recorder_) recorder_->AfterFrame(dt);
-      if (int status = AfterFrame(engine, i); status != 0) return status;
+      if ((failed_ = AfterFrame(engine, i)) != 0) return false;
       // After the race report has seen the frame: it knows the tap and the result.
       if (record_) NoteFrame(cost);
+      return true;
+    };
+    steps.finish = [this, self = shared_from_this(), &engine] {
+      if (failed_ != 0) return Close(failed_);
+      if (o_.frames < 0 && o_.benchFrames == 0 && !engine.quitRequested() && !report_.finished()) {
+        return Close(StuckRun(engine));
+      }
+      return Close(Finish(engine));
+    };
+    return RunMainLoop(std::move(steps));
+  }
+
+  // The frame cap ended a run that never showed a race result: a failure,
+  // never a quiet exit 0 that a batch of races would count as fine.
+  int StuckRun(Engine& engine) {
+    const std::string reason = "no race result after " + std::to_string(kHeadlessFrameCap) +
+                               " frames (the most a run without --frames goes on for)";
+    Finish(engine);
+    if (record_) {
+      if (record_->firstError.empty() || record_->firstError == engine.exitReason()) record_->firstError = reason;
+      return 1;
     }
-    return Finish(engine);
+    return Fail(reason, 1);
   }
 
   int RunWindowed(Engine& engine) {
     auto last = std::chrono::steady_clock::now();
     long long frames = o_.benchFrames > 0 ? o_.benchFrames : o_.frames;
-    for (long long i = 1; (frames < 0 || i <= frames) && !engine.quitRequested(); ++i) {
+    MainLoopSteps steps;
+    steps.frame = [this, self = shared_from_this(), &engine, last, frames, i = 0LL]() mutable {
+      ++i;
+      if ((frames >= 0 && i > frames) || engine.quitRequested()) return false;
       auto now = std::chrono::steady_clock::now();
       float dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowedDt);
       last = now;
@@ -290,9 +326,21 @@ class Session {
       Window::Present();
       RecordFrameTime(now);
       if (recorder_) recorder_->AfterFrame(frameDt);
-      if (int status = AfterFrame(engine, i); status != 0) return status;
-    }
-    return Finish(engine);
+      return (failed_ = AfterFrame(engine, i)) == 0;
+    };
+    steps.finish = [this, self = shared_from_this(), &engine] {
+      return Close(failed_ != 0 ? failed_ : Finish(engine));
+    };
+    return RunMainLoop(std::move(steps));
+  }
+
+  // After the last frame: the sound and the display go, and a race record
+  // learns how many levels there were.
+  int Close(int status) {
+    Audio::Close();
+    Window::Close();
+    if (record_ && GameAssets::Instance) record_->levelCount = static_cast<int>(GameAssets::Instance->Levels().size());
+    return status;
   }
 
   long long CountAllocations() const { return record_ && record_->allocationCount ? record_->allocationCount() : 0; }
@@ -387,7 +435,7 @@ class Session {
     return engine.exitStatus();
   }
 
-  const Options& o_;
+  const Options o_;
   RaceRecord* record_;
   std::unique_ptr<SessionRecorder> recorder_;
   bool levelChecked_ = false;
@@ -395,12 +443,17 @@ class Session {
   FrameStats stats_;
   RaceReport report_;
   bool resultFrameSeen_ = false;  // the race's result frame has been counted
+  int failed_ = 0;                // the status a frame failed with
+  // Last, so that they go first, as they did when the run's stack held them:
+  // the crash watch, then the engine, before everything above.
+  std::unique_ptr<Engine> engine_;
+  std::optional<WatchForCrashes> crashes_;
 };
 
 }  // namespace
 
-int RunGame(const Options& o) { return Session(o, nullptr).Run(); }
+int RunGame(const Options& o) { return std::make_shared<Session>(o, nullptr)->Run(); }
 
-int RunGame(const Options& o, RaceRecord& record) { return Session(o, &record).Run(); }
+int RunGame(const Options& o, RaceRecord& record) { return std::make_shared<Session>(o, &record)->Run(); }
 
 }  // namespace cd::app

@@ -133,7 +133,13 @@ void SessionRecorder::FinishRace(const RaceOutcome& outcome) {
     return;
   }
   std::string reason;
-  if (!replay::SaveRace(recording, dataDir_, newBest, reason)) Log::Warning("the race was not recorded: " + reason);
+  switch (replay::SaveRace(recording, dataDir_, newBest, reason)) {
+    case replay::SaveResult::Saved: break;
+    case replay::SaveResult::NotRecorded: Log::Warning("the race was not recorded: " + reason); break;
+    case replay::SaveResult::BestNotKept:
+      Log::Warning("the race was recorded, but not kept as the level's best run: " + reason);
+      break;
+  }
 }
 
 }  // namespace cd::app

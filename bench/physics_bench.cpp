@@ -286,10 +286,10 @@ template <class Track>
 void BM_TrackStep(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
   for (int i = 0; i < 50; ++i) track.Step();  // settle on the track first
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) track.Step();
   state.counters["allocsPerStep"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["runnerZ"] = track.runnerZ();
   state.SetLabel(std::to_string(state.range(0)) + " boxes");
 }
@@ -356,7 +356,7 @@ void BM_RaceStep(benchmark::State& state) {
     rigs.Animate();
     track.Step();
   }
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) {
     rigs.Animate();
     auto start = std::chrono::steady_clock::now();
@@ -364,7 +364,7 @@ void BM_RaceStep(benchmark::State& state) {
     state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
   }
   state.counters["allocsPerStep"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.SetLabel(std::to_string(state.range(0)) + " boxes, " + std::to_string(kRunners * kBones) + " bones");
 }
 
@@ -387,11 +387,11 @@ void BM_Raycast(benchmark::State& state) {
   long long allocations = 0;
   for (auto _ : state) {
     track.Advance();
-    long long before = cd::bench::AllocationCount();
+    long long before = cd::bench::HeapAllocationCount();
     auto start = std::chrono::steady_clock::now();
     hits += bare ? track.CastBareRays(kProbes) : track.CastRays(kProbes);
     state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
-    allocations += cd::bench::AllocationCount() - before;
+    allocations += cd::bench::HeapAllocationCount() - before;
   }
   state.counters["hitsPerStep"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.counters["allocsPerStep"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -441,10 +441,10 @@ void BM_ControllerMove(benchmark::State& state) {
     cc->Move({0, -0.3f, 0});
   };
   for (int i = 0; i < 60; ++i) frame();
-  long long before = cd::bench::AllocationCount();
+  long long before = cd::bench::HeapAllocationCount();
   for (auto _ : state) frame();
   state.counters["allocsPerFrame"] =
-      static_cast<double>(cd::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   const char* labels[] = {"open road", "kerbs", "against a wall"};
   state.SetLabel(labels[state.range(0)]);
 }

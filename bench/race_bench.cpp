@@ -1,7 +1,8 @@
 // The whole headless race of level 1, as `citydash --headless --autoplay`
 // runs it: frames per second of the race frames alone, the time of the frames
 // that load a scene, and the heap allocations of every race frame (from the
-// tap to the frame before the result), with and without a trace. The frames
+// tap to the frame before the result), with and without a trace, counted over
+// every allocator (malloc and its kin as well as operator new). The frames
 // before the tap and the result frame are reported on their own: they run the
 // scenes' Starts and save the best time. The program exits non-zero when any
 // race frame allocated: a frame must live on storage it kept from earlier
@@ -43,7 +44,7 @@ void BM_Level1Race(benchmark::State& state) {
   cd::app::RaceRecord total;
   for (auto _ : state) {
     cd::app::RaceRecord record;
-    record.allocationCount = &cd::bench::AllocationCount;
+    record.allocationCount = &cd::bench::HeapAllocationCount;
     if (cd::app::RunGame(Level1Race(traced), record) != 0 || !record.outcome) {
       state.SkipWithError("the race did not finish");
       return;

@@ -63,7 +63,7 @@ cd::Routine Cam::MoveAndRotateCameraCoroutine() {
   const cd::Vector3 delta(ShortTurn(startEuler.x, facing.x), ShortTurn(startEuler.y, facing.y),
                           ShortTurn(startEuler.z, facing.z));
 
-  cd::Log::Info("Starting rotation...");
+  cd::Log::Debug("Starting rotation...");
   float timer = 0.0f;
   while (timer < rotationDuration) {
     timer += cd::Time::deltaTime();
@@ -71,10 +71,10 @@ cd::Routine Cam::MoveAndRotateCameraCoroutine() {
     co_await cd::WaitForEndOfFrame();
   }
   self->setEulerAngles(startEuler + delta);
-  cd::Log::Info("Rotation done!");
+  cd::Log::Debug("Rotation done!");
 
   const cd::Vector3 startPos = self->position();
-  cd::Log::Info("Starting movement...");
+  cd::Log::Debug("Starting movement...");
   timer = 0.0f;
   while (timer < movementDuration) {
     timer += cd::Time::deltaTime();
@@ -85,5 +85,5 @@ cd::Routine Cam::MoveAndRotateCameraCoroutine() {
   }
   self->setPosition(endObj->position());
   self->LookAt(endObjLookAt->position());
-  cd::Log::Info("Movement done!");
+  cd::Log::Debug("Movement done!");
 }

@@ -15,43 +15,60 @@ function(cd_target_defaults target)
     CITYDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# A library made of every .cpp in DIR and in its detail/ folder (a service's
-# internals); DIR may be a list of folders that make one library. Object
-# libraries keep the component registrations in each file: a static archive
-# would drop files nothing refers to by name.
-#
-# A library exists once its folder has sources: until then the call only notes
-# the name, and libraries that list it as a dependency go without it. So a new
-# service or game folder is declared once, here and in its users, and appears
-# by itself when its first source lands.
-function(cd_library name dir)
-  set(sources)
-  foreach(d IN LISTS dir)
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp ${PROJECT_SOURCE_DIR}/${d}/detail/*.cpp)
-    list(APPEND sources ${found})
+# target_link_libraries(TARGET SCOPE ITEMS...), with each of our static
+# libraries taken whole: a component registers itself from its own file, which
+# nothing else names, and a plain archive would leave such files out. Our
+# libraries must be declared before they are linked, so the graph has no cycle.
+function(cd_link target scope)
+  set(items)
+  set(objects)
+  foreach(item IN LISTS ARGN)
+    if(item MATCHES "^cd_")
+      if(NOT TARGET ${item})
+        message(FATAL_ERROR "${target} links ${item}, which is not declared yet: declare a library after the ones it links")
+      endif()
+      get_target_property(type ${item} TYPE)
+      if(type STREQUAL "OBJECT_LIBRARY")
+        # Its objects go only to a direct user.
+        list(APPEND objects ${item})
+        continue()
+      elseif(type STREQUAL "STATIC_LIBRARY" AND NOT item STREQUAL "cd_testsupport")
+        set(item "$<LINK_LIBRARY:WHOLE_ARCHIVE,${item}>")
+      endif()
+    endif()
+    list(APPEND items ${item})
   endforeach()
+  target_link_libraries(${target} ${scope} ${objects})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    # Through one interface library: CMake keeps a program's own list in its
+    # order and names a library there again where another one needs it after
+    # it, which a whole archive cannot bear; a dependency's list it sorts once.
+    add_library(${target}_links INTERFACE)
+    target_link_libraries(${target}_links INTERFACE ${items})
+    target_link_libraries(${target} ${scope} ${target}_links)
+  else()
+    target_link_libraries(${target} ${scope} ${items})
+  endif()
+endfunction()
+
+# A static library made of every .cpp in DIR and in its detail/ folder (a
+# service's internals), linked to DEPS: exactly the libraries whose headers its
+# sources include (scripts/check-layers holds each folder to its line), so
+# that the graph of libraries is the layering of docs/decisions.md. A program
+# that links a library gets all it links in turn, and a change to a source
+# relinks only the programs that contain it.
+function(cd_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/detail/*.cpp)
   # main.cpp belongs to the executable, not the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
-    set_property(GLOBAL APPEND PROPERTY CD_EMPTY_LIBRARIES ${name})
-    return()
+    message(FATAL_ERROR "${name}: no sources in ${dir}")
   endif()
-  cd_existing(deps ${ARGN})
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${deps})
+  cd_link(${name} PUBLIC ${ARGN})
   cd_target_defaults(${name})
-endfunction()
-
-# OUT = the given libraries without the ones declared so far whose folders are
-# still empty. Declare a library before its users.
-function(cd_existing out)
-  get_property(empty GLOBAL PROPERTY CD_EMPTY_LIBRARIES)
-  set(kept ${ARGN})
-  if(empty)
-    list(REMOVE_ITEM kept ${empty})
-  endif()
-  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # A GoogleTest program from every .cpp under tests/DIR, linked to the given
@@ -62,8 +79,7 @@ function(cd_test name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  cd_existing(deps ${ARGN})
-  target_link_libraries(${name} PRIVATE cd_testsupport ${deps} GTest::gtest GTest::gtest_main)
+  cd_link(${name} PRIVATE cd_testsupport ${ARGN} GTest::gtest GTest::gtest_main)
   cd_target_defaults(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CITYDASH_ASSETS=${PROJECT_SOURCE_DIR}/assets"

@@ -1,9 +1,13 @@
 # What `cmake --install` puts under the prefix, and the Debian package made
 # from it with `cpack -G DEB`. The installed game finds its data relative to its
-# own executable: PREFIX/bin/citydash reads PREFIX/share/citydash/{assets,sounds}.
+# own executable: PREFIX/bin/citydash reads PREFIX/share/citydash/{assets,sounds}
+# and loads its front end from PREFIX/lib/citydash (platform/frontend/FrontendLoader.cpp).
 include(GNUInstallDirs)
 
 install(TARGETS citydash RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT EMSCRIPTEN)
+  install(TARGETS citydash_frontend LIBRARY DESTINATION lib/citydash)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/citydash/assets)
 install(DIRECTORY ${CD_SOUND_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/citydash/sounds FILES_MATCHING PATTERN "*.wav")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/citydash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -17,9 +21,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# Library dependencies come from the binary itself (dpkg-shlibdeps); the font,
-# the Mesa drivers and SDL2 (opened by the window and the sound device, not
-# linked) are loaded at run time, so they are named here.
+# Library dependencies come from the binaries themselves (dpkg-shlibdeps): the
+# front end's module brings SDL2's. The font and the Mesa drivers are opened at
+# run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl-mesa0, libsdl2-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl-mesa0")
 include(CPack)

@@ -16,7 +16,18 @@ include(${CD_WEB_DEPS_FILE})
 # No threads: the page needs no cross-origin isolation, and the simulated ad
 # network runs on game time.
 add_compile_options(-fwasm-exceptions)
+# The shared warning list has g++-only names (-Wno-restrict).
+add_compile_options(-Wno-unknown-warning-option)
+# What its libc++ lacks (floating-point from_chars and to_chars, bit_cast).
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/include/LibraryGaps.h")
+# Its libc++ has only the Coroutines TS header (platform/core/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
+
+# Whole archives, as the native link does them (the component libraries'
+# registrations), which CMake does not know for this toolchain.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 function(cd_web_library name)
   add_library(${name} INTERFACE IMPORTED)
@@ -37,29 +48,33 @@ cd_web_library(PkgConfig::IMGUI INCLUDES "${CD_WEB_IMGUI}/include/imgui;${CD_WEB
 # The browser's WebGL2 stands in for libepoxy (platform/web/include/epoxy).
 cd_web_library(PkgConfig::EPOXY INCLUDES ${PROJECT_SOURCE_DIR}/platform/web/include)
 add_library(Threads::Threads INTERFACE IMPORTED)
-# SDL2 is linked, not opened at run time: there is no dynamic loading in the page.
-add_library(cd_sdl2_headers INTERFACE)
-target_include_directories(cd_sdl2_headers INTERFACE ${CD_WEB_SDL2}/include ${CD_WEB_SDL2}/include/SDL2)
-target_link_libraries(cd_sdl2_headers INTERFACE ${CD_WEB_SDL2}/lib/libSDL2.a)
+# SDL2 for the front end, which the page links in (there is no dynamic loading).
+cd_web_library(PkgConfig::SDL2 INCLUDES "${CD_WEB_SDL2}/include;${CD_WEB_SDL2}/include/SDL2"
+  LIBS ${CD_WEB_SDL2}/lib/libSDL2.a)
+set(IMGUI_INCLUDE_DIRS ${CD_WEB_IMGUI}/include/imgui)
 include_directories(SYSTEM ${CD_WEB_HEADERS}/include)
 
 # After the tree is declared (included at the end of CMakeLists.txt): the
 # browser's own pieces and the page.
+set(CD_HUD_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+
 macro(cd_web_finish)
   # platform/web/ replaces what the browser does not have.
   file(GLOB cd_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
   target_sources(citydash PRIVATE ${cd_web_sources})
   set_target_properties(citydash PROPERTIES SUFFIX ".js")
   target_link_options(citydash PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS
-    -sEXPORTED_FUNCTIONS=_main,_cd_web_hero_x,_cd_web_watch
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,ENV,ccall,addRunDependency,removeRunDependency
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_cd_web_watch
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
-    --js-library ${PROJECT_SOURCE_DIR}/platform/web/library.js
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/web/library.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/game/assets"
-    "SHELL:--preload-file ${CD_SOUND_DIR}@/game/sounds")
+    "SHELL:--preload-file ${CD_SOUND_DIR}@/game/sounds"
+    # The HUD font, where the game looks for it on a Debian desktop.
+    "SHELL:--preload-file ${CD_HUD_FONT}@${CD_HUD_FONT}")
   add_custom_command(TARGET citydash POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/platform/web/page/index.html
             ${PROJECT_SOURCE_DIR}/platform/web/page/citydash-page.js ${CMAKE_BINARY_DIR})

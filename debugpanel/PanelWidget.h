@@ -1,6 +1,9 @@
 #pragma once
 // A floating debug widget: dragged around the screen, it remembers where it
-// was dropped across runs; a tap on it opens the developer console.
+// was dropped across runs; a tap on it opens the developer console. Only a
+// press that starts on its panel moves it or opens the console (a steering
+// drag from the road may pass over it), and it is kept whole on the screen
+// when placed, dropped and when the screen changes size.
 
 #include "debugpanel/IPanelWidget.h"
 #include "platform/console/Console.h"
@@ -13,6 +16,7 @@ namespace DebugPanel {
 
 class PanelWidget : public cd::Component,
                     public IPanelWidget,
+                    public cd::IBeginDragHandler,
                     public cd::IDragHandler,
                     public cd::IEndDragHandler,
                     public cd::IPointerDownHandler,
@@ -31,7 +35,9 @@ class PanelWidget : public cd::Component,
   DebugPanel::WidgetType WidgetType() const override { return _widgetType; }
 
   void OnEnable() override;
+  void Update() override;
   void OnPointerDown(const cd::PointerEventData& event) override;
+  void OnBeginDrag(const cd::PointerEventData& event) override;
   void OnDrag(const cd::PointerEventData& event) override;
   void OnPointerUp(const cd::PointerEventData& event) override;
   void OnEndDrag(const cd::PointerEventData& event) override;
@@ -40,8 +46,13 @@ class PanelWidget : public cd::Component,
   void ResetPosition();
   void LoadPosition();
   void SavePosition();
+  /// Moves the panel the least that puts it inside its parent rectangle.
+  void KeepOnScreen();
+  bool OnPanel(cd::Vector2 screenPoint) const;
 
   bool _isDrag = false;
+  bool draggingPanel_ = false;
+  int screenWidth_ = 0, screenHeight_ = 0;
 };
 
 }  // namespace DebugPanel

@@ -7,6 +7,16 @@
 
 namespace BestTimes {
 
+namespace {
+
+bool Worthy(float seconds) { return std::isfinite(seconds) && seconds > 0.0f; }
+
+// Another game on the same data folder may have saved a better time since:
+// the save keeps the faster of the two.
+bool Faster(float seconds, float stored) { return !Worthy(stored) || seconds < stored; }
+
+}  // namespace
+
 std::string Key(int level) { return "BestTime" + std::to_string(level); }
 
 std::optional<float> Of(int level) {
@@ -15,16 +25,13 @@ std::optional<float> Of(int level) {
   float seconds = cd::Settings::GetFloat(key, -1.0f);
   // A hand-edited or foreign value (wrong type, nan, zero, negative) would
   // otherwise be unbeatable; it counts as no best time.
-  if (!std::isfinite(seconds) || seconds <= 0.0f) return std::nullopt;
+  if (!Worthy(seconds)) return std::nullopt;
   return seconds;
 }
 
 bool Offer(int level, float seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0.0f) return false;
-  std::optional<float> best = Of(level);
-  if (best && *best <= seconds) return false;
-  cd::Settings::SetFloat(Key(level), seconds);
-  return true;
+  if (!Worthy(seconds)) return false;
+  return cd::Settings::SetFloatIfBetter(Key(level), seconds, Faster);
 }
 
 void Forget(int levelCount) {

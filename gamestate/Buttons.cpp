@@ -1,5 +1,6 @@
 #include "gamestate/Buttons.h"
 
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/ColorTheme.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -35,8 +36,6 @@ constexpr ChainLink kChain[] = {
     {"SimpleSceneGD", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}, {"5", "SimpleSceneGD"},
 };
 
-void Toggle(cd::GameObject& go) { go.SetActive(!go.activeSelf()); }
-
 }  // namespace
 
 void Buttons::Start() {
@@ -61,17 +60,7 @@ void Buttons::Restart() {
 
 void Buttons::TimedRestart() { cd::Scenes::Load("SimpleSceneGD"); }
 
-void Buttons::ShowButtons() {
-  GameAssets& registry = *GameAssets::Instance;
-  Toggle(*registry.JumpX()->gameObject());
-  Toggle(*registry.TurboButton()->gameObject());
-  Toggle(*registry.LevelButton()->gameObject());
-  if (!debugPanelButton) {
-    debugPanelButton =
-        cd::Ref<DebugPanel::DebugPanelButton>(cd::Scenes::Active()->FindFirst<DebugPanel::DebugPanelButton>());
-  }
-  if (DebugPanel::DebugPanelButton* button = debugPanelButton.get()) Toggle(*button->gameObject());
-}
+void Buttons::ShowButtons() { DeveloperMode::Set(!DeveloperMode::On()); }
 
 void Buttons::ChangeCam() {
   GameAssets& registry = *GameAssets::Instance;

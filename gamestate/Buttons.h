@@ -1,10 +1,10 @@
 #pragma once
 // The HUD's buttons: the start freeze and tap to play, restart and the scene
-// chain, the HUD toggle, the camera switch and the colour themes.
+// chain, the HUD toggle (developer mode), the camera switch and the colour
+// themes.
 
 #include <vector>
 
-#include "debugpanel/DebugPanelButton.h"
 #include "platform/core/Component.h"
 
 class Buttons : public cd::Component {
@@ -21,14 +21,11 @@ class Buttons : public cd::Component {
   /// Loads the next scene of the level chain.
   void Restart();
   void TimedRestart();
-  /// Toggles the HUD buttons and the debug panel's button.
+  /// The HUD toggle: developer mode on or off (DeveloperTools shows what it
+  /// holds).
   void ShowButtons();
   void ChangeCam();
   void Col1();
   void Col2();
   void Col3();
-
- private:
-  /// The debug panel's button, found by a scene search on first use.
-  cd::Ref<DebugPanel::DebugPanelButton> debugPanelButton;
 };

@@ -50,12 +50,15 @@ void GameAssets::Describe(cd::TypeBuilder<GameAssets>& t) {
 
 void GameAssets::Awake() {
   Instance = cd::Ref<GameAssets>(this);
+  RunnerScene::Instance = cd::Ref<RunnerScene>(this);
   GameManager* state = GameManager::Instance.get();
   // Without a game state the scene keeps the layout it was built with.
   if (!state) return;
   ActivateLevel(*state);
   ApplyCameraMode(*state);
 }
+
+float GameAssets::BaseSensitivity() const { return GameManager::Instance->mouseSpeed; }
 
 void GameAssets::ActivateLevel(const GameManager& state) {
   int n = 1;

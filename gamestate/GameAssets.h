@@ -1,7 +1,8 @@
 #pragma once
 // The registry of a gameplay scene's important objects. On creation it lays
 // out the level: only the level root numbered by the game state is active, and
-// the camera rigs follow the stored camera mode.
+// the camera rigs follow the stored camera mode. It is also what the runners
+// read of the race (RunnerScene).
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/render/Material.h"
+#include "runners/RunnerScene.h"
 
 namespace cd {
 class Animator;
@@ -17,13 +19,18 @@ class Button;
 class Text;
 }  // namespace cd
 
-class GameAssets : public cd::Component {
+class GameAssets : public RunnerScene {
   CD_COMPONENT(GameAssets)
  public:
   /// The registry of the scene loaded last (empty once its scene is gone).
   static cd::InstanceRef<GameAssets> Instance;
 
   void Awake() override;
+
+  cd::GameObject& HeroRunner() const override { return *_player; }
+  cd::GameObject& HeroModel() const override { return *_character; }
+  /// The game state's (GameManager::mouseSpeed).
+  float BaseSensitivity() const override;
 
 #define CD_REGISTRY_ENTRY(Type, Property, field)    \
  public:                                            \

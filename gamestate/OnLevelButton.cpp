@@ -5,10 +5,10 @@
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GhostSetting.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/MoveHero.h"
 
@@ -43,7 +43,7 @@ void OnLevelButton::Update() {
   cd::Text& label = *Sensa;
   const float sensitivity = runner.MouseSensivity();
   if (shownSensitivity_.IsShowing(label, sensitivity)) return;
-  shownSensitivity_.Show(label, sensitivity, FormatGeneral(sensitivity));
+  shownSensitivity_.Show(label, sensitivity, cd::FormatGeneral(sensitivity));
 }
 
 void OnLevelButton::OnDestroy() {
@@ -76,12 +76,12 @@ void OnLevelButton::ChangeCam() {
 
 void OnLevelButton::MousePlus() {
   GameManager::Instance->mouseSpeed += 0.1f;
-  cd::Log::Info("+");
+  cd::Log::Debug("+");
 }
 
 void OnLevelButton::MouseMinus() {
   GameManager::Instance->mouseSpeed -= 0.1f;
-  cd::Log::Info("-");
+  cd::Log::Debug("-");
 }
 
 void OnLevelButton::ToggleGhost() {

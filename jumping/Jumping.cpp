@@ -48,7 +48,7 @@ MoveHero& Jumping::OwnRunner() const { return cd::RequireComponent<MoveHero>(*ga
 void Jumping::OnCollisionEnter(const cd::Collision& collision) {
   if (!enabled()) return;
   GameObject& other = *collision.gameObject;
-  if (other.CompareTag("Right")) cd::Log::Info("Turn");
+  if (other.CompareTag("Right")) cd::Log::Debug("Turn");
   if (other.CompareTag("Jump")) JumpOffPad(other);
   ReportGround(other.CompareTag("Ground"));
 }
@@ -72,11 +72,11 @@ void Jumping::ShapeJump() {
   } else if (jumpFactor == 2.0f) {
     SetMiddleHeight(secondJumpMiddleParabola);
     anim->SetTrigger("Jump");
-    cd::Log::Info("360");
+    cd::Log::Debug("360");
   } else if (jumpFactor >= 3.0f) {
     SetMiddleHeight(thirdJumpMiddleParabola);
     anim->SetTrigger("JumpRotate720");
-    cd::Log::Info("720");
+    cd::Log::Debug("720");
     OwnRunner().CameraUp = kRaisedView;
     StartRoutine(CameraDownTime());
   }
@@ -125,10 +125,10 @@ void Jumping::OnTriggerEnter(cd::Collider* other) {
   if (zone.CompareTag("Water")) {
     PSWater->Play();
     anim->SetTrigger("RunWater");
-    cd::Log::Info("WAter");
+    cd::Log::Debug("WAter");
   } else if (zone.CompareTag("Accelerate")) {
     if (cd::ParticleSystem* fx = TurboEffect()) fx->Play();
-    cd::Log::Info("Accel");
+    cd::Log::Debug("Accel");
   }
 }
 
@@ -140,6 +140,6 @@ void Jumping::OnTriggerExit(cd::Collider* other) {
     anim->SetTrigger("Run");
   } else if (zone.CompareTag("Accelerate")) {
     if (cd::ParticleSystem* fx = TurboEffect()) fx->Stop();
-    cd::Log::Info("Accel");
+    cd::Log::Debug("Accel");
   }
 }

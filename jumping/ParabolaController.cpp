@@ -88,7 +88,7 @@ void ParabolaController::Update() {
     if (TouchesAhead()) Animation = false;
     if (TouchesBelow()) {
       Animation = false;
-      cd::Log::Info("RUNRUN");
+      cd::Log::Debug("RUNRUN");
     }
   } else {
     // Also a flight whose time lands exactly on its end: it must not stay

@@ -71,7 +71,7 @@ void PlayerMove::Start() {
 void PlayerMove::Update() {
   DragHero();
   FaceTarget();
-  cd::Log::Info(Show(MainCamera().forward()));
+  cd::Log::Debug(Show(MainCamera().forward()));
   SideTurns();
   RunForward();
   ClimbOrResume();
@@ -142,16 +142,16 @@ cd::Routine PlayerMove::JumpOnTheWallTimer() {
 }
 
 void PlayerMove::OnCollisionEnter(const cd::Collision& collision) {
-  if (collision.gameObject && collision.gameObject->CompareTag("Right")) cd::Log::Info("Right");
+  if (collision.gameObject && collision.gameObject->CompareTag("Right")) cd::Log::Debug("Right");
   parabola->StartJump();
-  cd::Log::Info("Jump");
+  cd::Log::Debug("Jump");
 }
 
 void PlayerMove::OnTriggerEnter(cd::Collider* other) {
-  cd::Log::Info("Right");
+  cd::Log::Debug("Right");
   if (!other->gameObject()->CompareTag("piece")) return;
   TurnTowards(right);
-  cd::Log::Info("Right");
+  cd::Log::Debug("Right");
 }
 
 void PlayerMove::Restart() { cd::Scenes::Load("SampleScene"); }

@@ -14,7 +14,7 @@ void PlayerMovement::OnBeginDrag(const cd::PointerEventData& event) {
   // Exactly diagonal starts count as vertical.
   bool mainlyRight = std::abs(event.delta.x) > std::abs(event.delta.y) && event.delta.x > 0;
   if (!mainlyRight) return;
-  cd::Log::Info("Hi");
+  cd::Log::Debug("Hi");
   gameObject()->Translate(cd::Vector3::up() * cd::Time::deltaTime(), cd::Space::Self);
 }
 

@@ -5,18 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 
 #include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Quoted.h"
 #include "platform/core/Settings.h"
@@ -249,19 +250,195 @@ class Fields {
 
 constexpr long long kMaxFrames = 100'000'000;
 
-// The fields every recording has once; the others (setting, data, times,
-// input, state, sample) may come any number of times.
-const std::vector<std::string_view>& SingleFields() {
-  static const std::vector<std::string_view> names = {
-      "game",  "level", "start-level", "scene",      "mode",    "autopilot", "seed",   "noise",   "screen", "safe-area",
-      "audio", "ads",   "ad-fill",     "ad-latency", "ad-fail", "ad-key",    "frames", "outcome", "track"};
-  return names;
+// What the field readers fill in and count as the lines go by.
+struct ReadState {
+  RaceRecording& r;
+  GameVersions versions;
+  int line = 0;  // the line being read
+  int framesLine = 0;
+  long long timesTotal = 0;
+};
+
+// A word that must be one of a few; the fault lists them.
+void OneOf(Fields& f, const std::string& value, std::initializer_list<std::string_view> allowed, const char* expected) {
+  if (f.failed()) return;
+  if (std::find(allowed.begin(), allowed.end(), value) == allowed.end())
+    f.Fail(std::string("expected ") + expected + ", found '" + value + "'");
 }
+
+void ReadGame(Fields& f, ReadState& s) {
+  s.r.game = f.Quoted("the game version");
+  f.Done();
+  if (!f.failed() && s.versions == GameVersions::OwnOnly && s.r.game != CurrentGame())
+    f.Fail("recorded by citydash " + s.r.game + "; this is citydash " + CurrentGame() +
+           ", which replays only its own recordings");
+}
+
+void ReadLevel(Fields& f, ReadState& s) {
+  s.r.level = f.Number<int>("the level number");
+  if (!f.failed() && s.r.level < 1) f.Fail("levels count from 1");
+}
+
+void ReadStartLevel(Fields& f, ReadState& s) {
+  s.r.startLevel = f.OptionalNumber<int>("the start level");
+  if (!f.failed() && s.r.startLevel && *s.r.startLevel < 1) f.Fail("levels count from 1");
+}
+
+void ReadMode(Fields& f, ReadState& s) {
+  s.r.mode = f.Word("the mode");
+  OneOf(f, s.r.mode, {"headless", "offscreen", "window"}, "headless, offscreen or window");
+}
+
+void ReadScreen(Fields& f, ReadState& s) {
+  s.r.width = f.Number<int>("the screen width");
+  s.r.height = f.Number<int>("the screen height");
+  if (!f.failed() && (s.r.width < 1 || s.r.height < 1 || s.r.width > 16384 || s.r.height > 16384))
+    f.Fail("a screen of 1 to 16384 pixels a side");
+}
+
+void ReadAudio(Fields& f, ReadState& s) {
+  s.r.audio = f.Word("the sound mode");
+  OneOf(f, s.r.audio, {"auto", "on", "off"}, "auto, on or off");
+}
+
+void ReadAds(Fields& f, ReadState& s) {
+  s.r.ads = f.Quoted("the ad network");
+  OneOf(f, s.r.ads, {"", "simulated", "offline"}, "\"\", \"simulated\" or \"offline\"");
+}
+
+void ReadAdFail(Fields& f, ReadState& s) {
+  std::string list = f.Word("the ad failures");
+  s.r.adFail.clear();
+  if (f.failed() || list == "-") return;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    std::string what = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    OneOf(f, what, {"load", "show"}, "load, show or both");
+    s.r.adFail.push_back(what);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+void ReadSetting(Fields& f, ReadState& s) {
+  RecordedSetting setting;
+  setting.type = f.Word("the setting's type");
+  OneOf(f, setting.type, {"float", "int", "string"}, "float, int or string");
+  setting.key = f.Quoted("the setting's key");
+  if (!f.failed() && setting.type == "string") {
+    setting.value = f.Quoted("the setting's text");
+  } else if (!f.failed() && setting.type == "float") {
+    float value = 0;
+    const Token* t = f.Next("the setting's value");
+    if (t && !ParseAnyFloat(*t, value)) f.Fail("bad number '" + t->text + "' for the setting's value");
+    if (t) AppendNumber(setting.value, value);
+  } else if (!f.failed()) {
+    AppendNumber(setting.value, f.Number<int>("the setting's value"));
+  }
+  s.r.settings.push_back(std::move(setting));
+}
+
+void ReadData(Fields& f, ReadState& s) {
+  RecordedDataFile d;
+  d.line = s.line;
+  d.path = f.Quoted("the data file");
+  if (const Token* hash = f.Next("the data file's hash")) {
+    auto r = std::from_chars(hash->text.data(), hash->text.data() + hash->text.size(), d.hash, 16);
+    if (hash->quoted || hash->text.size() != 16 || r.ptr != hash->text.data() + hash->text.size())
+      f.Fail("bad hash '" + hash->text + "' (16 hexadecimal digits)");
+  }
+  s.r.dataFiles.push_back(std::move(d));
+}
+
+void ReadFrames(Fields& f, ReadState& s) {
+  s.framesLine = s.line;
+  s.r.frames = f.Number<long long>("the frame count");
+  // As many as --frames allows: a replay runs every one of them.
+  if (!f.failed() && (s.r.frames < 1 || s.r.frames > kMaxFrames))
+    f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
+}
+
+void ReadTimes(Fields& f, ReadState& s) {
+  FrameTimes t;
+  t.count = f.Number<long long>("the number of frames");
+  t.dt = f.Number<float>("the frame time");
+  if (!f.failed() && (t.count < 1 || t.count > kMaxFrames)) f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
+  if (!f.failed() && !(t.dt >= 0.0f && t.dt <= 1.0f)) f.Fail("a frame time of 0 to 1 s");
+  if (!f.failed()) s.timesTotal += t.count;
+  s.r.frameTimes.push_back(t);
+}
+
+void ReadOutcome(Fields& f, ReadState& s) {
+  s.r.outcome.result = f.Quoted("the result");
+  s.r.outcome.raceSeconds = f.Number<double>("the race time");
+  s.r.outcome.nextLevel = f.Number<int>("the next level");
+}
+
+void ReadTrack(Fields& f, ReadState& s) {
+  s.r.track.dt = f.Number<float>("the track's frame time");
+  if (!f.failed() && !(s.r.track.dt > 0.0f && s.r.track.dt <= 1.0f)) f.Fail("a frame time above 0, at most 1 s");
+}
+
+void ReadSample(Fields& f, ReadState& s) {
+  GhostSample g;
+  g.position.x = f.Number<float>("x");
+  g.position.y = f.Number<float>("y");
+  g.position.z = f.Number<float>("z");
+  g.rotation.x = f.Number<float>("the rotation's x");
+  g.rotation.y = f.Number<float>("the rotation's y");
+  g.rotation.z = f.Number<float>("the rotation's z");
+  g.rotation.w = f.Number<float>("the rotation's w");
+  g.state = f.Number<int>("the state index");
+  g.normalizedTime = f.Number<float>("the normalized time");
+  const auto states = s.r.track.states.size();
+  if (!f.failed() && (g.state < -1 || g.state >= static_cast<int>(states)))
+    f.Fail("state index " + std::to_string(g.state) + " of " + std::to_string(states) + " states listed above it");
+  s.r.track.samples.push_back(g);
+}
+
+// Every field a recording may hold, in the order a recording writes them.
+// A field given Once must appear exactly once; the others (setting, data,
+// times, state, sample, and input, read apart) any number of times.
+enum Count : bool { Repeated = false, Once = true };
+
+struct FieldReader {
+  std::string_view name;
+  Count count;
+  void (*read)(Fields&, ReadState&);
+};
+
+constexpr FieldReader kFieldReaders[] = {
+    {"game", Once, ReadGame},
+    {"level", Once, ReadLevel},
+    {"start-level", Once, ReadStartLevel},
+    {"scene", Once, [](Fields& f, ReadState& s) { s.r.scene = f.Quoted("the start scene"); }},
+    {"mode", Once, ReadMode},
+    {"autopilot", Once, [](Fields& f, ReadState& s) { s.r.autopilot = f.Flag("the autopilot"); }},
+    {"seed", Once, [](Fields& f, ReadState& s) { s.r.seed = f.Number<std::uint64_t>("the autopilot seed"); }},
+    {"noise", Once, [](Fields& f, ReadState& s) { s.r.noise = f.Number<float>("the autopilot noise"); }},
+    {"screen", Once, ReadScreen},
+    {"safe-area", Once, [](Fields& f, ReadState& s) { s.r.safeArea = f.Quoted("the safe area"); }},
+    {"audio", Once, ReadAudio},
+    {"ads", Once, ReadAds},
+    {"ad-fill", Once, [](Fields& f, ReadState& s) { s.r.adFill = f.OptionalNumber<float>("the ad fill rate"); }},
+    {"ad-latency", Once, [](Fields& f, ReadState& s) { s.r.adLatency = f.OptionalNumber<float>("the ad latency"); }},
+    {"ad-fail", Once, ReadAdFail},
+    {"ad-key", Once, [](Fields& f, ReadState& s) { s.r.adKey = f.Flag("whether an ad app key was set"); }},
+    {"setting", Repeated, ReadSetting},
+    {"data", Repeated, ReadData},
+    {"frames", Once, ReadFrames},
+    {"times", Repeated, ReadTimes},
+    {"outcome", Once, ReadOutcome},
+    {"track", Once, ReadTrack},
+    {"state", Repeated, [](Fields& f, ReadState& s) { s.r.track.states.push_back(f.Quoted("the animator state")); }},
+    {"sample", Repeated, ReadSample},
+};
 
 class Reader {
  public:
   Reader(const std::string& file, RaceRecording& out, GameVersions versions)
-      : file_(file), r_(out), versions_(versions) {}
+      : file_(file), r_(out), state_{out, versions} {}
 
   bool Run(std::string_view text, std::string& reason);
 
@@ -279,150 +456,23 @@ class Reader {
 
   const std::string& file_;
   RaceRecording& r_;
-  GameVersions versions_;
+  ReadState state_;
   std::map<std::string, int, std::less<>> seen_;
-  int framesLine_ = 0;
-  long long timesTotal_ = 0;
 };
 
 std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tokens) {
   const std::string& name = tokens[0].text;
-  Fields f(tokens);
-  const auto& singles = SingleFields();
-  if (std::find(singles.begin(), singles.end(), name) != singles.end()) {
+  const auto* field = std::find_if(std::begin(kFieldReaders), std::end(kFieldReaders),
+                                   [&](const FieldReader& f) { return f.name == name; });
+  if (field == std::end(kFieldReaders)) return At(line, "", "unknown field '" + name + "'");
+  if (field->count == Once) {
     if (auto it = seen_.find(name); it != seen_.end())
       return At(line, name, "given twice (first on line " + std::to_string(it->second) + ")");
     seen_.emplace(name, line);
   }
-  if (name == "game") {
-    r_.game = f.Quoted("the game version");
-    f.Done();
-    if (!f.failed() && versions_ == GameVersions::OwnOnly && r_.game != CurrentGame())
-      return At(line, name,
-                "recorded by citydash " + r_.game + "; this is citydash " + CurrentGame() +
-                    ", which replays only its own recordings");
-  } else if (name == "level") {
-    r_.level = f.Number<int>("the level number");
-    if (!f.failed() && r_.level < 1) f.Fail("levels count from 1");
-  } else if (name == "start-level") {
-    r_.startLevel = f.OptionalNumber<int>("the start level");
-    if (!f.failed() && r_.startLevel && *r_.startLevel < 1) f.Fail("levels count from 1");
-  } else if (name == "scene") {
-    r_.scene = f.Quoted("the start scene");
-  } else if (name == "mode") {
-    r_.mode = f.Word("the mode");
-    if (!f.failed() && r_.mode != "headless" && r_.mode != "offscreen" && r_.mode != "window")
-      f.Fail("expected headless, offscreen or window, found '" + r_.mode + "'");
-  } else if (name == "autopilot") {
-    r_.autopilot = f.Flag("the autopilot");
-  } else if (name == "seed") {
-    r_.seed = f.Number<std::uint64_t>("the autopilot seed");
-  } else if (name == "noise") {
-    r_.noise = f.Number<float>("the autopilot noise");
-  } else if (name == "screen") {
-    r_.width = f.Number<int>("the screen width");
-    r_.height = f.Number<int>("the screen height");
-    if (!f.failed() && (r_.width < 1 || r_.height < 1 || r_.width > 16384 || r_.height > 16384))
-      f.Fail("a screen of 1 to 16384 pixels a side");
-  } else if (name == "safe-area") {
-    r_.safeArea = f.Quoted("the safe area");
-  } else if (name == "audio") {
-    r_.audio = f.Word("the sound mode");
-    if (!f.failed() && r_.audio != "auto" && r_.audio != "on" && r_.audio != "off")
-      f.Fail("expected auto, on or off, found '" + r_.audio + "'");
-  } else if (name == "ads") {
-    r_.ads = f.Quoted("the ad network");
-    if (!f.failed() && !r_.ads.empty() && r_.ads != "simulated" && r_.ads != "offline")
-      f.Fail("expected \"\", \"simulated\" or \"offline\", found '" + r_.ads + "'");
-  } else if (name == "ad-fill") {
-    r_.adFill = f.OptionalNumber<float>("the ad fill rate");
-  } else if (name == "ad-latency") {
-    r_.adLatency = f.OptionalNumber<float>("the ad latency");
-  } else if (name == "ad-fail") {
-    std::string list = f.Word("the ad failures");
-    r_.adFail.clear();
-    if (!f.failed() && list != "-") {
-      std::size_t start = 0;
-      while (start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        std::string what = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (what != "load" && what != "show") f.Fail("expected load, show or both, found '" + what + "'");
-        r_.adFail.push_back(what);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    }
-  } else if (name == "ad-key") {
-    r_.adKey = f.Flag("whether an ad app key was set");
-  } else if (name == "setting") {
-    RecordedSetting s;
-    s.type = f.Word("the setting's type");
-    if (!f.failed() && s.type != "float" && s.type != "int" && s.type != "string")
-      f.Fail("expected float, int or string, found '" + s.type + "'");
-    s.key = f.Quoted("the setting's key");
-    if (!f.failed() && s.type == "string") {
-      s.value = f.Quoted("the setting's text");
-    } else if (!f.failed() && s.type == "float") {
-      float value = 0;
-      const Token* t = f.Next("the setting's value");
-      if (t && !ParseAnyFloat(*t, value)) f.Fail("bad number '" + t->text + "' for the setting's value");
-      if (t) AppendNumber(s.value, value);
-    } else if (!f.failed()) {
-      AppendNumber(s.value, f.Number<int>("the setting's value"));
-    }
-    r_.settings.push_back(std::move(s));
-  } else if (name == "data") {
-    RecordedDataFile d;
-    d.line = line;
-    d.path = f.Quoted("the data file");
-    const Token* hash = f.Next("the data file's hash");
-    if (hash) {
-      auto r = std::from_chars(hash->text.data(), hash->text.data() + hash->text.size(), d.hash, 16);
-      if (hash->quoted || hash->text.size() != 16 || r.ptr != hash->text.data() + hash->text.size())
-        f.Fail("bad hash '" + hash->text + "' (16 hexadecimal digits)");
-    }
-    r_.dataFiles.push_back(std::move(d));
-  } else if (name == "frames") {
-    framesLine_ = line;
-    r_.frames = f.Number<long long>("the frame count");
-    // As many as --frames allows: a replay runs every one of them.
-    if (!f.failed() && (r_.frames < 1 || r_.frames > kMaxFrames))
-      f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
-  } else if (name == "times") {
-    FrameTimes t;
-    t.count = f.Number<long long>("the number of frames");
-    t.dt = f.Number<float>("the frame time");
-    if (!f.failed() && (t.count < 1 || t.count > kMaxFrames)) f.Fail("1 to " + std::to_string(kMaxFrames) + " frames");
-    if (!f.failed() && !(t.dt >= 0.0f && t.dt <= 1.0f)) f.Fail("a frame time of 0 to 1 s");
-    if (!f.failed()) timesTotal_ += t.count;
-    r_.frameTimes.push_back(t);
-  } else if (name == "outcome") {
-    r_.outcome.result = f.Quoted("the result");
-    r_.outcome.raceSeconds = f.Number<double>("the race time");
-    r_.outcome.nextLevel = f.Number<int>("the next level");
-  } else if (name == "track") {
-    r_.track.dt = f.Number<float>("the track's frame time");
-    if (!f.failed() && !(r_.track.dt > 0.0f && r_.track.dt <= 1.0f)) f.Fail("a frame time above 0, at most 1 s");
-  } else if (name == "state") {
-    r_.track.states.push_back(f.Quoted("the animator state"));
-  } else if (name == "sample") {
-    GhostSample s;
-    s.position.x = f.Number<float>("x");
-    s.position.y = f.Number<float>("y");
-    s.position.z = f.Number<float>("z");
-    s.rotation.x = f.Number<float>("the rotation's x");
-    s.rotation.y = f.Number<float>("the rotation's y");
-    s.rotation.z = f.Number<float>("the rotation's z");
-    s.rotation.w = f.Number<float>("the rotation's w");
-    s.state = f.Number<int>("the state index");
-    s.normalizedTime = f.Number<float>("the normalized time");
-    if (!f.failed() && (s.state < -1 || s.state >= static_cast<int>(r_.track.states.size())))
-      f.Fail("state index " + std::to_string(s.state) + " of " + std::to_string(r_.track.states.size()) +
-             " states listed above it");
-    r_.track.samples.push_back(s);
-  } else {
-    return At(line, "", "unknown field '" + name + "'");
-  }
+  Fields f(tokens);
+  state_.line = line;
+  field->read(f, state_);
   f.Done();
   if (f.failed()) return At(line, name, f.fault());
   return std::nullopt;
@@ -448,12 +498,12 @@ std::optional<std::string> Reader::CheckInput() {
 }
 
 std::optional<std::string> Reader::Finish(int endLine) {
-  for (std::string_view name : SingleFields()) {
-    if (!seen_.contains(name)) return At(endLine, name, "missing");
+  for (const FieldReader& field : kFieldReaders) {
+    if (field.count == Once && !seen_.contains(field.name)) return At(endLine, field.name, "missing");
   }
-  if (timesTotal_ != r_.frames)
-    return At(framesLine_, "frames",
-              std::to_string(r_.frames) + " frames, but the frame times cover " + std::to_string(timesTotal_));
+  if (state_.timesTotal != r_.frames)
+    return At(state_.framesLine, "frames",
+              std::to_string(r_.frames) + " frames, but the frame times cover " + std::to_string(state_.timesTotal));
   return CheckInput();
 }
 
@@ -527,8 +577,6 @@ bool Reader::Run(std::string_view text, std::string& reason) {
   }
   return true;
 }
-
-std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
 
@@ -623,14 +671,8 @@ std::optional<RaceRecording> Read(const std::string& path, std::string& reason, 
 }
 
 bool Write(const RaceRecording& recording, const std::string& path, std::string& reason) {
-  namespace fs = std::filesystem;
-  const std::string text = Format(recording);
-  fs::path target(path);
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(g_tempCounter++)))
-                         .string();
-  return ReplaceFile(path, temp, text, 0644, reason) != ReplaceResult::Failed;
+  return ReplaceFile(path, DataFolder::TempPath(path), Format(recording), DataFolder::kFileMode, reason) !=
+         ReplaceResult::Failed;
 }
 
 // The settings store's file: its header line, one "TYPE "KEY" VALUE" line an

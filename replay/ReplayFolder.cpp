@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/DataFolder.h"
+#include "platform/core/FileReplace.h"
+
 namespace cd::replay {
 namespace fs = std::filesystem;
 namespace {
@@ -19,9 +22,34 @@ bool Digits(std::string_view text, std::size_t count) {
                                              [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+// The kept best run is replaced only by a faster run of the same level:
+// another game on this folder may have kept a better one since this race
+// began. A best file that does not read (or is not a won race) is replaced.
+bool BeatsKeptBest(const RaceRecording& recording, const std::string& bestPath) {
+  std::string ignored;
+  std::optional<RaceRecording> kept = Read(bestPath, ignored, GameVersions::Any);
+  if (!kept || kept->outcome.result != "YOU WIN" || !(kept->outcome.raceSeconds > 0.0)) return true;
+  return recording.outcome.raceSeconds < kept->outcome.raceSeconds;
+}
+
+// A new race file, under a name no other file has: link() takes the name or
+// finds it taken in one step, so two games finishing in the same millisecond
+// both keep theirs.
+bool WriteRaceFile(const std::string& text, const fs::path& folder, std::chrono::system_clock::time_point when,
+                   std::string& reason) {
+  const std::string base = RaceFileName(when);
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = base;
+    if (n > 1) name.insert(name.size() - kFileSuffix.size(), "-" + std::to_string(n));
+    const std::string path = (folder / name).string();
+    bool taken = false;
+    if (CreateNewFile(path, DataFolder::TempPath(path), text, DataFolder::kFileMode, reason, taken) !=
+        ReplaceResult::Failed)
+      return true;
+    if (!taken) return false;
+  }
+  reason = "every name for a race file of " + base + " is taken";
+  return false;
 }
 
 // The oldest of our race files beyond the ones to keep; everything else in
@@ -63,25 +91,25 @@ bool IsRaceFileName(std::string_view name) {
   return name.size() >= 2 && name[0] == '-' && Digits(name.substr(1), name.size() - 1);
 }
 
-bool SaveRace(const RaceRecording& recording, const std::string& dataDir, bool newBest, std::string& reason,
-              std::chrono::system_clock::time_point when) {
+SaveResult SaveRace(const RaceRecording& recording, const std::string& dataDir, bool newBest, std::string& reason,
+                    std::chrono::system_clock::time_point when) {
   const fs::path folder = ReplayFolder(dataDir);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    reason = "cannot create the replay folder '" + folder.string() + "' (" + ec.message() + ")";
-    return false;
-  }
-  // Another game finishing in the same millisecond keeps its file too.
-  std::string name = RaceFileName(when);
-  for (int n = 2; Exists((folder / name).string()) && n < 100; ++n) {
-    name = RaceFileName(when);
-    name.insert(name.size() - kFileSuffix.size(), "-" + std::to_string(n));
-  }
-  if (!Write(recording, (folder / name).string(), reason)) return false;
+  if (!DataFolder::Make(folder.string(), reason)) return SaveResult::NotRecorded;
+  // Temporary files of games killed while writing.
+  DataFolder::SweepTemps(folder.string());
+  const std::string text = Format(recording);
+  if (!WriteRaceFile(text, folder, when, reason)) return SaveResult::NotRecorded;
   RemoveOldRaces(folder);
-  if (newBest && !Write(recording, BestRecordingPath(dataDir, recording.level), reason)) return false;
-  return true;
+  if (!newBest) return SaveResult::Saved;
+  // Compared and replaced under the folder's lock, so that of two games
+  // keeping a best run at once the faster one stays.
+  DataFolder::Lock lock(folder.string());
+  const std::string bestPath = BestRecordingPath(dataDir, recording.level);
+  if (!BeatsKeptBest(recording, bestPath)) return SaveResult::Saved;
+  if (ReplaceFile(bestPath, DataFolder::TempPath(bestPath), text, DataFolder::kFileMode, reason) ==
+      ReplaceResult::Failed)
+    return SaveResult::BestNotKept;
+  return SaveResult::Saved;
 }
 
 }  // namespace cd::replay

@@ -1,12 +1,12 @@
 #include "runners/Enemy.h"
 
-#include "gamestate/GameAssets.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "runners/RunnerScene.h"
 
 using cd::Vector3;
 
@@ -42,7 +42,7 @@ cd::Collider& ColliderOn(const cd::GameObject& go, const char* what) {
 
 void Enemy::Start() {
   _rb = cd::Ref<cd::Rigidbody>(GetComponent<cd::Rigidbody>());
-  cd::GameObject& hero = *GameAssets::Instance->Player();
+  cd::GameObject& hero = RunnerScene::Instance->HeroRunner();
   cd::Physics::IgnoreCollision(&ColliderOn(hero, "the registry's Player"), &ColliderOn(*gameObject(), "the opponent"));
 }
 

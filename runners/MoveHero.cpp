@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "gamestate/GameAssets.h"
-#include "gamestate/GameManager.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Engine.h"
@@ -18,9 +15,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/timers/Timers.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/GravityCastom.h"
 #include "runners/JumpChain.h"
+#include "runners/RunnerScene.h"
 #include "runners/TrackFace.h"
 
 using cd::GameObject;
@@ -79,8 +78,14 @@ constexpr float kWallAheadRayLength = 1.0f;
 constexpr Vector3 kWallAheadRayLift{0.0f, 0.2f, 0.0f};
 constexpr float kGroundRayLength = 0.5f;
 
+// A runner this far below where it last stood on the track has left it for
+// good (every level's track lies within a few metres of height): it is put
+// back where it left the ground, as runner games do, so every race ends.
+constexpr float kFallDepth = 20.0f;
+
 // Steering and easing.
-constexpr float kLookTargetShare = 0.1f;  // per frame, whatever the frame time
+constexpr float kSteerFrameTime = 1.0f / 60.0f;  // the frame the steering was tuned at
+constexpr float kLookTargetShare = 0.1f;         // per frame, whatever the frame time
 constexpr float kLeanYaw = 45.0f;
 constexpr float kLeanRate = 4.0f;
 constexpr float kLeanReturnRate = 0.5f;
@@ -142,11 +147,12 @@ void MoveHero::Start() {
   }
 }
 
-float MoveHero::BaseSensitivity() { return GameManager::Instance->mouseSpeed; }
+float MoveHero::BaseSensitivity() { return RunnerScene::Instance->BaseSensitivity(); }
 
 // --- The frame routine ----------------------------------------------------------
 
 void MoveHero::Update() {
+  KeepOnTrack();
   CheckedCrown();
   ReadPointer();
   ClampAcross();
@@ -174,8 +180,10 @@ void MoveHero::DragStep() {
   currentMousePos = cd::Input::PointerPosition();
   delta = currentMousePos - startMousePos;
   if (const TrackFace* face = TrackFaceOf(stateRotation)) {
-    // Pixels moved this frame times frame time: the sensitivity enters at half.
-    float step = delta.x * cd::Time::deltaTime() * (_mouseSensivity * 0.5f);
+    // The drag's pixels, not its speed, move the runner: each pixel counts as
+    // one 60 frames/s frame would, so a drag goes as far at any frame rate (and
+    // nowhere while the game is paused). The sensitivity enters at half.
+    float step = delta.x * kSteerFrameTime * cd::Time::timeScale() * (_mouseSensivity * 0.5f);
     hero->setLocalPosition(hero->localPosition() + face->right * step);
   }
   ClampAcross();
@@ -184,7 +192,7 @@ void MoveHero::DragStep() {
 }
 
 void MoveHero::Lean() {
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   float dt = cd::Time::deltaTime();
   float yaw = 0.0f;
   float factor = kAirborneLeanRate * dt;
@@ -198,7 +206,7 @@ void MoveHero::Lean() {
 
 void MoveHero::IdleStep() {
   // The opponent runs this every frame too, so it also levels the hero's model.
-  GameObject& model = *GameAssets::Instance->Character();
+  GameObject& model = RunnerScene::Instance->HeroModel();
   model.setLocalRotation(
       Quaternion::Lerp(model.localRotation(), Quaternion::identity(), kLevelRate * cd::Time::deltaTime()));
   EaseSurfaceYaw();
@@ -367,7 +375,7 @@ void MoveHero::OnTriggerEnter(cd::Collider* other) {
   }
   if (pad) {
     played->SetTrigger("Play");
-    cd::Log::Info("Accel");
+    cd::Log::Debug("Accel");
   }
   if (rope) {
     // The runner's own animator is a scene reference: a missing one fails
@@ -407,9 +415,29 @@ void MoveHero::OnCheckGround() {
     if (!cd::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength)) return false;
     if (!HitTagged(hit, "Vertical") && !HitTagged(hit, "Ground")) return false;
     runner->animator->SetTrigger("Run");
-    cd::Log::Info("RUNRUN");
+    cd::Log::Debug("RUNRUN");
     return true;
   });
+}
+
+// --- Falling off the track ---------------------------------------------------------
+
+void MoveHero::KeepOnTrack() {
+  GameObject& runner = *gameObject();
+  const Vector3 at = runner.position();
+  cd::RaycastHit hit;
+  if (cd::Physics::Raycast(runner.localPosition(), Vector3::down(), hit, kGroundRayLength) &&
+      (HitTagged(hit, "Ground") || HitTagged(hit, "Vertical"))) {
+    lastGrounded_ = at;
+    lastGroundedRotation_ = runner.rotation();
+    hasGrounded_ = true;
+    return;
+  }
+  if (!hasGrounded_ || at.y > lastGrounded_.y - kFallDepth) return;
+  runner.setPosition(lastGrounded_);
+  runner.setRotation(lastGroundedRotation_);
+  if (cd::Rigidbody* body = _rb.get()) body->setVelocity(Vector3::zero());
+  cd::Log::Info("the runner fell off the track and is put back where it left it");
 }
 
 // --- Crown ----------------------------------------------------------------------
@@ -438,10 +466,10 @@ void MoveHero::UpdateJumpLabel() {
   if (!chain) return;
   if (!jumpLabel_ || jumpLabelHolder_ != JumpX) {
     jumpLabelHolder_ = JumpX;
-    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>());
+    jumpLabel_ = cd::Ref<cd::Text>(JumpX->GetComponentInChildren<cd::Text>(true));
     if (!jumpLabel_) return;
   }
   const float factor = chain->JumpFactor();
   if (shownJumpFactor_.IsShowing(*jumpLabel_, factor)) return;
-  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + FormatGeneral(factor));
+  shownJumpFactor_.Show(*jumpLabel_, factor, "JumpX " + cd::FormatGeneral(factor));
 }

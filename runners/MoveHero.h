@@ -124,6 +124,9 @@ class MoveHero : public cd::Component {
   void EaseSurfaceYaw();
   void EaseFixedRotation();
   void UpdateJumpLabel();
+  /// Notes where the runner last stood on the track, and puts it back there
+  /// once it has fallen far below it.
+  void KeepOnTrack();
 
   // The wall-top hop: a one-shot start, an "upWall" updater, a one-shot end.
   void ScheduleHop();
@@ -147,4 +150,7 @@ class MoveHero : public cd::Component {
   cd::Ref<cd::Text> jumpLabel_;
   cd::Ref<cd::GameObject> jumpLabelHolder_;
   cd::ShownNumber shownJumpFactor_;
+  cd::Vector3 lastGrounded_;
+  cd::Quaternion lastGroundedRotation_;
+  bool hasGrounded_ = false;
 };

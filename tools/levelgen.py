@@ -190,8 +190,8 @@ def sound_objects(ids, hud_children):
                 [{"type": "Image", "color": "#2D6CDF", "cornerRadius": 10},
                  {"type": "Button", "target": panel, "component": "SoundSettings", "method": "ToggleMute"}],
                 [caption])
-    hud_children.append(rect(ids, "Sound", (1, 1), (1, 1), (-130, -315), (240, 50),
-                             [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
+    hud_children.append(rect(ids, "Sound", (1, 0), (1, 0), (-130, 40), (240, 50),
+                             [{"type": "Image", "color": PANEL_COLOUR, "cornerRadius": 12},
                               {"type": "SoundSettings", "label": text}],
                              [button(ids, "VolumeMinus", "-", panel, "SoundSettings", "VolumeDown", pos=(-92, 0),
                                      size=(40, 36)),
@@ -491,15 +491,21 @@ def rect(ids, name, amin, amax, pos, size, comps=None, children=None, pivot=None
     return o
 
 
+OUTLINE = [0.0, 0.0, 0.0, 0.9]
+
+
 def label(ids, name, text, size, font, colour="#FFFFFF", amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), align="Center",
-          extra=None):
+          extra=None, outline=True):
+    # A free label gets a dark rim, so it reads on the sky, the banner and the road alike; a button's caption
+    # sits on the button's own dark face.
     text_id = ids()
     # A LevelButton among the extras shows this label's own text.
     for e in extra or []:
         if e.get("type") == "LevelButton":
             e["text"] = text_id
     return rect(ids, name, amin, amax, pos, size,
-                [{"type": "Text", "id": text_id, "text": text, "fontSize": font, "color": colour, "alignment": align}]
+                [dict({"type": "Text", "id": text_id, "text": text, "fontSize": font, "color": colour, "alignment": align},
+                      **({"outline": OUTLINE} if outline else {}))]
                 + (extra or []))
 
 
@@ -512,15 +518,57 @@ def button(ids, name, caption, target, component, method, argument=None, amin=(0
         b["id"] = button_id
     return rect(ids, name, amin, amin, pos, size,
                 [{"type": "Image", "color": colour, "cornerRadius": 10}, b],
-                [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1))])
+                [label(ids, "Caption", caption, size, font, amin=(0, 0), amax=(1, 1), outline=False)])
+
+
+PANEL_COLOUR = [0.05, 0.07, 0.12, 0.7]
+
+
+def backed(o, colour=(0.02, 0.03, 0.08, 0.55)):
+    """Puts a dark rounded backing behind a label, so it reads on the bright sky and the white finish banner."""
+    o["components"].insert(1, {"type": "Image", "color": list(colour), "cornerRadius": 10, "raycastTarget": False})
+    return o
+
+
+def you_marker(ids, hero_id):
+    """"YOU" over the hero's head until the race is a few seconds old; YouMarker places it."""
+    o = label(ids, "YouMarker", "YOU", (120, 40), 30, "#FFD23F", amin=(0, 0), amax=(0, 0),
+              extra=[{"type": "YouMarker", "target": hero_id}])
+    o["components"][0]["pivot"] = vec(0.5, 0)
+    return o
+
+
+def blob_shadow(ids, name, body=None, radius=0.5):
+    """A flat dark disc that BlobShadow lays on the ground under `body` (or under its parent)."""
+    shadow = {"type": "BlobShadow", "radius": radius}
+    if body is not None:
+        shadow["body"] = body
+    return {"id": ids(), "name": name, "scale": vec(2 * radius, 0.01, 2 * radius),
+            "components": [{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/Shadow.yaml"]},
+                           shadow]}
+
+
+def theme_button(ids, n, buttons_id, pos):
+    """A colour theme's swatch, ringed in white so that a swatch as bright as the sky behind it still shows."""
+    colour = THEME_SKIES[n - 1]
+    ring = rect(ids, f"Theme{n}", (0.5, 0.5), (0.5, 0.5), pos, (48, 40),
+                [{"type": "Image", "color": "#FFFFFF", "cornerRadius": 10},
+                 {"type": "Button", "target": buttons_id, "component": "Buttons", "method": f"Col{n}"}],
+                [rect(ids, "Swatch", (0, 0), (1, 1), (0, 0), (-6, -6),
+                      [{"type": "Image", "color": colour, "cornerRadius": 8, "raycastTarget": False}])])
+    return ring
+
+
+THEME_SKIES = ("#41EEFF", "#FDB2C3", "#B860FD")
 
 
 def hud_readout(ids, name, text, pos, obj_id=None):
     # A label that the HUD toggle shows and hides with the buttons. Its inert
     # button is only the handle the registry and the toggle know it by: it
-    # answers no press.
-    o = label(ids, name, text, (110, 48), 22, amin=(0, 1), amax=(0, 1), pos=pos,
-              extra=[{"type": "Button", "interactable": False}])
+    # answers no press. The label and its backing sit on a child, out of the
+    # fading that an inert button's own face gets.
+    value = backed(label(ids, "Value", text, (0, 0), 22, amin=(0, 0), amax=(1, 1)))
+    o = rect(ids, name, (0, 1), (0, 1), pos, (110, 44), [{"type": "Button", "interactable": False}], [value])
     if obj_id:
         o["id"] = obj_id
     return o
@@ -549,7 +597,7 @@ def debug_widget(kind):
     ids = Ids()
     root, panel = ids(), ids()
     if kind == "Base":
-        size, default = (280, 214), (160, 137)
+        size, default = (280, 214), (160, 150)
         texts = {k: ids() for k in ("fps", "memory", "warnings", "errors", "version", "purchases")}
 
         def readout(key, name, text, pos, comps, size=(250, 26), font=18, colour="#FFFFFF", align="Left"):
@@ -563,6 +611,9 @@ def debug_widget(kind):
                        colour=[0.2, 0.22, 0.3, 0.95])
             b["components"][2]["target"] = b["id"]
             b["components"].append({"type": component})
+            if component == "ForceCrashButton":
+                # It asks before it crashes, in its caption.
+                b["components"][-1]["caption"] = b["children"][0]["components"][1]["id"]
             return b
 
         contents = [
@@ -622,7 +673,7 @@ def debug_panel_hud(ids):
                   label(ids, "Caption", caption, (70, 30), 18, pos=(10, 0))])
         t["children"][0]["id"] = mark
         toggles.append((toggle_id, t))
-    o = rect(ids, "DebugPanel", (0, 1), (0, 1), (70, -310), (110, 96),
+    o = rect(ids, "DebugPanel", (0, 1), (0, 1), (70, -226), (110, 96),
              [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 10},
               {"type": "ToggleGroup", "id": group, "allowSwitchOff": True},
               {"type": "SelectWidgetByToggleGroup", "_toggles": [i for i, _ in toggles]},
@@ -725,7 +776,10 @@ def build_scene(scene_name, layouts, seed):
                     "components": [{"type": "CameraRig", "kind": "Cinematic", "priority": 10, "follow": I["heroLook"],
                                     "lookAt": I["heroLook"], "offset": [2.2, 5.5, -10], "offsetInTargetSpace": True,
                                     "damping": 3, "fieldOfView": 52}]})
-    # The HUD.
+    # The HUD. A player sees the level, tap to play, the result panel, the
+    # sound switch and the settings button; the developer controls (the left
+    # column, the developer settings, the debug panel and widget) start
+    # switched off and come out with developer mode (DeveloperTools).
     B = I["buttons"]
     hud_children = [
         rect(ids, "TapToPlay", (0, 0), (1, 1), (0, 0), (0, 0),
@@ -733,45 +787,57 @@ def build_scene(scene_name, layouts, seed):
               {"type": "Button", "target": B, "component": "Buttons", "method": "StartTheGame"}],
              [label(ids, "Title", "TAP TO PLAY", (700, 90), 64, pos=(0, 40)),
               label(ids, "Hint", "drag left and right to steer", (700, 40), 26, "#DDE6FF", pos=(0, -30))]),
-        label(ids, "LevelLabel", "Level 1", (300, 50), 34, amin=(0.5, 1), amax=(0.5, 1), pos=(0, -40),
-              extra=[{"type": "LevelButton"}]),
-        label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5)),
-        button(ids, "ShowButtons", "HUD", B, "Buttons", "ShowButtons", amin=(0, 1), pos=(70, -40), size=(110, 48)),
-        hud_readout(ids, "JumpXButton", "JumpX 0", pos=(70, -100), obj_id=I["jumpX"]),
-        hud_readout(ids, "TurboButton", "TURBO", pos=(70, -160)),
-        button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -220), size=(110, 48)),
-        button(ids, "Theme1", "", B, "Buttons", "Col1", amin=(1, 0), pos=(-170, 40), size=(48, 48), colour="#41EEFF"),
-        button(ids, "Theme2", "", B, "Buttons", "Col2", amin=(1, 0), pos=(-110, 40), size=(48, 48), colour="#FDB2C3"),
-        button(ids, "Theme3", "", B, "Buttons", "Col3", amin=(1, 0), pos=(-50, 40), size=(48, 48), colour="#B860FD"),
+        you_marker(ids, I["hero"]),
+        backed(label(ids, "LevelLabel", "Level 1", (300, 50), 34, amin=(0.5, 1), amax=(0.5, 1), pos=(0, -40),
+                     extra=[{"type": "LevelButton"}])),
+        label(ids, "LevelCount", "", (10, 10), 8, colour=[1, 1, 1, 0], amin=(0, 0), amax=(0, 0), pos=(5, 5), outline=False),
+        hud_readout(ids, "JumpXButton", "JumpX 0", pos=(70, -40), obj_id=I["jumpX"]),
+        hud_readout(ids, "TurboButton", "TURBO", pos=(70, -92)),
+        button(ids, "LevelButton", "NEXT", B, "Buttons", "Restart", amin=(0, 1), pos=(70, -146), size=(110, 48)),
     ]
+    for o in hud_children[4:]:
+        o["active"] = False
     settings_texts = {k: ids() for k in ("level", "cam", "sensa")}
     S = I["settings"]
-    def text_obj(tid, name, text, pos):
-        o = label(ids, name, text, (220, 34), 22, pos=pos)
+    def text_obj(tid, name, text, pos, colour="#FFFFFF"):
+        o = label(ids, name, text, (220, 34), 22, pos=pos, colour=colour)
         o["components"][1]["id"] = tid
         return o
-    hud_children.append(rect(ids, "Settings", (1, 1), (1, 1), (-130, -170), (240, 310),
-                             [{"type": "Image", "color": [0.05, 0.07, 0.12, 0.55], "cornerRadius": 12},
-                              {"type": "OnLevelButton", "textLevel": settings_texts["level"],
-                               "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
-                             [text_obj(settings_texts["level"], "SettingsLevel", "Level 1", (0, 110)),
-                              text_obj(settings_texts["cam"], "CamMode", "Cam", (0, 76)),
-                              button(ids, "CamSwitch", "camera", S, "OnLevelButton", "ChangeCam", pos=(0, 40),
-                                     size=(200, 36), font=18),
-                              text_obj(settings_texts["sensa"], "Sensitivity", "0.5", (0, 4)),
-                              button(ids, "SensMinus", "-", S, "OnLevelButton", "MouseMinus", pos=(-70, 4),
-                                     size=(40, 36)),
-                              button(ids, "SensPlus", "+", S, "OnLevelButton", "MousePlus", pos=(70, 4), size=(40, 36)),
-                              button(ids, "LevelMinus", "level -", S, "OnLevelButton", "OnClick", "false",
-                                     pos=(-55, -40), size=(95, 36), font=18),
-                              button(ids, "LevelPlus", "level +", S, "OnLevelButton", "OnClick", "true",
-                                     pos=(55, -40), size=(95, 36), font=18),
-                              button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
-                                     pos=(0, -84), size=(200, 36), font=18),
-                              scene_link_button(ids, "Prototype", "prototype", "SampleScene", pos=(0, -124),
-                                                size=(200, 36), font=18),
-                              reset_best_button(ids, S)]))
-    hud_children[-1]["id"] = S
+    settings = rect(ids, "Settings", (1, 1), (1, 1), (-130, -94), (240, 40),
+                    [{"type": "Image", "color": PANEL_COLOUR, "cornerRadius": 12},
+                     {"type": "OnLevelButton", "textLevel": settings_texts["level"],
+                      "Cam": settings_texts["cam"], "Sensa": settings_texts["sensa"]}],
+                    [text_obj(settings_texts["cam"], "CamMode", "Cam", (0, 0)),
+                     button(ids, "CamSwitch", "camera", S, "OnLevelButton", "ChangeCam", pos=(0, -40),
+                            size=(200, 36), font=18),
+                     label(ids, "SensitivityName", "sensitivity", (220, 30), 18, "#DDE6FF", pos=(0, -80)),
+                     text_obj(settings_texts["sensa"], "Sensitivity", "0.5", (0, -116)),
+                     button(ids, "SensMinus", "-", S, "OnLevelButton", "MouseMinus", pos=(-70, -116),
+                            size=(40, 36)),
+                     button(ids, "SensPlus", "+", S, "OnLevelButton", "MousePlus", pos=(70, -116), size=(40, 36)),
+                     label(ids, "ThemeName", "theme", (220, 30), 18, "#DDE6FF", pos=(0, -156)),
+                     theme_button(ids, 1, B, (-60, -194)), theme_button(ids, 2, B, (0, -194)),
+                     theme_button(ids, 3, B, (60, -194))])
+    settings["id"] = S
+    dev_settings = rect(ids, "DevSettings", (1, 1), (1, 1), (-130, -400), (240, 40),
+                        [{"type": "Image", "color": PANEL_COLOUR, "cornerRadius": 12}],
+                        [text_obj(settings_texts["level"], "SettingsLevel", "Level 1", (0, 0), "#FFD23F"),
+                         button(ids, "LevelMinus", "level -", S, "OnLevelButton", "OnClick", "false",
+                                pos=(-55, -40), size=(95, 36), font=18),
+                         button(ids, "LevelPlus", "level +", S, "OnLevelButton", "OnClick", "true",
+                                pos=(55, -40), size=(95, 36), font=18),
+                         button(ids, "RestartLevel", "restart", S, "OnLevelButton", "OnRestartLevel",
+                                pos=(-55, -84), size=(95, 36), font=18),
+                         scene_link_button(ids, "Prototype", "prototype", "SampleScene", pos=(55, -84),
+                                           size=(95, 36), font=18),
+                         reset_best_button(ids, S, (-55, -128))],
+                        active=False)
+    menu = rect(ids, "SettingsMenu", (0, 0), (1, 1), (0, 0), (0, 0), [], [settings, dev_settings], active=False)
+    switch = button(ids, "SettingsButton", "settings", None, "PanelSwitch", "Toggle", amin=(1, 1), pos=(-70, -40),
+                    size=(120, 48))
+    switch["components"][2]["target"] = switch["id"]
+    switch["components"].append({"type": "PanelSwitch", "panel": menu["id"]})
+    hud_children += [switch, menu]
     objects.append(sound_objects(ids, hud_children))
     hud_children.append(turbo_label(ids))
     win_text = ids()
@@ -783,9 +849,11 @@ def build_scene(scene_name, layouts, seed):
                               button(ids, "NextLevel", "NEXT LEVEL", None, "winPannel", "Win", pos=(0, -60),
                                      size=(260, 70), font=30)],
                              active=False))
-    hud_children.append(debug_panel_hud(ids))
+    debug_panel = debug_panel_hud(ids)
+    debug_panel["active"] = False
+    hud_children.append(debug_panel)
     # Name the ids the registry needs, then fix the win panel button's target.
-    hud = {"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
+    hud = {"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}, {"type": "HudScale"}],
            "children": [inside_safe_area(ids, hud_children)]}
     by_name = {}
     def index(o):
@@ -796,11 +864,14 @@ def build_scene(scene_name, layouts, seed):
     by_name["NextLevel"]["components"][2]["target"] = by_name["WinPannel"]["id"]
     objects.append(ad_controls(ids, by_name))
     objects.append(hud)
-    objects.append({"id": ids(), "prefab": DEBUG_WIDGETS["Base"], "name": "DebugWidgetBase"})
+    widget = {"id": ids(), "prefab": DEBUG_WIDGETS["Base"], "name": "DebugWidgetBase", "active": False}
+    objects.append(widget)
     objects.append({"id": I["taps"], "name": "TouchMarkers", "position": vec(0, 1, 4),
                     "components": [{"type": "TapToStart", "tap": {"prefab": "prefabs/Tap.yaml"},
                                     "swipe": {"prefab": "prefabs/Swipe.yaml"}}]})
-    objects.append({"id": B, "name": "Buttons", "components": [{"type": "Buttons"}]})
+    developer = [by_name[n]["id"] for n in ("JumpXButton", "TurboButton", "LevelButton", "DevSettings", "DebugPanel")]
+    objects.append({"id": B, "name": "Buttons",
+                    "components": [{"type": "Buttons"}, {"type": "DeveloperTools", "objects": developer + [widget["id"]]}]})
     objects.append(splash_pooler(ids))
     registry = {
         "type": "GameAssets",
@@ -819,7 +890,8 @@ def build_scene(scene_name, layouts, seed):
         registry[f"_roadmat{n}"] = f"materials/Theme{n}RoadDetail.yaml"
         registry[f"_citymat{n}"] = f"materials/Theme{n}City.yaml"
     objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
-    ghost_switch(ids, by_name)
+    ghost_switch(ids, by_name, B)
+    fit_settings_panel(by_name)
     return {"scene": scene_name, "objects": objects}
 
 
@@ -830,9 +902,9 @@ def best_time_label(ids, finish_component):
     return o
 
 
-def reset_best_button(ids, settings_id):
-    """The settings panel's button that forgets every level's best time."""
-    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=(-55, -164),
+def reset_best_button(ids, settings_id, pos):
+    """The developer settings' button that forgets every level's best time."""
+    return button(ids, "ResetBest", "reset best", settings_id, "OnLevelButton", "OnResetBest", pos=pos,
                   size=(95, 36), font=18)
 
 
@@ -932,6 +1004,9 @@ def build_sample_scene():
                                      "Hips/Spine/Chest/LeftUpperArm/LeftUpperArmMesh",
                                      "Hips/Spine/Chest/RightUpperArm/RightUpperArmMesh")]},
         ]})
+    # Shadows under the two runners and the flying ball, top-level: the ball is scaled.
+    objects += [blob_shadow(ids, "PlayerShadow", I["player"]), blob_shadow(ids, "OpponentShadow", I["enemy"]),
+                blob_shadow(ids, "BallShadow", I["ball"], radius=0.3)]
     objects.append({"id": I["cam"], "name": "Main Camera", "tag": "MainCamera",
                     "position": vec(PROTO_HERO_X, 3.5, -6), "rotation": vec(12, 0, 0),
                     "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 400, "background": "#41EEFF"},
@@ -959,7 +1034,8 @@ def build_sample_scene():
              [{"type": "Image", "color": [1, 1, 1, 0.18], "cornerRadius": 12}, {"type": "PlayerMovement"}],
              [label(ids, "Caption", "drag right", (180, 120), 20, amin=(0, 0), amax=(1, 1))]),
     ]
-    objects.append({"id": I["hud"], "name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 0}],
+    objects.append({"id": I["hud"], "name": "HUD",
+                    "components": [{"type": "Canvas", "sortingOrder": 0}, {"type": "HudScale"}],
                     "children": [inside_safe_area(ids, hud)]})
     return {"scene": "SampleScene", "objects": objects}
 
@@ -979,47 +1055,47 @@ def fit_panel_to_children(panel, padding=12):
 
 
 def fit_settings_panel(by_name):
-    """Grows the settings panel to its lowest row; whatever hangs under it moves down with its new bottom."""
+    """Grows the settings panel to its lowest row and hangs the developer settings under it, grown to theirs."""
     rt = fit_panel_to_children(by_name["Settings"])
     bottom = rt["anchoredPosition"][1] - rt["sizeDelta"][1] / 2
-    for name in ("Sound",):
-        if name in by_name:
-            below = by_name[name]["components"][0]
-            below["anchoredPosition"][1] = round(bottom - 10 - below["sizeDelta"][1] / 2, 3)
-            bottom -= 10 + below["sizeDelta"][1]
+    dev = by_name["DevSettings"]
+    dev_rt = dev["components"][0]
+    # Move the developer panel (its rows with it) so that its top sits 10 under the settings panel.
+    top = dev_rt["anchoredPosition"][1] + dev_rt["sizeDelta"][1] / 2
+    dev_rt["anchoredPosition"][1] += bottom - 10 - top
+    fit_panel_to_children(dev)
 
 
-def ghost_switch(ids, by_name):
-    """The settings panel's switch for the ghost of the level's best run, beside "reset best"; its caption says
-    which way it is. A row of its own would grow the panel and push the sound panel under it further down (in a
-    window 480 pixels high it already covers the colour buttons: see HudLayoutTest). Made after every other
-    object, so that adding it moved no other id."""
+def ghost_switch(ids, by_name, buttons_id):
+    """The settings panel's last row: the switch for the ghost of the level's best run (its caption says which
+    way it is) and the HUD toggle that brings the developer controls out."""
     settings = by_name["Settings"]
-    row = by_name["ResetBest"]["components"][0]["anchoredPosition"][1]
-    switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(55, row),
+    row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 46
+    switch = button(ids, "GhostSwitch", "ghost on", settings["id"], "OnLevelButton", "ToggleGhost", pos=(-55, row),
                     size=(95, 36), font=18)
-    settings["children"].append(switch)
+    developer = button(ids, "ShowButtons", "developer", buttons_id, "Buttons", "ShowButtons", pos=(55, row),
+                       size=(95, 36), font=18)
+    settings["children"] += [switch, developer]
     settings["components"][2]["Ghost"] = switch["children"][0]["components"][1]["id"]
-    fit_settings_panel(by_name)
+    return developer
 
 
 def ad_controls(ids, by_name):
     """The ads object lives in the boot scene, out of this scene's reach: a scene-side front asks it for an
-    interstitial on the result panel's next-level button, and the settings panel gets a rewarded video and the ad
-    network's self-check."""
+    interstitial on the result panel's next-level button, and the developer settings get a rewarded video and the
+    ad network's self-check."""
     front = ids()
     next_button = by_name["NextLevel"]["components"][2]
     next_button["id"] = ids()
-    settings = by_name["Settings"]
+    dev = by_name["DevSettings"]
     # One more row of buttons under the lowest one.
-    row = min(child["components"][0]["anchoredPosition"][1] for child in settings["children"]) - 44
-    settings["children"] += [
+    row = min(child["components"][0]["anchoredPosition"][1] for child in dev["children"]) - 44
+    dev["children"] += [
         button(ids, "AdVideo", "ad video", front, "AdButtons", "ShowRewardedVideo", pos=(-55, row), size=(95, 36),
                font=18),
         button(ids, "CheckAds", "check ads", front, "ValidateButton", "Validate", pos=(55, row), size=(95, 36),
                font=18),
     ]
-    fit_settings_panel(by_name)
     return {"id": front, "name": "AdButtons",
             "components": [{"type": "AdButtons", "interstitialButton": next_button["id"]}, {"type": "ValidateButton"}]}
 
@@ -1157,7 +1233,7 @@ def water_stretch(ids, track, seg, dist, length):
 
 def turbo_label(ids):
     # The pads switch the label component on and off; its object stays active.
-    o = label(ids, "TurboMenu", "", (300, 40), 30, "#FFB020", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -95))
+    o = label(ids, "TurboMenu", "", (200, 40), 30, "#FFB020", amin=(0.5, 1), amax=(0.5, 1), pos=(0, -95))
     o["components"][1]["enabled"] = False
     return o
 
@@ -1181,6 +1257,9 @@ def write_track_assets():
     emit(doc, 0, out)
     with open(os.path.join(ROOT, "prefabs", "WaterSplash.yaml"), "w") as f:
         f.write("\n".join(out) + "\n")
+    with open(os.path.join(ROOT, "materials", "Shadow.yaml"), "w") as f:
+        f.write("# The blob shadow under runners (written by tools/levelgen.py): black, see-through.\n"
+                "color: \"#000000\"\nshader: fading\nfloats:\n  _Opaque: 0.35\n")
     with open(os.path.join(ROOT, "materials", "Water.yaml"), "w") as f:
         f.write("# Water across the road (written by tools/levelgen.py).\ncolor: \"#2F8FE0\"\nshader: lit\n")
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "gamestate/GameAssets.h"
-#include "gamestate/NumberFormat.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
 #include "runners/MoveHero.h"
 
@@ -65,7 +65,7 @@ void Accelerate::Update() {
 }
 
 void Accelerate::OnTriggerEnter(cd::Collider* other) {
-  cd::Log::Info("Accelerate");
+  cd::Log::Debug("Accelerate");
   accelerateSpeed = _lastSpeed;
   const float base = accelerateSpeed;
   MoveHero* runner = other->gameObject()->GetComponent<MoveHero>();
@@ -83,9 +83,9 @@ cd::Routine Accelerate::WaitForEndAccelerte() {
   HeroRunner().forvardSpeed = accelerateSpeed;
   Label().setEnabled(false);
   timeLeft = kCountAfterTurbo;
-  cd::Log::Info("End of Accelerating");
+  cd::Log::Debug("End of Accelerating");
   // Formatted in place: the joined string would be one allocation of a race frame.
   char line[64];
-  std::snprintf(line, sizeof line, "Finished Coroutine at timestamp : %s", FormatGeneral(cd::Time::time()).c_str());
-  cd::Log::Info(line);
+  std::snprintf(line, sizeof line, "Finished Coroutine at timestamp : %s", cd::FormatGeneral(cd::Time::time()).c_str());
+  cd::Log::Debug(line);
 }

@@ -44,7 +44,7 @@ void OnTrigger::OnTriggerEnter(cd::Collider* other) {
   cd::GameObject& runnerObject = *other->gameObject();
   // Both runners carry the tag, so hero and opponent are handed over alike.
   if (!runnerObject.CompareTag("Player")) return;
-  cd::Log::Info(runnerObject.name());
+  cd::Log::Debug(runnerObject.name());
   MoveHero* runner = runnerObject.GetComponent<MoveHero>();
   if (!runner) return;
   runner->stateRotation = stateRotation;
@@ -70,7 +70,7 @@ cd::Routine OnTrigger::LerpFunction(Quaternion endValue, cd::Ref<cd::GameObject>
     gameObject->setRotation(Quaternion::Lerp(start, endValue, elapsed / duration));
     // The frame's own time, also when the turn starts inside a physics step
     // (where Time::deltaTime() is the fixed step).
-    elapsed += cd::Engine::Get().time().deltaTime;
+    elapsed += engine().time().deltaTime;
     co_await cd::WaitForNextFrame();
     // A runner destroyed mid-turn ends the turn quietly.
     if (!gameObject) co_return;

@@ -69,6 +69,11 @@ void Configure(const AdNetworkOptions& options) {
   AdSdkService& s = Service();
   s.Drop();
   s.options = options;
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: the simulated network answers on game time,
+  // from the frames, in a window too.
+  s.options.frameDriven = true;
+#endif
 }
 
 const AdNetworkOptions& Options() { return Service().options; }

@@ -1,7 +1,5 @@
 #include "platform/audio/Audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/frontend/Frontend.h"
 #include "platform/render/Camera.h"
 
 namespace cd {
@@ -31,35 +30,11 @@ constexpr float kNearDistance = 8.0f;
 constexpr float kDistanceFloor = 0.15f;
 
 // Reads a WAV file and converts it to the mixer's mono 16-bit format. Only
-// with the device open (sounds load on first play), so SDL2 is loaded.
+// with the device open (sounds load on first play), so the front end is loaded.
 std::shared_ptr<SoundData> LoadWav(const std::string& path, std::string* error) {
-  SDL_AudioSpec spec{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
-    *error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, audio_detail::kSampleRate) < 0) {
-    *error = SDL_GetError();
-    SDL_FreeWAV(buffer);
-    return nullptr;
-  }
-  std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-  std::copy_n(buffer, length, work.begin());
-  SDL_FreeWAV(buffer);
-  cvt.buf = work.data();
-  cvt.len = static_cast<int>(length);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    *error = SDL_GetError();
-    return nullptr;
-  }
-  int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+  Frontend* frontend = OpenFrontend(error);
   auto sound = std::make_shared<SoundData>();
-  sound->samples.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-  std::copy_n(work.data(), sound->samples.size() * sizeof(std::int16_t),
-              reinterpret_cast<Uint8*>(sound->samples.data()));
+  if (!frontend || !frontend->LoadWav(path, audio_detail::kSampleRate, sound->samples, error)) return nullptr;
   return sound;
 }
 

@@ -27,8 +27,9 @@ enum class AudioOutput {
 
 namespace Audio {
 
-/// Opens the output on the current engine. False, with the reason, when SDL
-/// has no audio device; the game then runs silent.
+/// Opens the output on the current engine. False, with the reason, when the
+/// front end cannot be loaded or SDL has no audio device; the game then runs
+/// silent.
 bool Open(AudioOutput output, std::string* error);
 void Close();
 bool IsOpen();

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
 namespace cd {
 
+class Engine;
 class GameObject;
 class ComponentType;
 template <class T>
@@ -22,6 +24,12 @@ class Component : public Object {
 
   /// The object this component is on; valid for the component's whole life.
   GameObject* gameObject() const { return gameObject_; }
+  /// The engine this component runs in (the one current on its thread when it
+  /// was made); valid for the component's whole life.
+  Engine& engine() const {
+    CD_ASSERT(engine_, "a component made with no engine has none");
+    return *engine_;
+  }
   /// Registered type (name, fields, operations).
   virtual const ComponentType& type() const = 0;
   const std::string& typeName() const;
@@ -82,6 +90,7 @@ class Component : public Object {
   friend class Instantiator;
 
   GameObject* gameObject_ = nullptr;
+  Engine* engine_ = RunState::CurrentEngine();
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,17 +1,23 @@
 #include "platform/core/CrashReport.h"
 
+// The browser's C library has no backtraces: its reports end at the log lines.
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define CD_HAS_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/core/DataFile.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/SystemInfo.h"
 
@@ -20,7 +26,9 @@ namespace {
 
 constexpr int kLines = 24;
 constexpr int kLineBytes = 240;
-constexpr int kFrames = 64;
+[[maybe_unused]] constexpr int kFrames = 64;  // of a backtrace, where there is one
+// A report is a few kilobytes; a larger file of that name is not one of ours.
+constexpr long long kMaxReportBytes = 1LL << 20;
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Everything the handler touches is here, sized in advance: a crash may come
@@ -87,7 +95,7 @@ bool Write(const char* reason, int signal) {
   State& s = state();
   if (s.written || s.path[0] == '\0') return false;
   s.written = 1;
-  int fd = ::open(s.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(s.path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   Put(fd, "citydash crash report\nreason: ");
   Put(fd, reason);
@@ -111,10 +119,12 @@ bool Write(const char* reason, int signal) {
     Put(fd, s.lines[(first + i) % kLines]);
     Put(fd, "\n");
   }
+#ifdef CD_HAS_BACKTRACE
   Put(fd, "backtrace:\n");
   void* frames[kFrames];
   int depth = ::backtrace(frames, kFrames);
   ::backtrace_symbols_fd(frames, depth, fd);
+#endif
   ::fsync(fd);
   ::close(fd);
   return true;
@@ -150,8 +160,8 @@ bool SanitizerBuild() {
 
 void Install(const std::string& folder) {
   State& s = state();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::string ignored;  // no folder, no report: the game runs on without one
+  DataFolder::Make(folder, ignored);
   std::string path = (std::filesystem::path(folder) / kFileName).string();
   if (path.size() >= sizeof s.path) path.clear();  // no report rather than a cut path
   std::memcpy(s.path, path.c_str(), path.size() + 1);
@@ -159,9 +169,11 @@ void Install(const std::string& folder) {
   if (s.installed) return;
   s.installed = true;
   s.logToken = Log::Subscribe(&KeepLine);
+#ifdef CD_HAS_BACKTRACE
   // backtrace() loads its unwinder on first use; do that now, not in a crash.
   void* warm[2];
   ::backtrace(warm, 2);
+#endif
   if (SanitizerBuild()) return;
   struct sigaction action {};
   action.sa_handler = &OnCrashSignal;
@@ -196,13 +208,15 @@ std::string TakePrevious(const std::string& folder) {
   std::error_code ec;
   if (!fs::is_regular_file(report, ec)) return {};
   std::string reason = "unknown reason", when = "unknown time";
-  {
-    std::ifstream in(report);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("reason: ", 0) == 0) reason = line.substr(8);
-      if (line.rfind("time: ", 0) == 0) when = line.substr(6);
-    }
+  std::string text, why;
+  DataFile::ReadFile(report.string(), text, why, kMaxReportBytes);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t nl = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(std::min(nl + 1, rest.size()));
+    if (line.starts_with("reason: ")) reason = line.substr(8);
+    if (line.starts_with("time: ")) when = line.substr(6);
   }
   fs::path seen = fs::path(folder) / kSeenFileName;
   fs::rename(report, seen, ec);

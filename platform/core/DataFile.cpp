@@ -237,27 +237,34 @@ class TreeBuilder {
 
 }  // namespace
 
-bool Read(const std::string& path, std::string& text, std::string& reason) {
+ReadStatus ReadFile(const std::string& path, std::string& text, std::string& reason, long long maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    reason = errno == ENOENT ? "no such file" : std::string("cannot open: ") + std::strerror(errno);
-    return false;
+    const int error = errno;
+    reason = error == ENOENT ? "no such file" : std::string("cannot open: ") + std::strerror(error);
+    return error == ENOENT ? ReadStatus::Missing : ReadStatus::Refused;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
     reason = std::string("cannot read: ") + std::strerror(errno);
-    return false;
+    return ReadStatus::Refused;
   }
   if (S_ISDIR(st.st_mode)) {
     reason = "is a folder, not a file";
-    return false;
+    return ReadStatus::Refused;
   }
   if (!S_ISREG(st.st_mode)) {
     reason = "is not a regular file (a pipe, socket or device)";
-    return false;
+    return ReadStatus::Refused;
+  }
+  const std::string tooLarge = "is larger than the " + std::to_string(maxBytes) + " bytes a data file may have";
+  if (st.st_size > maxBytes) {
+    reason = tooLarge + " (" + std::to_string(st.st_size) + " bytes)";
+    return ReadStatus::Refused;
   }
   text.clear();
+  text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -265,11 +272,21 @@ bool Read(const std::string& path, std::string& text, std::string& reason) {
     if (n < 0) {
       if (errno == EINTR) continue;
       reason = std::string("cannot read: ") + std::strerror(errno);
-      return false;
+      return ReadStatus::Refused;
+    }
+    // A file still being written may grow past its size at the open.
+    if (static_cast<long long>(text.size()) + n > maxBytes) {
+      reason = tooLarge;
+      text.clear();
+      return ReadStatus::Refused;
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  return true;
+  return ReadStatus::Ok;
+}
+
+bool Read(const std::string& path, std::string& text, std::string& reason) {
+  return ReadFile(path, text, reason) == ReadStatus::Ok;
 }
 
 bool Resolve(const std::string& root, const std::string& relativePath, std::string& fullPath, std::string& reason) {

@@ -15,8 +15,21 @@ namespace cd::DataFile {
 /// the node trees they stand for (an alias of an alias counts in full).
 inline constexpr long long kMaxAliasNodes = 50'000;
 
-/// Reads a whole file. Refuses, with a reason, anything that is not a regular
-/// file (a folder, a FIFO, a device); never blocks on opening.
+/// The largest file Read takes whole: the game's own data files come to
+/// about 300 KB together and a ten-minute race's recording to a few MB, so a
+/// file past this is a mistake or an attack, refused before it is read.
+inline constexpr long long kMaxFileBytes = 32LL << 20;
+
+enum class ReadStatus { Ok, Missing, Refused };
+
+/// Reads a whole file of at most `maxBytes`. Refuses, with a reason, anything
+/// that is not a regular file (a folder, a FIFO, a device) and a file larger
+/// than the limit (also one that grows past it while being read); never
+/// blocks on opening. Missing: there is no such file (reason "no such file").
+ReadStatus ReadFile(const std::string& path, std::string& text, std::string& reason,
+                    long long maxBytes = kMaxFileBytes);
+
+/// ReadFile, as one yes or no.
 bool Read(const std::string& path, std::string& text, std::string& reason);
 
 /// The path of `relativePath` under `root`. Refuses, with a reason, an unsafe

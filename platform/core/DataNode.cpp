@@ -180,7 +180,8 @@ struct DataDocument::Arena {
     std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next) % align) % align;
     if (!next || pad + size > left) {
       std::size_t blockSize = std::max(kBlock, size + align);
-      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+      // Left uninitialised, as make_unique_for_overwrite would (which the web's libc++ lacks).
+      blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[blockSize]));
       next = blocks.back().get();
       left = blockSize;
       pad = (align - reinterpret_cast<std::uintptr_t>(next) % align) % align;

@@ -15,8 +15,6 @@
 namespace cd {
 namespace {
 
-thread_local Engine* g_current = nullptr;
-
 // Fixed steps forgive float rounding so that 1/50 s frames give one step each.
 constexpr double kStepSlack = 1e-6;
 
@@ -42,9 +40,8 @@ struct Engine::Watch {
 };
 
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
-  CD_ASSERT(!g_current, "one engine per thread");
-  g_current = this;
-  outerState_ = RunState::MakeCurrent(&state_);
+  CD_ASSERT(!Current(), "one engine per thread");
+  outerState_ = RunState::MakeCurrent(&state_, this);
   AssetCache::SetRoot(assetsDir_);
   scenes_ = std::make_unique<SceneManager>(assetsDir_);
   // The game's routines are small frames; a race runs up to a dozen at once.
@@ -72,16 +69,8 @@ Engine::~Engine() {
   // Last, with this engine still current: the pieces of the run (the trace's
   // file, the object table...) may use each other as they go.
   state_.Clear();
-  RunState::MakeCurrent(outerState_);
-  g_current = nullptr;
+  RunState::MakeCurrent(outerState_, nullptr);
 }
-
-Engine& Engine::Get() {
-  CD_ASSERT(g_current, "no engine exists");
-  return *g_current;
-}
-
-Engine* Engine::Current() { return g_current; }
 
 std::size_t Engine::NewSystemSlot() {
   static std::atomic<std::size_t> next{0};
@@ -201,7 +190,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float unscaledDeltaTime) {
-  TimeState& t = time_;
+  TimeState& t = state_.time();
   ++t.frameCount;
   Trace::SetFrame(t.frameCount);
   t.unscaledDeltaTime = std::max(0.0f, unscaledDeltaTime);

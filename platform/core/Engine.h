@@ -3,7 +3,8 @@
 // (physics, rendering, input, timers, animation) and runs the frame loop.
 // An engine owns every piece of state of its run (see EngineLocal.h): two
 // engines on two threads run two independent races. At most one engine
-// exists per thread; Engine::Get() reaches the calling thread's engine.
+// exists per thread. A component reaches its own through Component::engine();
+// Engine::Get() reaches the calling thread's (RunState.h).
 //
 // Frame order:
 //   poll input; Start of components not yet started; fixed steps (each:
@@ -17,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
+#include "platform/core/TimeState.h"
 
 namespace cd {
 
@@ -60,12 +62,16 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   /// This thread's engine; asserts that one exists.
-  static Engine& Get();
+  static Engine& Get() {
+    Engine* e = RunState::CurrentEngine();
+    CD_ASSERT(e, "no engine exists");
+    return *e;
+  }
   /// This thread's engine, or nullptr.
-  static Engine* Current();
+  static Engine* Current() { return RunState::CurrentEngine(); }
 
   const std::string& assetsDir() const { return assetsDir_; }
-  TimeState& time() { return time_; }
+  TimeState& time() { return state_.time(); }
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -116,7 +122,6 @@ class Engine {
   RunState state_;
   RunState* outerState_ = nullptr;
   std::string assetsDir_;
-  TimeState time_;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>> systems_;  // in order of creation, by slot

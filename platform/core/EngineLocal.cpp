@@ -2,25 +2,31 @@
 
 #include <atomic>
 
+#include "platform/core/Assert.h"
+
 namespace cd {
-constinit thread_local RunState* RunState::current_ = nullptr;
+RunState RunState::kNoRun;
+constinit thread_local RunState* RunState::current_ = &RunState::kNoRun;
 
 RunState& RunState::ThreadOwn() {
+  // Storage, not another "current" pointer: only current_ ever points at it.
   thread_local RunState own;
+  current_ = &own;
   return own;
 }
 
 RunState::~RunState() {
   Clear();
-  // A thread's own state goes when the thread ends; what the thread reads
-  // after (another thread-local's destructor) finds no objects.
-  if (Object::table_ == &objects_) Object::table_ = &detail::kNoObjects;
+  // A thread's own run goes when the thread ends; what the thread reads after
+  // (another thread-local's destructor) finds no objects.
+  if (current_ == this) current_ = &kNoRun;
 }
 
-RunState* RunState::MakeCurrent(RunState* state) {
-  RunState* was = current_;
-  current_ = state;
-  Object::table_ = &Current().objects();
+RunState* RunState::MakeCurrent(RunState* state, Engine* engine) {
+  CD_ASSERT(state != &kNoRun, "the empty run is never made current");
+  RunState* was = current_ != &kNoRun ? current_ : nullptr;
+  if (state) state->engine_ = engine;
+  current_ = state ? state : &kNoRun;
   return was;
 }
 

@@ -44,6 +44,7 @@ struct State {
   std::size_t depth = 0;
   int nextToken = 1;
   bool echo = true;
+  bool echoDebug = false;
   std::unordered_map<std::string, long long> exceptionCounts;  // by whole line
   long long exceptions = 0;
 };
@@ -89,6 +90,7 @@ void Write(LogType type, std::string_view message, std::string_view stackTrace) 
 }
 
 void Info(std::string_view message) { Write(LogType::Log, message); }
+void Debug(std::string_view message) { Deliver(LogType::Log, message, {}, state().echoDebug, {}); }
 void Warning(std::string_view message) { Write(LogType::Warning, message); }
 void Error(std::string_view message) { Write(LogType::Error, message); }
 void Assert(std::string_view message) { Write(LogType::Assert, message); }
@@ -129,6 +131,7 @@ void Unsubscribe(int token) {
 }
 
 void SetEchoToStderr(bool echo) { state().echo = echo; }
+void SetEchoDebug(bool echo) { state().echoDebug = echo; }
 bool EchoToStderr() { return state().echo; }
 
 }  // namespace Log

@@ -20,6 +20,10 @@ namespace Log {
 using Handler = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
 void Info(std::string_view message);
+/// A developer's note (a level script saying where it is): an Info line for
+/// the trace and the subscribers, echoed to standard error only when debug
+/// lines are asked for (SetEchoDebug, the game's --verbose).
+void Debug(std::string_view message);
 void Warning(std::string_view message);
 void Error(std::string_view message);
 void Assert(std::string_view message);
@@ -43,6 +47,8 @@ void Unsubscribe(int token);
 /// Standard-error echo; tests and the headless race turn it down.
 void SetEchoToStderr(bool echo);
 bool EchoToStderr();
+/// Whether standard error also shows Debug lines (off by default).
+void SetEchoDebug(bool echo);
 
 }  // namespace Log
 }  // namespace cd

@@ -6,9 +6,6 @@
 #include "platform/core/Errors.h"
 
 namespace cd {
-// Zero-initialised before its constructor runs, which reads as empty too.
-const detail::ObjectTable detail::kNoObjects;
-
 namespace {
 
 using Table = detail::ObjectTable;
@@ -17,11 +14,9 @@ Table& table() { return RunState::Current().objects(); }
 
 }  // namespace
 
-constinit thread_local const detail::ObjectTable* Object::table_ = &detail::kNoObjects;
-
 Object::Object() {
+  // A thread without an engine gets its own run here, and reads it from now on.
   Table& t = table();
-  table_ = &t;
   std::uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();

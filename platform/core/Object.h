@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/detail/ObjectTable.h"
+#include "platform/core/RunState.h"
 
 namespace cd {
 
@@ -38,13 +38,6 @@ class Object {
   Object();
 
  private:
-  friend class RunState;
-
-  // The current run's table: RunState::MakeCurrent points it at the new
-  // run's, and a new object at the one it joins (a thread's own state, made
-  // on first use). Read inline, a few hundred times a frame.
-  static constinit thread_local const detail::ObjectTable* table_;
-
   ObjectId id_;
   std::string name_;
 };
@@ -52,7 +45,7 @@ class Object {
 inline Object* Object::Resolve(ObjectId id) {
   // The empty id needs no test of its own: slot 0 is never handed out, and
   // no slot's generation is 0.
-  const std::vector<detail::ObjectSlot>& slots = table_->slots;
+  const std::vector<detail::ObjectSlot>& slots = RunState::CurrentObjects().slots;
   if (id.index >= slots.size()) return nullptr;
   const detail::ObjectSlot& slot = slots[id.index];
   return slot.generation == id.generation ? slot.object : nullptr;

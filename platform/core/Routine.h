@@ -12,10 +12,10 @@
 // g++ 12 note: do not co_await in the same expression as a capturing lambda;
 // build the lambda first.
 
-#include "platform/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include "platform/core/Coroutine.h"
 
 namespace cd {
 

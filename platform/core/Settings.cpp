@@ -1,23 +1,21 @@
 #include "platform/core/Settings.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <variant>
 
+#include "platform/core/DataFile.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
@@ -42,13 +40,23 @@ namespace {
 constexpr std::string_view kHeader = "citydash settings 1";
 constexpr std::string_view kEnd = "end";
 constexpr const char* kFileName = "settings.txt";
-constexpr const char* kTempMarker = ".tmp-";
+// A settings file is a few hundred bytes; one of a megabyte is not ours.
+constexpr long long kMaxFileBytes = 1LL << 20;
 
 using Value = std::variant<float, int, std::string>;
+using Values = std::map<std::string, Value, std::less<>>;
+
+// What this game changed since its last write: only these go onto the file
+// as it is at the write, so another game's changes to other keys stay.
+struct Change {
+  std::optional<Value> value;    // none: deleted
+  FloatBetter better = nullptr;  // a float that only ever improves
+};
 
 struct State {
   std::string folderOverride;
-  std::map<std::string, Value, std::less<>> values;
+  Values values;
+  std::map<std::string, Change, std::less<>> changes;
   bool loaded = false;
   bool dirty = false;
   // Set by a change, cleared by the end-of-frame write: a write that fails is
@@ -59,17 +67,13 @@ struct State {
   bool writeBlocked = false;
 };
 
-// For the temporary file's name: process-wide, so that two engines of one
-// process saving into one folder never pick the same name.
-std::atomic<unsigned> g_tempCounter{0};
-
 State& state() { return EngineLocal<State>(); }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 // --- the file format ---------------------------------------------------------
 
-std::string Serialize(const std::map<std::string, Value, std::less<>>& values) {
+std::string Serialize(const Values& values) {
   std::string out(kHeader);
   out += '\n';
   for (const auto& [key, value] : values) {
@@ -156,7 +160,7 @@ class LineReader {
   std::size_t pos_ = 0;
 };
 
-std::optional<ParseError> ParseEntry(LineReader& in, std::map<std::string, Value, std::less<>>& out) {
+std::optional<ParseError> ParseEntry(LineReader& in, Values& out) {
   ParseError error;
   ParseError typeError = in.Error("");
   std::string_view type = in.Word();
@@ -187,7 +191,7 @@ std::optional<ParseError> ParseEntry(LineReader& in, std::map<std::string, Value
   return std::nullopt;
 }
 
-std::optional<ParseError> Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out) {
+std::optional<ParseError> Parse(std::string_view text, Values& out) {
   int line = 0;
   bool sawHeader = false;
   bool sawEnd = false;
@@ -217,28 +221,6 @@ std::optional<ParseError> Parse(std::string_view text, std::map<std::string, Val
 
 // --- files -------------------------------------------------------------------
 
-bool ReadWholeFile(const std::string& path, std::string& out, int& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 // Moves a file that does not parse out of the way under a name no other file
 // has, so that it is never overwritten and can be looked at later.
 std::optional<std::string> SetAside(const std::string& path) {
@@ -247,8 +229,13 @@ std::optional<std::string> SetAside(const std::string& path) {
     std::string target = path;
     target.append(".corrupt");
     if (n > 0) target.append(".").append(std::to_string(n));
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
     if (errno == EEXIST) continue;
+#else
+    // The browser's file system has no no-replace renames at all.
+    errno = ENOSYS;
+#endif
     if (errno == EINVAL || errno == ENOSYS) {
       // A file system without no-replace renames: check first, then rename.
       struct stat st;
@@ -258,25 +245,6 @@ std::optional<std::string> SetAside(const std::string& path) {
     return std::nullopt;
   }
   return std::nullopt;
-}
-
-// Temporary files of writers that were killed before their rename.
-void RemoveStaleTempFiles(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const std::string prefix = std::string(kFileName) + kTempMarker;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    std::string_view rest = name.substr(prefix.size());
-    long pid = 0;
-    auto r = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (r.ec != std::errc() || pid <= 0) continue;
-    // A writer still alive may be about to rename its file.
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    ::unlink((folder + "/" + std::string(name)).c_str());
-  }
-  ::closedir(dir);
 }
 
 std::string HomeFolder() {
@@ -289,21 +257,25 @@ void Load() {
   State& s = state();
   s.loaded = true;
   s.values.clear();
+  s.changes.clear();
   s.dirty = false;
   s.writeBlocked = false;
   const std::string path = FilePath();
-  RemoveStaleTempFiles(Folder());
+  DataFolder::SweepTemps(Folder());
 
-  std::string text;
-  int error = 0;
-  if (!ReadWholeFile(path, text, error)) {
-    if (error == ENOENT) return;
-    s.writeBlocked = true;
-    Log::Warning("settings file '" + path + "' cannot be read (" + ErrnoText(error) +
-                 "); starting with defaults, and the file is left as it is");
-    return;
+  // A pipe, a device or a huge file is refused as scene data is: opening
+  // never blocks and nothing past the limit is read.
+  std::string text, why;
+  switch (DataFile::ReadFile(path, text, why, kMaxFileBytes)) {
+    case DataFile::ReadStatus::Missing: return;
+    case DataFile::ReadStatus::Refused:
+      s.writeBlocked = true;
+      Log::Warning("settings file '" + path + "' " + why +
+                   "; starting with defaults, and the file is left as it is (nothing is saved this run)");
+      return;
+    case DataFile::ReadStatus::Ok: break;
   }
-  std::map<std::string, Value, std::less<>> values;
+  Values values;
   if (auto bad = Parse(text, values)) {
     std::string where = path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->reason;
     std::optional<std::string> aside = SetAside(path);
@@ -341,8 +313,9 @@ class SettingsSaver final : public EngineSystem {
   }
 };
 
-void Changed() {
+void Changed(std::string_view key, Change change) {
   State& s = state();
+  s.changes.insert_or_assign(std::string(key), std::move(change));
   s.dirty = true;
   s.autosaveDue = true;
   if (Engine* engine = Engine::Current()) engine->System<SettingsSaver>();
@@ -356,15 +329,47 @@ const T* Find(std::string_view key) {
 }
 
 template <class T>
-void Store(std::string_view key, T value) {
+void Store(std::string_view key, T value, FloatBetter better = nullptr) {
   State& s = Loaded();
   auto it = s.values.find(key);
   if (it == s.values.end()) {
-    s.values.emplace(std::string(key), Value(std::move(value)));
+    s.values.emplace(std::string(key), Value(value));
   } else {
-    it->second = std::move(value);
+    it->second = value;
   }
-  Changed();
+  Changed(key, Change{Value(std::move(value)), better});
+}
+
+// This game's changes onto the entries of the file as it is now: a key it
+// did not touch keeps what another game wrote there, and a float that only
+// improves keeps the better of the two.
+void Merge(Values& onFile, const std::map<std::string, Change, std::less<>>& changes) {
+  for (const auto& [key, change] : changes) {
+    if (!change.value) {
+      onFile.erase(key);
+      continue;
+    }
+    auto it = onFile.find(key);
+    if (change.better && it != onFile.end()) {
+      const float* stored = std::get_if<float>(&it->second);
+      if (stored && !change.better(std::get<float>(*change.value), *stored)) continue;
+    }
+    onFile.insert_or_assign(key, *change.value);
+  }
+}
+
+// The entries of the file as another game may have left it since this one
+// read it; this game's own view when the file is gone bad in the meantime.
+Values CurrentFile(const std::string& path, const Values& ours) {
+  std::string text, why;
+  switch (DataFile::ReadFile(path, text, why, kMaxFileBytes)) {
+    case DataFile::ReadStatus::Missing: return {};
+    case DataFile::ReadStatus::Refused: return ours;
+    case DataFile::ReadStatus::Ok: break;
+  }
+  Values values;
+  if (Parse(text, values)) return ours;
+  return values;
 }
 
 }  // namespace
@@ -374,6 +379,7 @@ void SetFolder(std::string folder) {
   s.folderOverride = std::move(folder);
   s.loaded = false;
   s.values.clear();
+  s.changes.clear();
   s.dirty = false;
   s.autosaveDue = false;
 }
@@ -391,6 +397,11 @@ std::string Folder() {
 std::string FilePath() { return Folder() + "/" + kFileName; }
 
 void SetFloat(std::string_view key, float value) { Store(key, value); }
+bool SetFloatIfBetter(std::string_view key, float value, FloatBetter better) {
+  if (const float* stored = Find<float>(key); stored && !better(value, *stored)) return false;
+  Store(key, value, better);
+  return true;
+}
 float GetFloat(std::string_view key, float defaultValue) {
   const float* f = Find<float>(key);
   return f ? *f : defaultValue;
@@ -418,14 +429,14 @@ void DeleteKey(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
   s.values.erase(it);
-  Changed();
+  Changed(key, Change{});
 }
 
 void DeleteAll() {
   State& s = Loaded();
   if (s.values.empty()) return;
+  for (const auto& entry : s.values) Changed(entry.first, Change{});
   s.values.clear();
-  Changed();
 }
 
 bool Save() {
@@ -433,26 +444,29 @@ bool Save() {
   if (!s.dirty) return true;
   const std::string folder = Folder();
   const std::string path = FilePath();
-  if (s.writeBlocked) {
-    Log::Error("settings not saved: '" + path + "' could not be read or moved aside at start");
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    Log::Error("settings not saved: cannot create the folder '" + folder + "' (" + ec.message() + ")");
+  // The warning at start said so, once; a write would destroy the file.
+  if (s.writeBlocked) return false;
+  std::string reason;
+  if (!DataFolder::Make(folder, reason)) {
+    Log::Error("settings not saved: " + reason);
     return false;
   }
 
-  // Write a complete new file beside the old one, make it durable, then swap
-  // it in with one rename and make the rename durable.
-  const std::string temp = path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
-  std::string reason;
-  switch (ReplaceFile(path, temp, Serialize(s.values), 0600, reason)) {
+  // Under the folder's lock, so that two games saving at once both keep
+  // their changes: read the file as it is now, put this game's changes onto
+  // it, write a complete new file beside it, make it durable, then swap it in
+  // with one rename. Without the lock (a read-only folder) the write fails
+  // and says why.
+  DataFolder::Lock lock(folder);
+  Values merged = CurrentFile(path, s.values);
+  Merge(merged, s.changes);
+  switch (ReplaceFile(path, DataFolder::TempPath(path), Serialize(merged), DataFolder::kFileMode, reason)) {
     case ReplaceResult::Failed: Log::Error("settings not saved: " + reason); return false;
     case ReplaceResult::FolderNotFlushed: Log::Warning("settings: " + reason); break;
     case ReplaceResult::Done: break;
   }
+  s.values = std::move(merged);
+  s.changes.clear();
   s.dirty = false;
   return true;
 }

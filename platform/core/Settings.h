@@ -10,7 +10,9 @@
 // Writes replace the file atomically and durably: a process killed at any
 // moment leaves the old or the new file, never a mix. Changes made while an
 // engine runs are written at the end of that frame (one write for several
-// changes); without an engine, call Save(). Main thread only.
+// changes); without an engine, call Save(). A write puts the keys this game
+// changed onto the file as it is then, under the folder's lock, so two games
+// on one folder keep each other's changes. Main thread only.
 
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ std::string FilePath();
 
 // Getters return the default when the key is missing or holds another type.
 void SetFloat(std::string_view key, float value);
+/// Whether `value` beats `stored`, for a float that only ever improves.
+using FloatBetter = bool (*)(float value, float stored);
+/// A float that only ever improves (a best time): stored when there is no
+/// float under the key yet or `better(value, stored)`, and at each save
+/// written onto the file only where it beats what another game may have
+/// saved there since. Returns whether it was stored.
+bool SetFloatIfBetter(std::string_view key, float value, FloatBetter better);
 float GetFloat(std::string_view key, float defaultValue = 0.0f);
 void SetInt(std::string_view key, int value);
 int GetInt(std::string_view key, int defaultValue = 0);

@@ -57,6 +57,10 @@ std::uint64_t AllocatedBytes() {
 #ifdef CD_SANITIZER_ALLOCATOR
   // The sanitizer replaces malloc; the C library's counters would read ~0.
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+  // The browser's allocator has one arena in at most 4 GiB: mallinfo is exact.
+  struct mallinfo info = ::mallinfo();
+  return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
 #else
   // mallinfo2 sums every arena; the old mallinfo wraps past 2 GiB.
   struct mallinfo2 info = ::mallinfo2();
@@ -141,7 +145,8 @@ std::shared_ptr<AsyncOperation> UnloadUnusedAssets() {
 }
 
 void ReleaseCachedMemory() {
-#ifndef CD_SANITIZER_ALLOCATOR
+  // The browser's allocator keeps what it has: wasm memory never shrinks.
+#if !defined(CD_SANITIZER_ALLOCATOR) && !defined(__EMSCRIPTEN__)
   ::malloc_trim(0);
 #endif
 }

@@ -1,35 +1,34 @@
 #pragma once
 // Game time. Frame time = unscaled frame time x time scale; physics steps in
 // fixed steps of scaled time, so nothing steps while the time scale is 0.
+// These read the calling thread's engine's clock (RunState.h); a component may
+// as well read its own engine's, `engine().time()`.
 
-namespace cd {
+#include "platform/core/Assert.h"
+#include "platform/core/RunState.h"
+#include "platform/core/TimeState.h"
 
-struct TimeState {
-  double time = 0.0;  // game time: sum of scaled frame times
-  double unscaledTime = 0.0;
-  double fixedTime = 0.0;
-  double accumulator = 0.0;  // scaled time not yet consumed by fixed steps
-  float deltaTime = 0.0f;
-  float unscaledDeltaTime = 0.0f;
-  float timeScale = 1.0f;
-  float fixedDeltaTime = 0.02f;
-  long long frameCount = 0;
-  bool inFixedStep = false;
-};
-
-namespace Time {
+namespace cd::Time {
+namespace detail {
+inline TimeState& Clock() {
+  CD_ASSERT(RunState::CurrentEngine(), "no engine exists");
+  return RunState::Current().time();
+}
+}  // namespace detail
 
 /// The frame time in game time; inside a physics step, the fixed step.
-float deltaTime();
-float unscaledDeltaTime();
-float fixedDeltaTime();
-float time();
-double timeAsDouble();
-float unscaledTime();
-float timeScale();
+inline float deltaTime() {
+  const TimeState& t = detail::Clock();
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+inline float unscaledDeltaTime() { return detail::Clock().unscaledDeltaTime; }
+inline float fixedDeltaTime() { return detail::Clock().fixedDeltaTime; }
+inline float time() { return static_cast<float>(detail::Clock().time); }
+inline double timeAsDouble() { return detail::Clock().time; }
+inline float unscaledTime() { return static_cast<float>(detail::Clock().unscaledTime); }
+inline float timeScale() { return detail::Clock().timeScale; }
 /// Negative values are clamped to 0 with a warning.
 void setTimeScale(float scale);
-long long frameCount();
+inline long long frameCount() { return detail::Clock().frameCount; }
 
-}  // namespace Time
-}  // namespace cd
+}  // namespace cd::Time

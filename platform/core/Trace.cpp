@@ -32,9 +32,7 @@ struct State {
 
 State& state() { return EngineLocal<State>(); }
 
-void AppendQuote(std::string& out, std::string_view text) {
-  AppendQuoted(out, text, ControlBytes::Json);
-}
+void AppendQuote(std::string& out, std::string_view text) { AppendQuoted(out, text, ControlBytes::Json); }
 
 void AppendNumber(std::string& out, float v) {
   char buf[32];

@@ -20,11 +20,12 @@ constexpr const char* kKeyNames[] = {
     "O",    "P",     "Q",      "R",     "S",    "T",         "U",    "V",    "W",    "X",     "Y",     "Z",    "Num0",
     "Num1", "Num2",  "Num3",   "Num4",  "Num5", "Num6",      "Num7", "Num8", "Num9", "Plus",  "Minus",
 };
-constexpr std::size_t kKeyCount = std::size(kKeyNames);
-static_assert(kKeyCount == static_cast<std::size_t>(Key::Minus) + 1, "kKeyNames must list every Key");
-
-// Mouse buttons the service keeps state for (0 left, 1 right, 2 middle, ...).
-constexpr int kMouseButtons = 8;
+using Input::detail::ButtonState;
+using Input::detail::Finished;
+using Input::detail::kKeyCount;
+using Input::detail::kMouseButtons;
+using Input::detail::TouchSlot;
+static_assert(std::size(kKeyNames) == kKeyCount, "kKeyNames must list every Key");
 
 struct NamedButton {
   std::string_view name;
@@ -42,12 +43,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-struct ButtonState {
-  bool held = false;
-  bool down = false;  // went down this frame
-  bool up = false;    // went up this frame
-};
-
 bool Press(ButtonState& b) {
   if (b.held) return false;  // key repeat and doubled events change nothing
   b.held = true;
@@ -61,28 +56,21 @@ void Release(ButtonState& b) {
   b.up = true;
 }
 
-bool Finished(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
-
-struct TouchSlot {
-  Touch touch;
-  // A finger that lifts in the frame it went down still shows Began for that
-  // frame; its end shows in the next one.
-  bool endPending = false;
-  TouchPhase pendingPhase = TouchPhase::Ended;
-};
-
-// Gathers the events of a frame and turns them into the state Input.h reads.
+// Gathers the events of a frame and turns them into the state Input.h reads
+// (the engine's Input::detail::State).
 // Runs late among the services' input polls so that a window that pushes its
 // events from its own PollInput has them read in the same frame.
 class InputSystem final : public EngineSystem {
  public:
-  InputSystem() {
-    touches_.reserve(10);
+  InputSystem() : state_(EngineLocal<Input::detail::State>()) {
+    state_.touches.reserve(10);
     pushed_.reserve(64);
     frameEvents_.reserve(64);
   }
 
   int order() const override { return 100; }
+
+  static constexpr int kPushedSource = 0;
 
   void PollInput() override {
     BeginFrame();
@@ -90,10 +78,11 @@ class InputSystem final : public EngineSystem {
     frameEvents_.clear();
     frameEvents_.insert(frameEvents_.end(), pushed_.begin(), pushed_.end());
     pushed_.clear();
-    for (auto& source : sources_) source->Poll(t.frameCount, t.unscaledTime, frameEvents_);
-    for (const InputEvent& e : frameEvents_) {
-      if (recorder_) recorder_(t.frameCount, e);
-      Apply(e);
+    TakeFrom(kPushedSource, t.frameCount);
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      frameEvents_.clear();
+      sources_[i]->Poll(t.frameCount, t.unscaledTime, frameEvents_);
+      TakeFrom(static_cast<int>(i) + 1, t.frameCount);
     }
   }
 
@@ -109,23 +98,6 @@ class InputSystem final : public EngineSystem {
   const std::function<void(long long, const InputEvent&)>& recorder() const { return recorder_; }
   void SetRecorder(std::function<void(long long, const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
 
-  // --- state -------------------------------------------------------------------
-  const ButtonState& mouse(int button) const {
-    static const ButtonState none;
-    return button >= 0 && button < kMouseButtons ? mouse_[static_cast<std::size_t>(button)] : none;
-  }
-  const ButtonState& key(Key k) const {
-    static const ButtonState none;
-    auto i = static_cast<std::size_t>(k);
-    return k != Key::None && i < kKeyCount ? keys_[i] : none;
-  }
-  Vector2 mousePosition() const { return mousePosition_; }
-  int touchCount() const { return static_cast<int>(touches_.size()); }
-  Touch touch(int index) const {
-    if (index < 0 || index >= touchCount()) return Touch{};
-    return touches_[static_cast<std::size_t>(index)].touch;
-  }
-
   Key NamedButtonKey(std::string_view name) {
     for (const NamedButton& b : kNamedButtons) {
       if (b.name == name) return b.key;
@@ -140,11 +112,11 @@ class InputSystem final : public EngineSystem {
 
  private:
   void BeginFrame() {
-    for (ButtonState& b : mouse_) b.down = b.up = false;
-    for (ButtonState& b : keys_) b.down = b.up = false;
+    for (ButtonState& b : state_.mouse) b.down = b.up = false;
+    for (ButtonState& b : state_.keys) b.down = b.up = false;
     // Touches that ended last frame are gone; the others stand still until moved.
-    std::erase_if(touches_, [](const TouchSlot& s) { return Finished(s.touch.phase); });
-    for (TouchSlot& s : touches_) {
+    std::erase_if(state_.touches, [](const TouchSlot& s) { return Finished(s.touch.phase); });
+    for (TouchSlot& s : state_.touches) {
       if (s.endPending) {
         s.touch.phase = s.pendingPhase;
         s.endPending = false;
@@ -155,28 +127,47 @@ class InputSystem final : public EngineSystem {
   }
 
   TouchSlot* ActiveTouch(int finger) {
-    for (TouchSlot& s : touches_) {
+    for (TouchSlot& s : state_.touches) {
       if (s.touch.fingerId == finger && !Finished(s.touch.phase) && !s.endPending) return &s;
     }
     return nullptr;
   }
 
+  // The mouse is one pointer, and each source (the window, a script, the
+  // autopilot) has a mouse of its own: while one holds a button down, the
+  // others' mouse events are dropped, so that a window's mouse cannot release
+  // or move the autopilot's press. Dropped before the recorder hears them, so
+  // that a recording replays what the run applied.
+  void TakeFrom(int source, long long frame) {
+    for (const InputEvent& e : frameEvents_) {
+      const bool mouse = e.kind == InputEventKind::PointerDown || e.kind == InputEventKind::PointerUp ||
+                         e.kind == InputEventKind::PointerMove;
+      if (mouse && mouseOwner_ >= 0 && mouseOwner_ != source) continue;
+      if (recorder_) recorder_(frame, e);
+      Apply(e);
+      if (!mouse) continue;
+      const bool anyHeld =
+          std::any_of(state_.mouse.begin(), state_.mouse.end(), [](const ButtonState& b) { return b.held; });
+      mouseOwner_ = anyHeld ? source : -1;
+    }
+  }
+
   void Apply(const InputEvent& e) {
     switch (e.kind) {
       case InputEventKind::PointerDown:
-        mousePosition_ = e.position;
-        if (e.button >= 0 && e.button < kMouseButtons) Press(mouse_[static_cast<std::size_t>(e.button)]);
+        state_.mousePosition = e.position;
+        if (e.button >= 0 && e.button < kMouseButtons) Press(state_.mouse[static_cast<std::size_t>(e.button)]);
         break;
       case InputEventKind::PointerUp:
-        mousePosition_ = e.position;
-        if (e.button >= 0 && e.button < kMouseButtons) Release(mouse_[static_cast<std::size_t>(e.button)]);
+        state_.mousePosition = e.position;
+        if (e.button >= 0 && e.button < kMouseButtons) Release(state_.mouse[static_cast<std::size_t>(e.button)]);
         break;
-      case InputEventKind::PointerMove: mousePosition_ = e.position; break;
+      case InputEventKind::PointerMove: state_.mousePosition = e.position; break;
       case InputEventKind::TouchBegin:
         if (TouchSlot* s = ActiveTouch(e.finger)) {
           MoveTouch(*s, e.position);  // a finger already down: its begin is news of where it is
         } else {
-          touches_.push_back({Touch{e.finger, e.position, TouchPhase::Began}});
+          state_.touches.push_back({Touch{e.finger, e.position, TouchPhase::Began}});
         }
         break;
       case InputEventKind::TouchMove:
@@ -197,11 +188,11 @@ class InputSystem final : public EngineSystem {
         break;
       case InputEventKind::KeyDown:
         if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount)
-          Press(keys_[static_cast<std::size_t>(e.key)]);
+          Press(state_.keys[static_cast<std::size_t>(e.key)]);
         break;
       case InputEventKind::KeyUp:
         if (e.key != Key::None && static_cast<std::size_t>(e.key) < kKeyCount)
-          Release(keys_[static_cast<std::size_t>(e.key)]);
+          Release(state_.keys[static_cast<std::size_t>(e.key)]);
         break;
     }
   }
@@ -211,15 +202,15 @@ class InputSystem final : public EngineSystem {
     s.touch.position = position;
   }
 
-  std::array<ButtonState, kMouseButtons> mouse_{};
-  std::array<ButtonState, kKeyCount> keys_{};
-  Vector2 mousePosition_;
-  std::vector<TouchSlot> touches_;  // in the order the fingers went down
+  Input::detail::State& state_;  // outlives the service: the run's pieces go after its services
   std::vector<InputEvent> pushed_;
   std::vector<InputEvent> frameEvents_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   std::function<void(long long, const InputEvent&)> recorder_;
   bool ignorePushed_ = false;
+  // The source whose mouse holds a button (kPushedSource or 1 + its index
+  // in sources_), -1 while no button is held.
+  int mouseOwner_ = -1;
   std::vector<std::string> warnedNames_;
 };
 
@@ -241,48 +232,9 @@ const char* KeyName(Key key) {
 
 namespace Input {
 
-bool GetMouseButtonDown(int button) { return system().mouse(button).down; }
-bool GetMouseButton(int button) { return system().mouse(button).held; }
-bool GetMouseButtonUp(int button) { return system().mouse(button).up; }
-Vector2 mousePosition() { return system().mousePosition(); }
-
-int touchCount() { return system().touchCount(); }
-Touch GetTouch(int index) { return system().touch(index); }
-
-bool GetKeyDown(Key key) { return system().key(key).down; }
-bool GetKey(Key key) { return system().key(key).held; }
-bool GetKeyUp(Key key) { return system().key(key).up; }
-
-bool GetButtonDown(std::string_view name) {
-  InputSystem& s = system();
-  return s.key(s.NamedButtonKey(name)).down;
-}
-bool GetButton(std::string_view name) {
-  InputSystem& s = system();
-  return s.key(s.NamedButtonKey(name)).held;
-}
-
+bool GetButtonDown(std::string_view name) { return detail::Current().key(system().NamedButtonKey(name)).down; }
+bool GetButton(std::string_view name) { return detail::Current().key(system().NamedButtonKey(name)).held; }
 Key ButtonKey(std::string_view name) { return system().NamedButtonKey(name); }
-
-bool PointerDown() {
-  InputSystem& s = system();
-  return s.touchCount() > 0 ? s.touch(0).phase == TouchPhase::Began : s.mouse(0).down;
-}
-
-bool PointerHeld() {
-  InputSystem& s = system();
-  return s.touchCount() > 0 ? !Finished(s.touch(0).phase) : s.mouse(0).held;
-}
-
-bool PointerUp() {
-  InputSystem& s = system();
-  return s.touchCount() > 0 ? Finished(s.touch(0).phase) : s.mouse(0).up;
-}
-
-Vector2 PointerPosition() {
-  InputSystem& s = system();
-  return s.touchCount() > 0 ? s.touch(0).position : s.mousePosition();
-}
 
 }  // namespace Input
 

@@ -1,9 +1,11 @@
 #include "platform/render/Material.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Errors.h"
+#include "platform/render/detail/Stb.h"
 
 namespace cd {
 namespace {
@@ -30,7 +32,8 @@ Color ReadColor(const std::string& file, const DataNode& n) {
       if (!n[i].IsScalar() || !n[i].AsFloat(v[i])) {
         Fail(file, n[i], "color", "expected a number from 0 to 1");
       }
-      if (v[i] < 0.0f || v[i] > 1.0f) Fail(file, n[i], "color", "colour components go from 0 to 1");
+      // Written so that nan fails it too.
+      if (!(v[i] >= 0.0f && v[i] <= 1.0f)) Fail(file, n[i], "color", "colour components go from 0 to 1");
     }
     return {v[0], v[1], v[2], v[3]};
   }
@@ -65,6 +68,18 @@ std::string ReadTexture(const std::string& file, const DataNode& n) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(full, ec))
     Fail(file, n, "texture", "texture '" + shown + "' is not a regular file");
+  // The picture's size from its header, before anything decodes it: a small
+  // file may declare gigabytes of pixels.
+  std::string bytes;
+  if (!DataFile::Read(full, bytes, reason)) Fail(file, n, "texture", "texture '" + shown + "' " + reason);
+  int w = 0, h = 0, channels = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                            &h, &channels) &&
+      (w > Material::kMaxTextureSize || h > Material::kMaxTextureSize)) {
+    Fail(file, n, "texture",
+         "texture '" + shown + "' is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; the most is " +
+             std::to_string(Material::kMaxTextureSize) + " x " + std::to_string(Material::kMaxTextureSize));
+  }
   return path;
 }
 
@@ -77,6 +92,7 @@ void ReadFloats(const std::string& file, const DataNode& n, Material& m) {
     if (!kv.second.IsScalar() || !kv.second.AsFloat(value)) {
       Fail(file, kv.second, "floats", "'" + name + "' needs a number");
     }
+    if (!std::isfinite(value)) Fail(file, kv.second, "floats", "'" + name + "' needs a finite number");
     m.SetFloat(name, value);
   }
 }

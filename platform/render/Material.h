@@ -39,6 +39,9 @@ class Material : public Asset {
   /// The texture name that is drawn with a generated checker pattern instead
   /// of a file.
   static constexpr const char* kCheckerTexture = "checker";
+  /// The widest and tallest image a texture may be (a material naming a
+  /// larger one is refused; so is drawing with one).
+  static constexpr int kMaxTextureSize = 4096;
 
  private:
   std::map<std::string, float> floats_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ void DrawAll(ImDrawList* list) {
     if (!e.draw) continue;
     try {
       e.draw(list);
+    } catch (const std::bad_alloc&) {
+      s.drawing = false;
+      throw;  // out of memory ends the run, not one overlay
     } catch (const std::exception& ex) {
       Log::Exception(ex.what(), "Overlay.Draw");
     } catch (...) {

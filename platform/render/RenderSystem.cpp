@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Asset.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/GlDialect.h"
 #include "platform/render/detail/MipChain.h"
 #include "platform/render/detail/Stb.h"
 
@@ -148,7 +150,7 @@ void main() {
 }
 )";
 
-const char* kParticleVertex = R"(#version 330 core
+const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -241,7 +243,7 @@ struct MeshProgram {
   void Build(bool textured, bool flat) {
     const char* defines =
         textured ? (flat ? "#define TEXTURED\n#define FLAT\n" : "#define TEXTURED\n") : (flat ? "#define FLAT\n" : "");
-    id = Link({"#version 330 core\n", defines, kMeshVertex}, {"#version 330 core\n", defines, kMeshFragment});
+    id = Link({detail::kGlslHeader, defines, kMeshVertex}, {detail::kGlslHeader, defines, kMeshFragment});
     viewProjection = glGetUniformLocation(id, "uViewProjection");
     cameraPosition = glGetUniformLocation(id, "uCameraPosition");
     cameraForward = glGetUniformLocation(id, "uCameraForward");
@@ -466,13 +468,26 @@ GLuint MakeChecker() {
 
 GLuint LoadTextureFile(const std::string& path) {
   std::string full = AssetCache::Root() + "/" + path;
+  // Read as any data file (a regular file under the size limit), and its
+  // size checked from the header before a pixel is decoded: a small file may
+  // declare a picture of gigabytes.
+  std::string bytes, why;
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-  if (!data) {
-    Log::Warning("renderer: cannot read the texture 'assets/" + path + "': " + stbi_failure_reason() +
-                 "; drawing without it");
-    return 0;
+  auto refuse = [&](const std::string& reason) {
+    Log::Warning("renderer: cannot read the texture 'assets/" + path + "': " + reason + "; drawing without it");
+    return 0u;
+  };
+  if (!DataFile::Read(full, bytes, why)) return refuse(why);
+  const auto* encoded = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  if (!stbi_info_from_memory(encoded, length, &w, &h, &channels)) return refuse(stbi_failure_reason());
+  if (w > Material::kMaxTextureSize || h > Material::kMaxTextureSize) {
+    return refuse(std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                  std::to_string(Material::kMaxTextureSize) + " x " + std::to_string(Material::kMaxTextureSize) +
+                  " a texture may have");
   }
+  unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
+  if (!data) return refuse(stbi_failure_reason());
   // Image files store the top row first; GL wants the bottom row first.
   std::vector<unsigned char> flipped(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
@@ -488,7 +503,8 @@ std::unique_ptr<RenderSystem::Gpu> CreateGpu() {
   RenderSystem::Gpu& g = *gpu;
   for (int i = 0; i < 4; ++i) g.meshPrograms[i].Build(i >= 2, i % 2 == 1);
 
-  g.particleProgram = Link({kParticleVertex}, {"#version 330 core\n", kFogFunction, kParticleFragment});
+  g.particleProgram =
+      Link({detail::kGlslHeader, kParticleVertex}, {detail::kGlslHeader, kFogFunction, kParticleFragment});
   GLuint pp = g.particleProgram;
   g.particle.viewProjection = glGetUniformLocation(pp, "uViewProjection");
   g.particle.cameraRight = glGetUniformLocation(pp, "uCameraRight");

@@ -1,7 +1,5 @@
 #include "platform/render/Window.h"
 
-#include <SDL2/SDL.h>
-#include <backends/imgui_impl_sdl.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -17,12 +15,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/frontend/Frontend.h"
 #include "platform/input/InputEvents.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/detail/OverlayRenderer.h"
-#include "platform/render/detail/SdlLibrary.h"
 #include "platform/render/detail/Stb.h"
 
 namespace cd {
@@ -35,12 +33,11 @@ constexpr int kMaxFingers = 10;
 struct State {
   bool open = false;
   bool offscreen = false;
-  // Windowed.
-  SDL_Window* window = nullptr;
-  SDL_GLContext glContext = nullptr;
+  // Windowed: the front end's window.
+  Frontend* frontend = nullptr;
   bool fullscreen = false;
   bool paused = false;
-  std::array<SDL_FingerID, kMaxFingers> fingers{};
+  std::array<std::int64_t, kMaxFingers> fingers{};
   std::array<bool, kMaxFingers> fingerUsed{};
   // Offscreen.
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -51,7 +48,7 @@ struct State {
   int width = 0, height = 0;
   // Overlay.
   bool imgui = false;
-  bool imguiSdl = false;
+  bool imguiFrontend = false;  // ImGui's platform side is the front end's
   detail::OverlayRenderer overlay;
   bool sceneFramePresented = false;
 };
@@ -123,8 +120,8 @@ void OverlayFrame() {
   State& s = state();
   if (!s.imgui) return;
   ImGuiIO& io = ImGui::GetIO();
-  if (s.imguiSdl) {
-    ImGui_ImplSDL2_NewFrame();
+  if (s.imguiFrontend) {
+    s.frontend->ImGuiNewFrame();
   } else {
     io.DisplaySize = ImVec2(static_cast<float>(s.width), static_cast<float>(s.height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -139,7 +136,7 @@ void OverlayFrame() {
   s.overlay.Render(*ImGui::GetDrawData());
 }
 
-void StartImGui(bool withSdl) {
+void StartImGui(bool withFrontend) {
   State& s = state();
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -155,15 +152,18 @@ void StartImGui(bool withSdl) {
     Log::Warning(std::string("window: no HUD font at ") + kHudFontPath + "; using ImGui's own");
     hud = io.Fonts->Fonts[0];
   }
-  if (withSdl) ImGui_ImplSDL2_InitForOpenGL(s.window, s.glContext);
+  if (withFrontend && !s.frontend->StartImGui()) {
+    Log::Warning("window: ImGui's platform backend did not start; the console hears no input");
+    withFrontend = false;
+  }
   if (!s.overlay.Create()) {
     Log::Warning("window: the overlay renderer did not start; overlays are not drawn");
-    if (withSdl) ImGui_ImplSDL2_Shutdown();
+    if (withFrontend) s.frontend->StopImGui();
     ImGui::DestroyContext();
     return;
   }
   s.imgui = true;
-  s.imguiSdl = withSdl;
+  s.imguiFrontend = withFrontend;
   Overlay::SetHudFont(hud);
   RenderSystem::SetOverlayHook(&OverlayFrame);
 }
@@ -174,13 +174,13 @@ void StopImGui() {
   Overlay::SetHudFont(nullptr);
   if (!s.imgui) return;
   s.overlay.Destroy();
-  if (s.imguiSdl) ImGui_ImplSDL2_Shutdown();
+  if (s.imguiFrontend) s.frontend->StopImGui();
   ImGui::DestroyContext();
-  s.imgui = s.imguiSdl = false;
+  s.imgui = s.imguiFrontend = false;
 }
 
 // Common to both kinds once a context is current.
-bool FinishOpen(int width, int height, bool withSdl, std::string* error) {
+bool FinishOpen(int width, int height, bool withFrontend, std::string* error) {
   if (epoxy_gl_version() < 33) {
     Window::Close();
     return Fail(error, "OpenGL 3.3 is needed; the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -191,7 +191,7 @@ bool FinishOpen(int width, int height, bool withSdl, std::string* error) {
     return false;
   }
   state().open = true;
-  StartImGui(withSdl);
+  StartImGui(withFrontend);
   // The renderer is the engine's; make it now so that the first frame draws.
   if (Engine* e = Engine::Current()) e->System<RenderSystem>();
   return true;
@@ -199,40 +199,15 @@ bool FinishOpen(int width, int height, bool withSdl, std::string* error) {
 
 // --- Events ------------------------------------------------------------------
 
-Key KeyOf(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
-  switch (k) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_F1: return Key::F1;
-    case SDLK_F11: return Key::F11;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return Key::Plus;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return Key::Minus;
-    default: return Key::None;
-  }
-}
-
 // Window coordinates (points, origin top-left) to target pixels, origin
 // bottom-left.
-Vector2 ToPixels(int x, int y) {
+Vector2 ToPixels(float x, float y) {
   State& s = state();
   int ww = s.width, wh = s.height;
-  if (s.window) SDL_GetWindowSize(s.window, &ww, &wh);
+  if (s.frontend) s.frontend->WindowSize(ww, wh);
   float sx = static_cast<float>(s.width) / static_cast<float>(std::max(1, ww));
   float sy = static_cast<float>(s.height) / static_cast<float>(std::max(1, wh));
-  return {static_cast<float>(x) * sx, static_cast<float>(s.height) - static_cast<float>(y) * sy};
+  return {x * sx, static_cast<float>(s.height) - y * sy};
 }
 
 Vector2 FingerToPixels(float nx, float ny) {
@@ -241,7 +216,7 @@ Vector2 FingerToPixels(float nx, float ny) {
 }
 
 // Small finger numbers in the order fingers went down, reused once lifted.
-int FingerSlot(SDL_FingerID id, bool claim) {
+int FingerSlot(std::int64_t id, bool claim) {
   State& s = state();
   for (int i = 0; i < kMaxFingers; ++i) {
     if (s.fingerUsed[i] && s.fingers[i] == id) return i;
@@ -257,15 +232,6 @@ int FingerSlot(SDL_FingerID id, bool claim) {
   return -1;
 }
 
-int MouseButton(Uint8 sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return sdlButton - 1;
-  }
-}
-
 void SetPaused(bool paused) {
   State& s = state();
   if (s.paused == paused) return;
@@ -273,87 +239,70 @@ void SetPaused(bool paused) {
   if (Engine* e = Engine::Current()) e->ApplicationPause(paused);
 }
 
-void OnWindowEvent(const SDL_WindowEvent& w) {
+void Resize(int width, int height) {
   State& s = state();
-  switch (w.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      int pw = w.data1, ph = w.data2;
-      if (s.window) SDL_GL_GetDrawableSize(s.window, &pw, &ph);
-      if (pw > 0 && ph > 0 && (pw != s.width || ph != s.height)) {
-        std::string error;
-        if (!CreateTarget(pw, ph, &error)) Log::Error("window: " + error);
-      }
-      break;
-    }
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
-    case SDL_WINDOWEVENT_CLOSE:
-      if (Engine* e = Engine::Current()) e->Quit(0);
-      break;
-    default: break;
+  if (width > 0 && height > 0 && (width != s.width || height != s.height)) {
+    std::string error;
+    if (!CreateTarget(width, height, &error)) Log::Error("window: " + error);
   }
 }
 
-void OnEvent(const SDL_Event& e) {
+void Quit() {
+  if (Engine* e = Engine::Current()) e->Quit(0);
+}
+
+void OnEvent(const FrontendEvent& e) {
+  using Type = FrontendEvent::Type;
   State& s = state();
   const bool imguiMouse = s.imgui && ImGui::GetIO().WantCaptureMouse;
   const bool imguiKeys = s.imgui && ImGui::GetIO().WantCaptureKeyboard;
   InputEvent in;
   switch (e.type) {
-    case SDL_QUIT:
-      if (Engine* engine = Engine::Current()) engine->Quit(0);
-      return;
-    case SDL_WINDOWEVENT: OnWindowEvent(e.window); return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Touches arrive as finger events; their mouse copies would count twice.
-      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+    case Type::Quit: Quit(); return;
+    case Type::Resized: Resize(e.width, e.height); return;
+    case Type::FocusLost: SetPaused(true); return;
+    case Type::FocusGained: SetPaused(false); return;
+    case Type::PointerDown:
+    case Type::PointerUp:
       // A press over an ImGui window (the console) is the console's; a release
       // always goes through so that no button stays held.
-      if (imguiMouse && e.type == SDL_MOUSEBUTTONDOWN) return;
-      in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::PointerDown : InputEventKind::PointerUp;
-      in.button = MouseButton(e.button.button);
-      in.position = ToPixels(e.button.x, e.button.y);
+      if (imguiMouse && e.type == Type::PointerDown) return;
+      in.kind = e.type == Type::PointerDown ? InputEventKind::PointerDown : InputEventKind::PointerUp;
+      in.button = e.button;
+      in.position = ToPixels(e.x, e.y);
       break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+    case Type::PointerMove:
       in.kind = InputEventKind::PointerMove;
-      in.position = ToPixels(e.motion.x, e.motion.y);
+      in.position = ToPixels(e.x, e.y);
       break;
-    case SDL_FINGERDOWN: {
+    case Type::FingerDown: {
       // A finger put down on the console is the console's (ImGui hears its
       // mouse copy); its moves and lift then find no slot and are dropped.
       if (imguiMouse) return;
-      int slot = FingerSlot(e.tfinger.fingerId, true);
+      int slot = FingerSlot(e.finger, true);
       if (slot < 0) return;  // more fingers than anyone plays with
       in.kind = InputEventKind::TouchBegin;
       in.finger = slot;
-      in.position = FingerToPixels(e.tfinger.x, e.tfinger.y);
+      in.position = FingerToPixels(e.x, e.y);
       break;
     }
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      int slot = FingerSlot(e.tfinger.fingerId, false);
+    case Type::FingerMove:
+    case Type::FingerUp: {
+      int slot = FingerSlot(e.finger, false);
       if (slot < 0) return;
-      in.kind = e.type == SDL_FINGERUP ? InputEventKind::TouchEnd : InputEventKind::TouchMove;
+      in.kind = e.type == Type::FingerUp ? InputEventKind::TouchEnd : InputEventKind::TouchMove;
       in.finger = slot;
-      in.position = FingerToPixels(e.tfinger.x, e.tfinger.y);
-      if (e.type == SDL_FINGERUP) s.fingerUsed[slot] = false;
+      in.position = FingerToPixels(e.x, e.y);
+      if (e.type == Type::FingerUp) s.fingerUsed[slot] = false;
       break;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat) return;
-      in.key = KeyOf(e.key.keysym.sym);
-      if (in.key == Key::None) return;
-      if (in.key == Key::F11 && e.type == SDL_KEYDOWN) Window::SetFullscreen(!s.fullscreen);
-      if (imguiKeys && e.type == SDL_KEYDOWN) return;
-      in.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
+    case Type::KeyDown:
+    case Type::KeyUp:
+      in.key = e.key;
+      if (in.key == Key::F11 && e.type == Type::KeyDown) Window::SetFullscreen(!s.fullscreen);
+      if (imguiKeys && e.type == Type::KeyDown) return;
+      in.kind = e.type == Type::KeyDown ? InputEventKind::KeyDown : InputEventKind::KeyUp;
       break;
-    }
-    default: return;
   }
   InputService::Push(in);
 }
@@ -436,41 +385,17 @@ namespace Window {
 bool Open(const WindowOptions& options, std::string* error) {
   State& s = state();
   if (s.open) return Fail(error, "a window is already open");
-  // SDL2 is opened here, not at exec (detail/SdlLibrary.h).
-  if (std::string why; !detail::LoadSdl(&why)) return Fail(error, why);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return Fail(error, std::string("SDL cannot start its video: ") + SDL_GetError());
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene's depth is in our own framebuffer
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, options.width), std::max(1, options.height), flags);
-  if (!s.window) {
-    std::string why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return Fail(error, "SDL cannot open a window: " + why);
-  }
-  s.glContext = SDL_GL_CreateContext(s.window);
-  if (!s.glContext) {
-    std::string why = SDL_GetError();
-    Window::Close();
-    return Fail(error, "SDL cannot make an OpenGL 3.3 core context: " + why);
-  }
-  SDL_GL_MakeCurrent(s.window, s.glContext);
-  // Adaptive sync first, plain vsync if the driver has no late swaps.
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  // The front end (and SDL2 with it) is loaded here, not at exec.
+  std::string why;
+  Frontend* frontend = OpenFrontend(&why);
+  if (!frontend) return Fail(error, why);
+  if (!frontend->OpenWindow(options, error)) return false;
+  s.frontend = frontend;
   s.fullscreen = options.fullscreen;
   s.paused = false;
   s.fingerUsed.fill(false);
   int pw = 0, ph = 0;
-  SDL_GL_GetDrawableSize(s.window, &pw, &ph);
+  frontend->DrawableSize(pw, ph);
   return FinishOpen(pw, ph, true, error);
 }
 
@@ -493,15 +418,12 @@ unsigned Framebuffer() { return state().framebuffer; }
 void PumpEvents() {
   State& s = state();
   if (!s.open || s.offscreen) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  FrontendEvent e;
+  while (s.frontend->PollEvent(e)) HandleEvent(e);
 }
 
-void HandleEvent(const SDL_Event& e) {
-  State& s = state();
-  if (!s.open) return;
-  if (s.imguiSdl) ImGui_ImplSDL2_ProcessEvent(&e);
-  OnEvent(e);
+void HandleEvent(const FrontendEvent& e) {
+  if (state().open) OnEvent(e);
 }
 
 void Present() {
@@ -517,16 +439,16 @@ void Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  SDL_GL_SwapWindow(s.window);
+  s.frontend->SwapWindow();
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
   NoteFirstSceneFrame();
 }
 
 void SetFullscreen(bool fullscreen) {
   State& s = state();
-  if (!s.window || s.fullscreen == fullscreen) return;
-  if (SDL_SetWindowFullscreen(s.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+  if (!s.frontend || s.fullscreen == fullscreen) return;
+  if (std::string error; !s.frontend->SetFullscreen(fullscreen, &error)) {
+    Log::Warning("window: cannot switch fullscreen: " + error);
     return;
   }
   s.fullscreen = fullscreen;
@@ -576,17 +498,12 @@ void Close() {
     }
   }
   StopImGui();
-  if (s.display != EGL_NO_DISPLAY || s.glContext) DestroyTarget();
+  if (s.display != EGL_NO_DISPLAY || s.frontend) DestroyTarget();
   s.open = false;
   s.width = s.height = 0;
-  if (s.glContext) {
-    SDL_GL_DeleteContext(s.glContext);
-    s.glContext = nullptr;
-  }
-  if (s.window) {
-    SDL_DestroyWindow(s.window);
-    s.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (s.frontend) {
+    s.frontend->CloseWindow();
+    s.frontend = nullptr;
   }
   StopEgl();
   s.offscreen = false;

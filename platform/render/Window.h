@@ -1,6 +1,7 @@
 #pragma once
-// The game's window (SDL2 + OpenGL 3.3 core) or an offscreen target (EGL on
-// Mesa, no display needed), its ImGui overlay frame and screenshots.
+// The game's window (OpenGL 3.3 core, through the front end:
+// platform/frontend/Frontend.h) or an offscreen target (EGL on Mesa, no display
+// needed), its ImGui overlay frame and screenshots.
 //
 // The frame loop stays the engine's. The app does:
 //   Engine engine(assets); ...
@@ -21,23 +22,15 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
+#include "platform/frontend/Frontend.h"
 
 namespace cd {
-
-struct WindowOptions {
-  int width = 1280;
-  int height = 720;
-  bool resizable = true;
-  bool vsync = true;
-  bool fullscreen = false;
-  std::string title = "citydash";
-};
 
 namespace Window {
 
 /// Opens the window with a GL 3.3 core context, ImGui and the HUD font, and
-/// sets the screen size. False with a message when SDL or GL cannot start.
+/// sets the screen size; loads the front end first. False with a message when
+/// the front end cannot be loaded or SDL or GL cannot start.
 bool Open(const WindowOptions& options, std::string* error);
 /// Renders without a display into a width x height framebuffer through EGL.
 bool OpenOffscreen(int width, int height, std::string* error);
@@ -53,7 +46,7 @@ bool IsOffscreen();
 void PumpEvents();
 /// One event as PumpEvents handles it. Offscreen (tests) the window's size is
 /// the target's, and a resize event resizes the target.
-void HandleEvent(const SDL_Event& event);
+void HandleEvent(const FrontendEvent& event);
 /// Shows the frame (windowed); offscreen it waits for the GL work to finish.
 void Present();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,8 @@ class TimersSystem final : public EngineSystem {
     Kill(t);
     try {
       action();
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run, not one timer
     } catch (const std::exception& e) {
       Log::Exception(e.what(), "timer");
     } catch (...) {
@@ -141,6 +144,8 @@ class TimersSystem final : public EngineSystem {
     bool finished = false;
     try {
       finished = u.update();
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& e) {
       Log::Exception(e.what(), UpdaterContext(u));
       finished = true;

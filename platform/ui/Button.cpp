@@ -41,11 +41,23 @@ void Button::RemoveListener(int token) {
   std::erase_if(listeners_, [token](const Listener& l) { return l.token == token; });
 }
 
-void Button::OnPointerDown(const PointerEventData&) { pressed_ = interactable; }
+void Button::OnPointerDown(const PointerEventData&) {
+  pressed_ = interactable;
+  ownPress_ = true;
+}
 
-void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Button::OnPointerUp(const PointerEventData&) {
+  releasedPress_ = ownPress_;
+  ownPress_ = pressed_ = false;
+}
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+// Only the release of this button's own press clicks it: a release that
+// lands here after a press elsewhere does nothing.
+void Button::OnPointerClick(const PointerEventData&) {
+  const bool ownPress = releasedPress_;
+  releasedPress_ = false;
+  if (ownPress) Click();
+}
 
 void Button::OnDisable() { pressed_ = false; }
 

@@ -50,6 +50,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   std::vector<Listener> listeners_;
   int nextToken_ = 1;
   bool pressed_ = false;
+  bool ownPress_ = false;       // the pointer went down on this button and is not up yet
+  bool releasedPress_ = false;  // the pointer up just now ended a press of this button
 };
 
 }  // namespace cd

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "platform/render/Overlay.h"
 #include "platform/ui/Button.h"
@@ -67,6 +68,10 @@ void DrawText(ImDrawList* list, ImFont* font, const Look& look, const Rect& r, f
   const MarkedUpText& shown = label.shown();
   if (shown.plain.empty()) return;
   const float size = label.fontSize;
+  // The rim fades with the label: an invisible label leaves no rim behind.
+  const Color outline(label.outline.r, label.outline.g, label.outline.b, label.outline.a * label.color.a);
+  const ImU32 rim = outline.a > 0.0f ? Pack(Tinted(look, outline)) : 0;
+  const float rimWidth = std::max(1.0f, std::round(size / 14.0f));
   const char* text = shown.plain.data();
   const std::size_t length = shown.plain.size();
 
@@ -89,6 +94,15 @@ void DrawText(ImDrawList* list, ImFont* font, const Look& look, const Rect& r, f
       std::size_t b = std::max(shown.runs[k].begin, lineStart);
       std::size_t e = std::min(shown.runs[k].end, lineEnd);
       if (b >= e) continue;
+      if (rim != 0) {
+        // Eight copies round the glyphs' place, under the text itself.
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            list->AddText(font, size, {x + dx * rimWidth, y + dy * rimWidth}, rim, text + b, text + e);
+          }
+        }
+      }
       list->AddText(font, size, {x, y}, Pack(Tinted(look, shown.runs[k].color)), text + b, text + e);
       x += RunWidth(font, size, text + b, text + e);
     }

@@ -196,6 +196,7 @@ void UiSystem::PollInput() {
   const bool down = Input::PointerDown();
   const bool up = Input::PointerUp();
   const bool held = Input::PointerHeld();
+  const int pointer = Input::PointerId();
   const bool moved = position != lastPosition_;
   if (!down && !up && !moved && !pressing_) return;  // nothing new: overUI_ stands
 
@@ -203,9 +204,21 @@ void UiSystem::PollInput() {
   overUI_ = hit != nullptr;
   PointerEventData ev{position, position - lastPosition_, pressPosition_, dragging_};
   if (down) {
+    // A new press (another pointer's) ends one still held, with no click.
+    if (pressing_) {
+      eligibleForClick_ = false;
+      Release(hit, ev);
+    }
     ev.delta = Vector2::zero();
     Press(hit, ev);
+    pressPointer_ = pointer;
     ev.pressPosition = pressPosition_;
+  } else if (pressing_ && pointer != pressPointer_) {
+    // Another pointer became the primary one (a finger went down over a held
+    // mouse, or lifted): its release is not the end of this press, so the
+    // press ends here, with no click.
+    eligibleForClick_ = false;
+    Release(hit, ev);
   } else if (pressing_ && held) {
     Move(ev);
   }

@@ -16,7 +16,8 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
       .Enum("alignment", &Text::alignment, {"Left", "Center", "Right"})
-      .Field("raycastTarget", &Text::raycastTarget);
+      .Field("raycastTarget", &Text::raycastTarget)
+      .Field("outline", &Text::outline);
 }
 
 const MarkedUpText& Text::shown() const {

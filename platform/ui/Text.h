@@ -54,6 +54,9 @@ class Text final : public Component {
   /// Labels let the pointer through unless asked (a label on a button
   /// passes its clicks to the button either way).
   bool raycastTarget = false;
+  /// A rim drawn round every glyph, so a label reads on any background
+  /// (bright sky, white banner, dark road); transparent (the default) draws none.
+  Color outline = Color(0, 0, 0, 0);
 
   /// The text as drawn, parsed again only when the text or colour changed.
   const MarkedUpText& shown() const;

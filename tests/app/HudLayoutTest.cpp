@@ -1,21 +1,26 @@
-// The settings panel in a window of the size the game opens with and in a
-// small one: each level's panel keeps its buttons clear of every other HUD
-// button, so a press on one never lands on another. The HUD is laid out in
-// pixels, so a row added to the panel reaches the buttons anchored to the
-// bottom of a short window first.
+// The HUD in windows of many sizes: the settings panel keeps its buttons clear
+// of every other HUD button, so a press on one never lands on another, and
+// the HUD's blocks stay apart and on the screen. The HUD is laid out for
+// 1280x720 and scaled by the window's short side (HudScale).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -46,15 +51,18 @@ TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) 
   struct Size {
     int width, height;
   };
+  DeveloperMode::Set(true);  // every button out
   for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
     world->engine().scenes().LoadNow(level);
-    for (Size size : {Size{1280, 720}, Size{800, 480}}) {
+    world->Step();
+    world->scene().FindActiveByName("SettingsButton")->GetComponent<cd::Button>()->Click();
+    for (Size size : {Size{1280, 720}, Size{800, 480}, Size{720, 1280}, Size{390, 844}}) {
       SCOPED_TRACE(std::string("level scene ") + level + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
       cd::Screen::SetSize(size.width, size.height);
       world->Step(2);
       cd::Scene& scene = world->scene();
-      const cd::GameObject* panel = scene.FindActiveByName("Settings");
+      const cd::GameObject* panel = scene.FindActiveByName("SettingsMenu");
       ASSERT_NE(panel, nullptr);
       ASSERT_NE(scene.FindActiveByName("GhostSwitch"), nullptr);
       std::vector<cd::Button*> buttons = scene.FindAll<cd::Button>();
@@ -89,70 +97,138 @@ struct WindowSize {
   int width, height;
 };
 
-// The elements a short window squeezes together, in every level scene: the
-// right-hand column (settings panel, sound panel, colour buttons) and the
-// left one (HUD buttons, the "debug"/"fps" toggles, the developer info widget
-// anchored to the bottom-left corner).
-void ExpectCrowdedElementsApartAndInside(std::initializer_list<WindowSize> sizes) {
+// Every block of the HUD with every control out (developer mode, the settings
+// panel open): the level title, the settings button and panel with the
+// developer settings under it, the sound panel, the left column of developer
+// readouts and the debug panel's toggles, and the debug widget. Each stays
+// inside the window and clear of every other, in every level scene, in
+// landscape and portrait windows from a small phone's to the game's own.
+void ExpectHudBlocksApartAndInside(std::initializer_list<WindowSize> sizes) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
   world->engine().scenes().LoadBuildList();
   world->engine().scenes().LoadNow("Boot");
   for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
   ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  DeveloperMode::Set(true);
 
   struct Element {
     std::string name, under;
   };
-  struct Apart {
-    Element a, b;
+  const std::vector<Element> blocks = {
+      {"LevelLabel", ""},  {"TurboMenu", ""},  {"SettingsButton", ""},       {"Settings", ""},
+      {"DevSettings", ""}, {"Sound", ""},      {"JumpXButton", ""},          {"TurboButton", ""},
+      {"LevelButton", ""}, {"DebugPanel", ""}, {"Panel", "DebugWidgetBase"},
   };
-  const Element widget{"Panel", "DebugWidgetBase"};
-  const std::vector<Apart> apart = {
-      {{"Sound", ""}, {"Theme1", ""}},        {{"Sound", ""}, {"Theme2", ""}},
-      {{"Sound", ""}, {"Theme3", ""}},        {{"Settings", ""}, {"Sound", ""}},
-      {widget, {"BaseToggle", "DebugPanel"}}, {widget, {"FpsOnlyToggle", "DebugPanel"}},
-      {widget, {"LevelButton", ""}},
-  };
-  const std::vector<Element> inside = {{"Settings", ""}, {"Sound", ""}, {"DebugPanel", ""}, widget};
   for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
     world->engine().scenes().LoadNow(level);
+    world->Step();
+    world->scene().FindActiveByName("SettingsButton")->GetComponent<cd::Button>()->Click();
     for (WindowSize size : sizes) {
       SCOPED_TRACE(std::string("level scene ") + level + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
       cd::Screen::SetSize(size.width, size.height);
       world->Step(2);
       const cd::Scene& scene = world->scene();
-      for (const Apart& pair : apart) {
-        const cd::RectTransform* a = Named(scene, pair.a.name, pair.a.under);
-        const cd::RectTransform* b = Named(scene, pair.b.name, pair.b.under);
-        ASSERT_TRUE(a && b) << pair.a.name << " or " << pair.b.name << " is missing";
-        EXPECT_FALSE(Overlap(a->rect(), b->rect()))
-            << Describe(a->gameObject(), a->rect()) << " overlaps " << Describe(b->gameObject(), b->rect());
-      }
-      for (const Element& e : inside) {
+      std::vector<const cd::RectTransform*> found;
+      for (const Element& e : blocks) {
         const cd::RectTransform* rt = Named(scene, e.name, e.under);
-        ASSERT_TRUE(rt) << e.name << " is missing";
+        ASSERT_TRUE(rt && rt->gameObject()->activeInHierarchy()) << e.name << " is missing or hidden";
+        found.push_back(rt);
         const cd::Rect r = rt->rect();
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.width && r.y + r.height <= size.height)
             << Describe(rt->gameObject(), r) << " leaves the window";
+      }
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+          EXPECT_FALSE(Overlap(found[i]->rect(), found[j]->rect()))
+              << Describe(found[i]->gameObject(), found[i]->rect()) << " overlaps "
+              << Describe(found[j]->gameObject(), found[j]->rect());
+        }
       }
     }
   }
   cd::Screen::SetSize(1280, 720);
 }
 
-TEST(HudLayout, CrowdedElementsStayApartAndInsideAWindowTheyFit) {
-  ExpectCrowdedElementsApartAndInside({{1280, 720}, {1024, 600}, {800, 600}});
+TEST(HudLayout, TheHudsBlocksStayApartAndInsideLandscapeWindows) {
+  ExpectHudBlocksApartAndInside({{1280, 720}, {1024, 600}, {800, 600}, {800, 480}});
 }
 
-// At 480 pixels high neither column fits: the right one needs about 540
-// pixels, and the developer info widget reaches up over the toggles and the
-// NEXT button. Fixing that means laying the HUD out again for short windows
-// (a scale for the whole canvas, or another place for the sound panel and the
-// widget), which would also move things at 1280x720; until then this shows
-// the overlaps with --gtest_also_run_disabled_tests.
-TEST(HudLayout, DISABLED_CrowdedElementsStayApartAndInsideAShortWindow) {
-  ExpectCrowdedElementsApartAndInside({{800, 480}});
+TEST(HudLayout, TheHudsBlocksStayApartAndInsidePortraitWindows) {
+  ExpectHudBlocksApartAndInside({{720, 1280}, {390, 844}});
+}
+
+// WCAG's relative luminance and contrast ratio.
+float Luminance(const cd::Color& c) {
+  auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+float Contrast(const cd::Color& a, const cd::Color& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+cd::Color Over(const cd::Color& top, const cd::Color& below) {
+  const float k = top.a;
+  return {top.r * k + below.r * (1 - k), top.g * k + below.g * (1 - k), top.b * k + below.b * (1 - k), 1};
+}
+
+// Every label of every level's HUD reads at 4.5:1 or better whatever the
+// scene behind it (taken at its worst: white or black): either its own dark
+// rim does it, or the nearest backing under it (an image on it or on a
+// parent) does over both.
+TEST(HudLayout, EveryLabelReadsAtFourAndAHalfToOneOnAnyBackground) {
+  auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
+  world->engine().scenes().LoadBuildList();
+  for (const char* level : {"SimpleSceneGD", "2", "3", "4", "5"}) {
+    world->engine().scenes().LoadNow(level);
+    for (const cd::Text* text : world->scene().FindAll<cd::Text>(true)) {
+      if (text->color.a <= 0.0f) continue;  // an invisible store of a number
+      const cd::GameObject* go = text->gameObject();
+      SCOPED_TRACE(std::string("level scene ") + level + ", label " + go->name() + " '" + text->text() + "'");
+      const cd::Color colour(text->color.r, text->color.g, text->color.b, 1);
+      float worst = 0;
+      if (text->outline.a > 0) {
+        worst = std::min(Contrast(colour, Over(text->outline, cd::Color::white())),
+                         Contrast(colour, Over(text->outline, cd::Color(0, 0, 0, 1))));
+      }
+      if (worst < 4.5f) {
+        for (const cd::GameObject* at = go; at; at = at->parent()) {
+          const cd::Image* backing = at->GetComponent<cd::Image>();
+          if (!backing || backing->color.a <= 0) continue;
+          worst = std::max(worst, std::min(Contrast(colour, Over(backing->color, cd::Color::white())),
+                                           Contrast(colour, Over(backing->color, cd::Color(0, 0, 0, 1)))));
+          break;
+        }
+      }
+      EXPECT_GE(worst, 4.5f);
+    }
+  }
+}
+
+// "YOU" stands over the hero's head from the first frame of the level,
+// through the wait for the tap and the race's first seconds, then goes.
+TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
+  auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
+  world->engine().scenes().LoadBuildList();
+  world->engine().scenes().LoadNow("Boot");
+  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
+  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+  world->Step(3);
+  const cd::RectTransform* marker = Named(world->scene(), "YouMarker", "");
+  ASSERT_NE(marker, nullptr);
+  const cd::Text* label = marker->gameObject()->GetComponent<cd::Text>();
+  EXPECT_TRUE(label->enabled()) << "shown while the level waits for its tap";
+  const cd::Vector3 head =
+      cd::Camera::main()->WorldToScreenPoint(GameAssets::Instance->Player()->position() + cd::Vector3::up() * 2.3f);
+  EXPECT_NEAR(marker->screenPosition().x, head.x, 1.0f);
+  EXPECT_NEAR(marker->screenPosition().y, head.y, 1.0f);
+  EXPECT_GT(marker->rect().y, head.y - 1.0f) << "above the head, not on it";
+
+  world->scene().FindActiveByName("TapToPlay")->GetComponent<cd::Button>()->Click();
+  world->StepSeconds(2.0f);
+  EXPECT_TRUE(label->enabled()) << "still there two seconds into the race";
+  world->StepSeconds(1.0f);
+  EXPECT_FALSE(label->enabled());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/RaceReport.h"
 #include "cameras/MoverCamera.h"
 #include "cameras/Rail.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/camrig/CameraBrain.h"
@@ -32,6 +33,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/alloc/AllocationCount.h"
 
 namespace {
 
@@ -204,6 +206,26 @@ TEST(Race, AHeroThatOnlyTapsLosesAndTheRailCameraWatchesTheOpponent) {
   for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
 }
 
+// A drifting hand steered this hero off a turn's edge; it used to fall for
+// ever and the run ended at the frame cap with no result.
+TEST(Race, AHeroThatFallsOffTheTrackIsPutBackWhereItLeftItAndTheRaceEnds) {
+  Race race(std::make_unique<cd::app::Autopilot>(8819743965022569980ULL, 1.0f));
+  std::optional<RaceOutcome> outcome = race.Run();
+  ASSERT_TRUE(outcome) << "no result within two minutes";
+  EXPECT_GE(CountTrace("fell off the track and is put back"), 1);
+  EXPECT_GT(GameAssets::Instance->Player()->position().y, -20.0f);
+  for (const std::string& e : race.Errors()) ADD_FAILURE() << e;
+}
+
+TEST(Race, ARunThatReachesTheFrameCapWithoutAResultFailsAndSaysSo) {
+  cd::test::TempAssets data;
+  // No tap: the race never starts.
+  cd::test::GameRun run = cd::test::RunGame("--headless --quiet --level 1 --data-dir '" + data.dir() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("no race result after 36000 frames"), std::string::npos) << run.err;
+}
+
 using cd::test::ReadFile;
 
 TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
@@ -234,11 +256,12 @@ TEST(Race, TheSameHeadlessRunTwiceGivesTheSameTraceByteForByte) {
 
 TEST(Race, TheHudsJumpLabelCountsTheChainAndIsNoButton) {
   Race race(std::make_unique<cd::app::Autopilot>());
+  DeveloperMode::Set(true);  // the label is a developer's readout
   std::set<std::string> shown;
   for (int frame = 0; frame < 60 * 40; ++frame) {
     race.world.Step();
     if (!GameAssets::Instance) continue;
-    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>()->text());
+    shown.insert(GameAssets::Instance->JumpX()->gameObject()->GetComponentInChildren<cd::Text>(true)->text());
   }
   // Level 1 has a single pad and a chain of three.
   EXPECT_EQ(shown, (std::set<std::string>{"JumpX 0", "JumpX 1", "JumpX 2", "JumpX 3"}));
@@ -285,6 +308,29 @@ TEST(Race, ARunsFramesAreLoadStartUpRaceOrTheOneResultFrame) {
     EXPECT_EQ(record.framesThatAllocated, record.raceFrames);
     EXPECT_GT(record.raceFrames, 1000);
     EXPECT_GE(record.loadFrames, 1);
+  }
+}
+
+// Every race frame lives on storage kept from the load: no allocator is
+// called, Bullet's and the C library's included, with or without a trace.
+TEST(Race, RaceFramesCallNoAllocatorWithOrWithoutATrace) {
+  cd::test::TempAssets out;
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    cd::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.quiet = true;
+    o.assetsDir = cd::test::TestWorld::AssetsDir();
+    o.dataDir = out.dir() + "/data";
+    if (traced) o.traceFile = out.dir() + "/trace.jsonl";
+    cd::app::RaceRecord record;
+    record.allocationCount = &cd::test::HeapAllocationCount;
+    ASSERT_EQ(cd::app::RunGame(o, record), 0);
+    ASSERT_TRUE(record.outcome);
+    EXPECT_GT(record.raceFrames, 1000);
+    EXPECT_EQ(record.raceAllocations, 0);
+    EXPECT_EQ(record.framesThatAllocated, 0);
   }
 }
 

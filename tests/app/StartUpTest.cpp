@@ -122,9 +122,9 @@ TEST(StartUp, AnOffscreenScreenshotEndsTheRunAfterTheShot) {
   EXPECT_EQ(last.rfind("{\"f\":3,", 0), 0u) << last;
 }
 
-// SDL2 is loaded by a window or a sound device only (platform/render/detail/
-// SdlLibrary.h): a headless race and an offscreen run never map it, nor the
-// forty-odd libraries it needs.
+// The front end, and SDL2 with it, is loaded by a window or a sound device only
+// (platform/frontend/Frontend.h): a headless race and an offscreen run never
+// map them, nor the forty-odd libraries SDL2 needs.
 TEST(StartUp, HeadlessAndOffscreenRunsNeverMapSdl) {
   cd::test::TempAssets data;
   cd::app::Options o = Headless(cd::test::TestWorld::AssetsDir());
@@ -147,6 +147,7 @@ TEST(StartUp, HeadlessAndOffscreenRunsNeverMapSdl) {
   mapped << maps.rdbuf();
   ASSERT_NE(mapped.str().find("libc.so"), std::string::npos) << "cannot read /proc/self/maps";
   EXPECT_EQ(mapped.str().find("libSDL2"), std::string::npos) << mapped.str();
+  EXPECT_EQ(mapped.str().find("libcitydash_frontend"), std::string::npos) << mapped.str();
 }
 
 }  // namespace

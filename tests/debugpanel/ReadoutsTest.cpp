@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "debugpanel/CleanMemoryButton.h"
+#include "debugpanel/DeveloperMode.h"
 #include "debugpanel/FPSCounter.h"
 #include "debugpanel/ForceCrashButton.h"
 #include "debugpanel/LogNotification.h"
@@ -21,6 +22,7 @@
 #include "platform/core/CrashReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "tests/debugpanel/DebugPanelWorld.h"
 #include "tests/support/TempAssets.h"
@@ -197,6 +199,30 @@ TEST(CleanMemoryButton, UnloadsAtTheEndOfTheFrameAndThenReleasesTheRest) {
 
 class ForceCrashTest : public ReadoutsTest {};
 
+TEST_F(ForceCrashTest, AsksFirstForgetsTheQuestionAfterAWhileAndDoesNothingOutOfDeveloperMode) {
+  DeveloperMode::Set(true);
+  GameObject* go = world.Create("Crash");
+  auto* crash = go->AddComponent<DebugPanel::ForceCrashButton>();
+  crash->caption = cd::Ref<cd::Text>(Label("Caption"));
+  world.Step();
+  crash->OnClick();
+  EXPECT_TRUE(crash->Asking());
+  EXPECT_EQ(crash->caption->text(), "crash? again");
+  // The question stands in real time, also while the game is paused.
+  cd::Time::setTimeScale(0);
+  world.StepSeconds(DebugPanel::ForceCrashButton::kConfirmSeconds + 0.1f);
+  EXPECT_FALSE(crash->Asking());
+  EXPECT_EQ(crash->caption->text(), "crash");
+  cd::Time::setTimeScale(1);
+
+  DeveloperMode::Set(false);
+  crash->OnClick();
+  crash->OnClick();  // still here
+  EXPECT_FALSE(crash->Asking());
+  ASSERT_EQ(world.logs().size(), 2u);
+  EXPECT_NE(world.logs()[0].find("developer mode only"), std::string::npos) << world.logs()[0];
+}
+
 TEST_F(ForceCrashTest, EndsTheProcessAbnormallyAndLeavesAReportTheNextStartMentions) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::filesystem::path report = folder / cd::CrashReport::kFileName;
@@ -204,7 +230,10 @@ TEST_F(ForceCrashTest, EndsTheProcessAbnormallyAndLeavesAReportTheNextStartMenti
       {
         cd::CrashReport::Install(folder.string());
         cd::Log::Info("loading level 3");
-        world.Create("Crash")->AddComponent<DebugPanel::ForceCrashButton>()->OnClick();
+        DeveloperMode::Set(true);
+        auto* crash = world.Create("Crash")->AddComponent<DebugPanel::ForceCrashButton>();
+        crash->OnClick();  // asks
+        crash->OnClick();
       },
       testing::KilledBySignal(SIGABRT), "forced crash: the debug panel's crash button");
   ASSERT_TRUE(std::filesystem::exists(report));

@@ -1,9 +1,14 @@
-// The debug panel's frame: the floating widget's place and tap, the toggles
-// that switch widget kinds, the HUD's entry button and safe-area fitting.
+// The debug panel's frame: developer mode and what it shows, the floating
+// widget's place and tap, the toggles that switch widget kinds, the HUD's entry
+// button and safe-area fitting.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "debugpanel/DebugPanelButton.h"
+#include "debugpanel/DeveloperMode.h"
+#include "debugpanel/DeveloperTools.h"
 #include "debugpanel/EnableDebugPanelWidget.h"
 #include "debugpanel/PanelWidget.h"
 #include "debugpanel/SafeArea.h"
@@ -12,6 +17,7 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "tests/debugpanel/DebugPanelWorld.h"
@@ -21,6 +27,75 @@ namespace {
 using cd::GameObject;
 using cd::Vector2;
 using DebugPanel::WidgetType;
+
+class DeveloperToolsTest : public cd::test::DebugPanelWorld {
+ protected:
+  // Two developer objects, authored switched off as the level scenes have them.
+  DebugPanel::DeveloperTools* MakeTools() {
+    for (const char* name : {"LevelJumps", "DebugWidget"}) {
+      GameObject* go = world.Create(name);
+      go->SetActive(false);
+      shown.push_back(go);
+    }
+    auto* tools = world.Create("Buttons")->AddComponent<DebugPanel::DeveloperTools>();
+    for (GameObject* go : shown) tools->objects.push_back(cd::Ref<GameObject>(go));
+    return tools;
+  }
+  bool Shown() const {
+    bool all = true, none = true;
+    for (GameObject* go : shown) (go->activeSelf() ? none : all) = false;
+    EXPECT_TRUE(all || none) << "the developer objects go together";
+    return all;
+  }
+  std::vector<GameObject*> shown;
+};
+
+TEST_F(DeveloperToolsTest, APlayersRunShowsNoneTheToggleAndTheConsoleBringThemOut) {
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console ? "through the console" : "through the HUD toggle");
+    DeveloperMode::Set(false);
+    shown.clear();
+    auto* tools = MakeTools();
+    world.Step(2);
+    EXPECT_FALSE(Shown());
+    if (console) {
+      cd::Console::Open(cd::ConsoleTab::Log, true);  // no entry code set: it opens at once
+    } else {
+      tools->Toggle();
+    }
+    world.Step();
+    EXPECT_TRUE(DeveloperMode::On());
+    EXPECT_TRUE(Shown());
+    cd::Console::Close();
+    tools->Toggle();
+    world.Step();
+    EXPECT_FALSE(Shown()) << "the toggle puts them away again";
+    cd::Destroy(tools->gameObject());
+  }
+}
+
+TEST_F(DeveloperToolsTest, ALockedConsoleLeavesThemAwayAndTheCodeBringsThemOut) {
+  DeveloperMode::Set(false);
+  cd::Console::SetEntryCode("4711");
+  MakeTools();
+  world.Step();
+  cd::Console::Open(cd::ConsoleTab::Log, true);
+  world.Step(2);
+  EXPECT_TRUE(cd::Console::IsLocked());
+  EXPECT_FALSE(Shown());
+  ASSERT_TRUE(cd::Console::SubmitEntryCode("4711"));
+  world.Step();
+  EXPECT_TRUE(Shown());
+  cd::Console::Close();
+  cd::Console::SetEntryCode("");
+}
+
+TEST_F(DeveloperToolsTest, DeveloperModeOnAtStartShowsThemFromTheFirstFrame) {
+  DeveloperMode::Set(true);
+  MakeTools();
+  world.Step();
+  EXPECT_TRUE(Shown());
+}
 
 class PanelWidgetTest : public cd::test::DebugPanelWorld {
  protected:
@@ -60,7 +135,7 @@ TEST_F(PanelWidgetTest, IsPlacedFromTheStoreOrAtItsDefault) {
     Vector2 expected;
   } cases[] = {
       {"nothing stored", false, false, {150, 90}},
-      {"x stored without y", true, false, {400, 0}},
+      {"x stored without y: y 0, half off the screen, comes up", true, false, {400, 60}},
       {"both stored", true, true, {400, 300}},
   };
   for (const Case& c : cases) {
@@ -90,6 +165,37 @@ TEST_F(PanelWidgetTest, ADragMovesItAndTheDroppedPlaceOutlivesARestart) {
   auto* next = MakeWidget();
   next->gameObject()->SetActive(true);
   EXPECT_EQ(Placed(*next), Vector2(500, 260));
+}
+
+TEST_F(PanelWidgetTest, ASteeringDragThatStartsOnTheRoadPassesOverItAndLeavesItWhereItIs) {
+  auto* widget = MakeWidget();
+  widget->gameObject()->SetActive(true);
+  Press({640, 400});
+  for (Vector2 at : {Vector2(400, 300), Vector2(150, 90), Vector2(120, 80), Vector2(300, 200)}) MoveTo(at);
+  Release({300, 200});
+  EXPECT_EQ(Placed(*widget), Vector2(150, 90));
+  EXPECT_FALSE(cd::Settings::HasKey("DebugWidgetPositionX")) << "nothing dropped, nothing stored";
+  EXPECT_FALSE(cd::Console::IsOpen());
+}
+
+TEST_F(PanelWidgetTest, IsKeptWholeOnTheScreenWhenLoadedDraggedAndWhenTheScreenShrinks) {
+  cd::Settings::SetFloat("DebugWidgetPositionX", 5000);  // dropped in a far bigger window
+  cd::Settings::SetFloat("DebugWidgetPositionY", -300);
+  auto* widget = MakeWidget();
+  widget->gameObject()->SetActive(true);
+  EXPECT_EQ(Placed(*widget), Vector2(1180, 60)) << "the panel is 200 x 120, its pivot in the middle";
+
+  Press({1180, 60});
+  MoveTo({1200, 80});
+  MoveTo({1400, 900});
+  Release({1400, 900});
+  EXPECT_EQ(Placed(*widget), Vector2(1180, 660));
+  EXPECT_FLOAT_EQ(cd::Settings::GetFloat("DebugWidgetPositionY"), 660) << "the place kept is the one shown";
+
+  cd::Screen::SetSize(800, 480);
+  world.Step();
+  EXPECT_EQ(Placed(*widget), Vector2(700, 420));
+  cd::Screen::SetSize(1280, 720);
 }
 
 TEST_F(PanelWidgetTest, ATapOpensTheConsoleAtItsTab) {

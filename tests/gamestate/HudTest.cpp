@@ -1,5 +1,5 @@
 // The HUD between the player and the game state: the start freeze and tap to
-// play, the level chain and reloads, the HUD toggle, the camera switches, the
+// play, the level chain and reloads, the HUD toggle (developer mode), the camera switches, the
 // sensitivity and level buttons with their labels, and the touch markers.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "debugpanel/DebugPanelButton.h"
+#include "debugpanel/DeveloperMode.h"
 #include "gamestate/Buttons.h"
 #include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
@@ -222,29 +223,15 @@ TEST(Preloader, LoadsBuildIndexOneInTheBackgroundAsDoesRestartLevel) {
 
 // --- HUD toggle and camera switches --------------------------------------------
 
-TEST(Buttons, ShowButtonsTwiceRestoresEveryToggledObject) {
-  for (bool withDebugButton : {true, false}) {
-    HudWorld w(withDebugButton);
-    GameObject* toggled[] = {w.jumpX, w.turbo, w.level, w.debugButton};
-    bool before[4];
-    for (int i = 0; i < 4; ++i) before[i] = toggled[i] && toggled[i]->activeSelf();
-
-    w.buttons->ShowButtons();
-    for (int i = 0; i < 4; ++i) {
-      if (toggled[i]) {
-        EXPECT_NE(toggled[i]->activeSelf(), before[i]) << toggled[i]->name();
-      }
-    }
-    // The debug button is hidden now, so only the reference kept from the
-    // first press can bring it back.
-    w.buttons->ShowButtons();
-    for (int i = 0; i < 4; ++i) {
-      if (toggled[i]) {
-        EXPECT_EQ(toggled[i]->activeSelf(), before[i]) << toggled[i]->name();
-      }
-    }
-    EXPECT_TRUE(w.world.logs().empty()) << "without a debug button: " << !withDebugButton;
-  }
+TEST(Buttons, TheHudToggleSwitchesDeveloperModeBothWays) {
+  HudWorld w;
+  const bool before = DeveloperMode::On();
+  EXPECT_EQ(before, DeveloperMode::Default()) << "a run starts as its build says";
+  w.buttons->ShowButtons();
+  EXPECT_NE(DeveloperMode::On(), before);
+  w.buttons->ShowButtons();
+  EXPECT_EQ(DeveloperMode::On(), before);
+  EXPECT_TRUE(w.world.logs().empty());
 }
 
 TEST(Buttons, ChangeCamShowsTheSecondRigAndLeavesTheStoredMode) {

@@ -216,6 +216,8 @@ TEST(GhostRace, TheSettingsPanelsGhostButtonSwitchesItAndTheChoiceIsKept) {
   cd::test::TempAssets dir;
   Race race(dir, BestRun());
   race.StepToTheTap();
+  race.world().scene().FindActiveByName("SettingsButton")->GetComponent<cd::Button>()->Click();
+  race.world().Step();
   GameObject* button = race.world().scene().FindActiveByName("GhostSwitch");
   ASSERT_NE(button, nullptr);
   cd::Text* caption = button->GetComponentInChildren<cd::Text>();

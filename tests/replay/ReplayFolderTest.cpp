@@ -36,11 +36,13 @@ TEST(ReplayFolder, KeepsTheLastRacesAndNothingElseGoes) {
   fs::create_directories(folder + "/race-19990101-000000-001.cdreplay");  // a folder with our name
   auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 40);
   std::string reason;
-  ASSERT_TRUE(SaveRace(Small(1), data.dir(), true, reason, start)) << reason;
+  ASSERT_EQ(SaveRace(Small(1), data.dir(), true, reason, start), SaveResult::Saved) << reason;
   for (int i = 1; i <= kKeptRaces + 1; ++i)
-    ASSERT_TRUE(SaveRace(Small(2), data.dir(), false, reason, start + std::chrono::seconds(i))) << reason;
+    ASSERT_EQ(SaveRace(Small(2), data.dir(), false, reason, start + std::chrono::seconds(i)), SaveResult::Saved)
+        << reason;
   // Two in the same millisecond both stay.
-  ASSERT_TRUE(SaveRace(Small(3), data.dir(), false, reason, start + std::chrono::seconds(kKeptRaces + 1)));
+  ASSERT_EQ(SaveRace(Small(3), data.dir(), false, reason, start + std::chrono::seconds(kKeptRaces + 1)),
+            SaveResult::Saved);
 
   std::set<std::string> names = Names(folder);
   std::vector<std::string> races;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
@@ -65,7 +66,7 @@ const StateRotation kFaces[] = {StateRotation::Top, StateRotation::Right, StateR
 // Where a rightward drag moves the body on the face, in parent space.
 Vector3 RightOf(StateRotation face) { return TrackFaceOf(face)->right; }
 
-TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesFrameTimeTimesHalfTheSensitivity) {
+TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesASixtiethTimesHalfTheSensitivity) {
   for (StateRotation face : kFaces) {
     SCOPED_TRACE(runner_test::FaceName(face));
     RunnerWorld w(0.5f);
@@ -94,6 +95,28 @@ TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesFrameTimeTimesHalfTheSen
     w.Step();
     EXPECT_NEAR(r.go->localPosition().x, held.x, 1e-5f);
     EXPECT_NEAR(r.go->localPosition().z, held.z, 1e-5f);
+  }
+}
+
+TEST(MoveHeroSteer, TheSameDragMovesAsFarAtAnyFrameRateAsAt60FramesASecond) {
+  // A 600 px drag over half a second, in even steps of the frame rate.
+  const float expected = 600 * kDt * 0.5f * 0.5f;
+  for (float dt : {1.0f / 60.0f, 1.0f / 144.0f, 1.0f / 240.0f}) {
+    SCOPED_TRACE("frame time 1/" + std::to_string(std::lround(1.0f / dt)));
+    RunnerWorld w(0.5f);
+    Runner r = w.AddRunner("Hero");
+    w.Step(1, dt);
+    r.move->setXMin(-100);
+    r.move->setXMax(100);
+    const float start = r.go->localPosition().x;
+    RunnerWorld::Press({100, 300});
+    w.Step(1, dt);
+    const int frames = static_cast<int>(std::lround(0.5f / dt));
+    for (int i = 1; i <= frames; ++i) {
+      RunnerWorld::MoveTo({100 + 600.0f * i / frames, 300});
+      w.Step(1, dt);
+    }
+    EXPECT_NEAR(r.go->localPosition().x - start, expected, 1e-3f);
   }
 }
 

@@ -1,47 +1,30 @@
 #include "platform/audio/detail/Device.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 
-#include "platform/render/detail/SdlLibrary.h"
+#include "platform/frontend/Frontend.h"
 
 namespace cd::audio_detail {
 namespace {
 
 // Close waits this long at most for the device to play what it was handed.
 constexpr auto kDrainLimit = std::chrono::seconds(5);
+// Samples the device asks for at a time: about 23 ms.
+constexpr int kBufferSamples = 512;
 
 }  // namespace
 
 bool Device::Open(Pace pace, std::string* error) {
   Close();
-  // SDL2 is opened here, not at exec (render/detail/SdlLibrary.h).
-  if (!cd::detail::LoadSdl(error)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
+  // The front end (and SDL2 with it) is loaded here, not at exec.
+  Frontend* frontend = OpenFrontend(error);
+  if (!frontend) return false;
   pace_ = pace;
   closing_ = false;
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = &Device::Callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to what the hardware wants, so the mixer
-  // always works at one rate and format.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  SDL_PauseAudioDevice(device_, 0);
+  device_ = frontend->OpenAudio(kSampleRate, kBufferSamples, &Device::Callback, this, error);
+  if (device_ == 0) return false;
+  frontend_ = frontend;
   return true;
 }
 
@@ -56,10 +39,9 @@ void Device::Close() {
     closing_ = true;
   }
   cv_.notify_all();
-  SDL_CloseAudioDevice(device_);
+  frontend_->CloseAudio(device_);
   device_ = 0;
   queue_.clear();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Device::Advance(double seconds) {
@@ -77,9 +59,8 @@ void Device::Advance(double seconds) {
   cv_.notify_all();
 }
 
-void Device::Callback(void* self, std::uint8_t* stream, int bytes) {
-  static_cast<Device*>(self)->Fill(reinterpret_cast<std::int16_t*>(stream),
-                                   bytes / static_cast<int>(sizeof(std::int16_t)));
+void Device::Callback(void* self, std::int16_t* samples, int count) {
+  static_cast<Device*>(self)->Fill(samples, count);
 }
 
 void Device::Fill(std::int16_t* out, int count) {

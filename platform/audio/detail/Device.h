@@ -1,5 +1,5 @@
 #pragma once
-// The SDL audio device that plays the mixer.
+// The sound device that plays the mixer (the front end's: platform/frontend/).
 //
 // Realtime: the device's thread pulls the mix when it needs it, so sounds start
 // within one device buffer (about 23 ms) of the call that played them.
@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "platform/audio/detail/Mixer.h"
+
+namespace cd {
+class Frontend;
+}
 
 namespace cd::audio_detail {
 
@@ -38,10 +42,11 @@ class Device {
   void Advance(double seconds);
 
  private:
-  static void Callback(void* self, std::uint8_t* stream, int bytes);
+  static void Callback(void* self, std::int16_t* samples, int count);
   void Fill(std::int16_t* out, int count);
 
   Mixer& mixer_;
+  Frontend* frontend_ = nullptr;
   Pace pace_ = Pace::Realtime;
   std::uint32_t device_ = 0;
   double pendingSamples_ = 0.0;

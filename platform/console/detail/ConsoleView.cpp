@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/console/detail/ConsoleSystem.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/CrashReport.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -257,11 +256,11 @@ void DrawSystem() {
     return;
   }
   ImGui::TextUnformatted("The report of the last crash:");
-  std::ifstream in(previous);
-  std::stringstream text;
-  text << in.rdbuf();
+  // As any file of the data folder: a regular file of a sane size, or nothing.
+  std::string text, why;
+  if (!DataFile::Read(previous.string(), text, why)) text = "(" + why + ")";
   ImGui::BeginChild("crash", ImVec2(0, -kButtonHeight - 8), true, ImGuiWindowFlags_HorizontalScrollbar);
-  ImGui::TextUnformatted(text.str().c_str());
+  ImGui::TextUnformatted(text.c_str());
   ImGui::EndChild();
   if (ImGui::Button("delete the report", ImVec2(0, kButtonHeight))) std::filesystem::remove(previous, ec);
 }

@@ -4,6 +4,7 @@
 // callback. Game code uses Instantiate and Destroy from Lifecycle.h.
 
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,15 @@ namespace cd {
 /// as an exception and lets the loop go on.
 void ReportCallbackError(const Component& component, const char* callback, const char* what);
 
-/// Calls f, catching any error and reporting it against the component.
+/// Calls f, catching any error and reporting it against the component. Out
+/// of memory is no error of the component: it ends the run (the game's top
+/// level reports it).
 template <class F>
 void SafeCall(const Component& component, const char* callback, F&& f) {
   try {
     f();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     ReportCallbackError(component, callback, e.what());
   } catch (...) {

@@ -1,8 +1,8 @@
 #pragma once
 // The table behind ObjectId: each live object's slot, indexed by the id, with
 // the generation that makes an id of a freed slot stale. One per run, held by
-// the RunState itself (EngineLocal.h); Object keeps a thread-local pointer to
-// the current one, so that a Ref's read is a few inline instructions.
+// the RunState itself (RunState.h), whose thread-local current run makes a
+// Ref's read a few inline instructions.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +25,6 @@ struct ObjectTable {
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
 };
-
-/// What a thread reads before it has a run, and after its own has gone: no
-/// objects.
-extern const ObjectTable kNoObjects;
 
 }  // namespace detail
 }  // namespace cd

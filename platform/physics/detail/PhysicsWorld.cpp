@@ -16,12 +16,14 @@
 namespace cd {
 
 PhysicsWorld::Impl::Impl() {
+  BulletHeap::Scope heapScope(heap);
   filter.impl = this;
   Build();
   ReserveStepLists();
 }
 
 PhysicsWorld::Impl::~Impl() {
+  BulletHeap::Scope heapScope(heap);
   // Components that outlive the world (engine shutdown) forget it.
   for (auto& b : bodies) {
     world->removeRigidBody(b->body.get());
@@ -111,12 +113,18 @@ void PhysicsWorld::Unbind(Collider& c) { c.internal_ = nullptr; }
 void PhysicsWorld::Unbind(Rigidbody& b) { b.internal_ = nullptr; }
 
 void PhysicsWorld::FixedStep(float dt) {
+  BulletHeap::Scope heapScope(impl_->heap);
   impl_->unloading = nullptr;
   impl_->Step(dt);
 }
 
 void PhysicsWorld::SceneUnloading(Scene& scene) { impl_->unloading = &scene; }
-void PhysicsWorld::SceneLoaded(Scene&) { impl_->unloading = nullptr; }
+void PhysicsWorld::SceneLoaded(Scene&) {
+  impl_->unloading = nullptr;
+  // What a race adds to Bullet (pairs, algorithms, proxies) comes from blocks
+  // freed by earlier frames, or from this reserve.
+  impl_->heap.KeepHeadroom(Impl::kRaceHeadroom);
+}
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }

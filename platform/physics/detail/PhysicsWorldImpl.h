@@ -15,6 +15,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/detail/BulletHeap.h"
 #include "platform/physics/detail/PhysicsInternal.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
@@ -41,6 +42,9 @@ struct PhysicsWorld::Impl {
   // A ray longer than this is cut: Bullet's float ray tests lose precision.
   static constexpr float kMaxRayLength = 1e5f;
   static constexpr int kMaxSlideIterations = 4;
+  // Kept free in the Bullet heap's slab after each load: a race's new pairs,
+  // algorithms and manifold arrays are a few kilobytes.
+  static constexpr std::size_t kRaceHeadroom = 64 * 1024;
 
   enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 
@@ -104,6 +108,9 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // First, so that it outlives everything Bullet allocated from it. Each
+  // entry point of the world opens its scope (HeapScope).
+  BulletHeap heap;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -225,10 +232,19 @@ struct PhysicsWorld::Impl {
 
   void UpdateMass(Rigidbody::Internal& bi);
 
-  /// Adds the body to Bullet with the flags of its kinematic switch. Switching
-  /// happens by taking the body out and adding it again: Bullet files bodies as
-  /// static or moving when they are added.
+  /// Adds the body to Bullet with the flags of its kinematic switch.
   void AddToWorld(Rigidbody::Internal& bi);
+
+  /// Bullet's flags, mass and activation for the body's kinematic switch.
+  void ApplyMode(Rigidbody::Internal& bi);
+
+  /// Changes a body in the world between kinematic and dynamic. Bullet keeps
+  /// both kinds among its moving bodies, so the body stays where it is; its
+  /// cached contacts, made for the other mode, are dropped.
+  void SwitchMode(Rigidbody::Internal& bi);
+
+  /// Sleeping rules for the mode: kinematic bodies never sleep.
+  void Activate(Rigidbody::Internal& bi);
 
   /// The colliders of the subtree whose nearest body is this one.
   void GatherParts(Rigidbody& rb);

@@ -237,6 +237,7 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
 // --- PhysicsWorld ------------------------------------------------------------
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+  BulletHeap::Scope heapScope(impl_->heap);
   return impl_->Raycast(origin, direction, maxDistance, hit);
 }
 
@@ -248,6 +249,7 @@ btCollisionObject* CollisionObjectOf(Collider::Internal& ci) {
 }  // namespace
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
   // Serials are given on the first enable; a collider not enabled yet gets one now.
   if (a.serial_ == 0) a.serial_ = w.nextSerial++;
@@ -282,6 +284,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(Vector3 g) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
   w.gravity = g;
   w.world->setGravity(ToBt(g));
@@ -295,6 +298,7 @@ bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
 void PhysicsWorld::setQueriesHitTriggers(bool hit) { impl_->hitTriggers = hit; }
 
 int PhysicsWorld::MoveController(CharacterController& controller, Vector3 displacement, bool& grounded) {
+  BulletHeap::Scope heapScope(impl_->heap);
   grounded = false;
   if (!controller.internal_) return 0;
   return impl_->MoveController(controller, displacement, grounded);

@@ -151,7 +151,8 @@ bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
       int axis = capsule->getUpAxis();
       float hh = capsule->getHalfHeight();
       float r = capsule->getRadius();
-      btVector3 q = p;
+      // The nearest point of the capsule's core segment, which runs along its axis.
+      btVector3 q(0, 0, 0);
       q[axis] = std::clamp(static_cast<float>(p[axis]), -hh, hh);
       return (p - q).length2() < r * r;
     }
@@ -331,7 +332,7 @@ void PhysicsWorld::Impl::UpdateMass(Rigidbody::Internal& bi) {
   body.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::Impl::AddToWorld(Rigidbody::Internal& bi) {
+void PhysicsWorld::Impl::ApplyMode(Rigidbody::Internal& bi) {
   Rigidbody& rb = *bi.owner;
   btRigidBody& body = *bi.body;
   int flags =
@@ -339,14 +340,36 @@ void PhysicsWorld::Impl::AddToWorld(Rigidbody::Internal& bi) {
   if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   UpdateMass(bi);
+}
+
+void PhysicsWorld::Impl::AddToWorld(Rigidbody::Internal& bi) {
+  ApplyMode(bi);
+  btRigidBody& body = *bi.body;
   world->addRigidBody(&body, kMovingGroup, kAllGroups);
-  if (rb.isKinematic()) {
+  Activate(bi);
+}
+
+void PhysicsWorld::Impl::Activate(Rigidbody::Internal& bi) {
+  btRigidBody& body = *bi.body;
+  if (bi.owner->isKinematic()) {
     body.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
   }
   body.setInterpolationWorldTransform(body.getWorldTransform());
+}
+
+void PhysicsWorld::Impl::SwitchMode(Rigidbody::Internal& bi) {
+  btRigidBody& body = *bi.body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  ApplyMode(bi);
+  Activate(bi);
+  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle()) {
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    world->updateSingleAabb(&body);
+  }
 }
 
 void PhysicsWorld::Impl::GatherParts(Rigidbody& rb) {
@@ -365,6 +388,7 @@ void PhysicsWorld::Impl::GatherParts(Rigidbody& rb) {
 // --- PhysicsWorld ------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& c) {
+  BulletHeap::Scope heapScope(impl_->heap);
   if (c.internal_) return;
   Impl& w = *impl_;
   w.RebuildIfEmpty();
@@ -382,6 +406,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
+  BulletHeap::Scope heapScope(impl_->heap);
   if (!c.internal_) return;
   Impl& w = *impl_;
   if (deliverExits) w.DeliverExitsOf(c.internal_->serial);
@@ -393,6 +418,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
+  BulletHeap::Scope heapScope(impl_->heap);
   if (!c.internal_) return;
   Impl& w = *impl_;
   bool trigger = !c.internal_->controller && c.isTrigger();
@@ -409,6 +435,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::Forget(Collider& c) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
   std::uint32_t s = c.serial_;
   if (s != 0) std::erase_if(w.ignored, [s](const auto& p) { return p.first == s || p.second == s; });
@@ -416,6 +443,7 @@ void PhysicsWorld::Forget(Collider& c) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
+  BulletHeap::Scope heapScope(impl_->heap);
   if (rb.internal_) return;
   Impl& w = *impl_;
   w.RebuildIfEmpty();
@@ -441,6 +469,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
+  BulletHeap::Scope heapScope(impl_->heap);
   if (!rb.internal_) return;
   Impl& w = *impl_;
   Rigidbody::Internal* bi = rb.internal_;
@@ -466,15 +495,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+  BulletHeap::Scope heapScope(impl_->heap);
   Rigidbody::Internal* bi = rb.internal_;
   if (!bi) return;
   Impl& w = *impl_;
   bool kinematicNow = (bi->body->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
   if (kinematicNow != rb.isKinematic()) {
-    w.world->removeRigidBody(bi->body.get());
-    bi->body->setLinearVelocity(btVector3(0, 0, 0));
-    bi->body->setAngularVelocity(btVector3(0, 0, 0));
-    w.AddToWorld(*bi);
+    w.SwitchMode(*bi);
     return;
   }
   w.UpdateMass(*bi);

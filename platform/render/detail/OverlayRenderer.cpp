@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/GlDialect.h"
 
 namespace cd::detail {
 namespace {
@@ -67,8 +68,8 @@ bool Built(GLuint id, bool program, const char* what) {
 
 GLuint BuildProgram(bool textured) {
   const char* define = textured ? "#define TEXTURED\n" : "";
-  const char* vsParts[] = {"#version 330 core\n", define, kVertex};
-  const char* fsParts[] = {"#version 330 core\n", define, kFragment};
+  const char* vsParts[] = {kGlslHeader, define, kVertex};
+  const char* fsParts[] = {kGlslHeader, define, kFragment};
   GLuint v = glCreateShader(GL_VERTEX_SHADER);
   glShaderSource(v, 3, vsParts, nullptr);
   glCompileShader(v);
@@ -143,7 +144,7 @@ bool OverlayRenderer::Create() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
   // Draw lists longer than 64 k vertices come as several offsets into one list.
-  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  if (kGlHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   return true;
 }
 

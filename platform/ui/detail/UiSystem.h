@@ -84,6 +84,7 @@ class UiSystem final : public EngineSystem {
   bool pressing_ = false;
   bool dragging_ = false;
   bool eligibleForClick_ = false;
+  int pressPointer_ = -1;  // Input::PointerId() of the press
   Ref<GameObject> pressed_;
   Ref<GameObject> clickTarget_;
   Ref<GameObject> dragTarget_;

@@ -1,40 +1,40 @@
-// Opening the sound output, which loads SDL2 at run time: without the library
-// the game runs silent with the reason; with it, SDL's dummy driver plays.
+// Opening the sound output, which loads the front end (and SDL2) at run time:
+// without it the game runs silent with the reason; with it, SDL's dummy driver
+// plays.
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
+#include <cstdlib>
 #include <string>
 
 #include "platform/audio/Audio.h"
-#include "platform/render/detail/SdlLibrary.h"
+#include "platform/frontend/Frontend.h"
+#include "platform/frontend/detail/FrontendModule.h"
 #include "tests/support/TestWorld.h"
 
 namespace cd {
 namespace {
 
-// Declared first: once a test of this program has loaded SDL2 it stays loaded.
-TEST(Audio, AnOutputThatCannotLoadSdlStaysClosedWithTheReason) {
-  if (detail::SdlLoaded()) GTEST_SKIP() << "SDL2 is already loaded in this process";
+// Declared first: once a test of this program has loaded the front end it stays loaded.
+TEST(Audio, AnOutputThatCannotLoadTheFrontEndStaysClosedWithTheReason) {
+  if (FrontendLoaded()) GTEST_SKIP() << "the front end is already loaded in this process";
   test::TestWorld world;
-  detail::SetSdlLibraryForTesting("libcitydash-no-such-library.so.0");
+  detail::SetFrontendModuleForTesting("/nonexistent/libcitydash_frontend.so");
   std::string error;
   EXPECT_FALSE(Audio::Open(AudioOutput::Device, &error));
-  detail::SetSdlLibraryForTesting(nullptr);
-  EXPECT_EQ(error.find("cannot load libcitydash-no-such-library.so.0 ("), 0u) << error;
+  detail::SetFrontendModuleForTesting(nullptr);
+  EXPECT_EQ(error.find("cannot load /nonexistent/libcitydash_frontend.so ("), 0u) << error;
   EXPECT_FALSE(Audio::IsOpen());
   Audio::Play("jump");  // silent, and nothing loaded
   Audio::PlayMusic("music1");
   EXPECT_EQ(Audio::CurrentMusic(), "");
-  EXPECT_FALSE(detail::SdlLoaded());
+  EXPECT_FALSE(FrontendLoaded());
 }
 
-TEST(Audio, TheDeviceOpensAndClosesThroughTheLoadedLibrary) {
-  std::string error;
-  ASSERT_TRUE(detail::LoadSdl(&error)) << error;
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+TEST(Audio, TheDeviceOpensAndClosesOnSdlsDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   test::TestWorld world;
+  std::string error;
   for (AudioOutput output : {AudioOutput::Device, AudioOutput::Lockstep}) {
     ASSERT_TRUE(Audio::Open(output, &error)) << error;
     EXPECT_TRUE(Audio::IsOpen());

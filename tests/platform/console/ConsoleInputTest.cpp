@@ -1,7 +1,6 @@
 // The console and the game's pointer: while the panel is open, a press or a
 // finger on it is the console's; once closed, the game has every one again.
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -33,16 +32,15 @@ class ConsoleInput : public ::testing::Test {
     ImGui::GetIO().MousePos = ImVec2(200, 150);
     world.Step(2);
     seen.clear();
-    SDL_Event finger{};
-    finger.type = SDL_FINGERDOWN;
-    finger.tfinger.fingerId = 1;
-    finger.tfinger.x = 0.5f;
-    finger.tfinger.y = 0.5f;
-    SDL_Event mouse{};
-    mouse.type = SDL_MOUSEBUTTONDOWN;
-    mouse.button.button = SDL_BUTTON_LEFT;
-    mouse.button.x = 200;
-    mouse.button.y = 150;
+    cd::FrontendEvent finger;
+    finger.type = cd::FrontendEvent::Type::FingerDown;
+    finger.finger = 1;
+    finger.x = 0.5f;
+    finger.y = 0.5f;
+    cd::FrontendEvent mouse;
+    mouse.type = cd::FrontendEvent::Type::PointerDown;
+    mouse.x = 200;
+    mouse.y = 150;
     cd::Window::HandleEvent(finger);
     cd::Window::HandleEvent(mouse);
     world.Step();
@@ -57,9 +55,8 @@ TEST_F(ConsoleInput, TakesPressesOnItsPanelOnlyWhileOpen) {
   cd::Console::Open(cd::ConsoleTab::Log, false);
   EXPECT_TRUE(PressAtTheCentre().empty()) << "the open console keeps them";
 
-  SDL_Event up{};
-  up.type = SDL_MOUSEBUTTONUP;
-  up.button.button = SDL_BUTTON_LEFT;
+  cd::FrontendEvent up;
+  up.type = cd::FrontendEvent::Type::PointerUp;
   cd::Window::HandleEvent(up);
   cd::Console::Close();
   std::vector<cd::InputEventKind> closed = PressAtTheCentre();

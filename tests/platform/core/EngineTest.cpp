@@ -1,13 +1,20 @@
 // Engine services: one per class and engine, found again by class, and gone
-// from the lookup before they are destroyed, newest first.
+// from the lookup before they are destroyed, newest first. Each component
+// reaches the engine it runs in, and the static facades the engine of their
+// thread.
 
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "tests/support/TestWorld.h"
 
 namespace cd::test {
@@ -55,6 +62,52 @@ TEST(EngineServices, AreFoundByClassAndLeaveTheLookupNewestFirst) {
   // A later engine starts without them.
   TestWorld world;
   EXPECT_EQ(world.engine().FindSystem<Older>(), nullptr);
+}
+
+// Notes, each frame, what it reads of its engine.
+class FrameNoter : public Component {
+  CD_COMPONENT(FrameNoter)
+ public:
+  void Update() override {
+    ownFrames = engine().time().frameCount;
+    facadeFrames = Time::frameCount();
+    sameEngine = sameEngine && &engine() == Engine::Current();
+  }
+  long long ownFrames = 0;
+  long long facadeFrames = 0;
+  bool sameEngine = true;
+};
+CD_REGISTER_COMPONENT(FrameNoter)
+void FrameNoter::Describe(TypeBuilder<FrameNoter>&) {}
+
+TEST(EngineContext, EachThreadsComponentsReadTheirOwnEngine) {
+  struct Seen {
+    long long own = 0, facade = 0;
+    bool same = false, noEngineAfter = false;
+  };
+  auto race = [](int frames, Seen& seen) {
+    {
+      TestWorld world;
+      FrameNoter* noter = world.Create("Noter")->AddComponent<FrameNoter>();
+      EXPECT_EQ(&noter->engine(), &world.engine());
+      world.Step(frames);
+      seen = {noter->ownFrames, noter->facadeFrames, noter->sameEngine, false};
+    }
+    seen.noEngineAfter = Engine::Current() == nullptr;
+  };
+  Seen a, b;
+  std::thread ta(race, 40, std::ref(a));
+  std::thread tb(race, 70, std::ref(b));
+  ta.join();
+  tb.join();
+  // Update runs from the second frame (Start comes first), so N frames count N.
+  EXPECT_EQ(a.own, 40);
+  EXPECT_EQ(a.facade, 40);
+  EXPECT_EQ(b.own, 70);
+  EXPECT_EQ(b.facade, 70);
+  EXPECT_TRUE(a.same && b.same);
+  EXPECT_TRUE(a.noEngineAfter && b.noEngineAfter);
+  EXPECT_EQ(Engine::Current(), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "platform/core/FloatChars.h"
@@ -33,10 +36,17 @@ void ExpectSameAsLibrary(const std::string& text) {
 
 TEST(FloatChars, ReadsWhatTheLibraryReads) {
   const char* cases[] = {
-      "0", "-0", "1.5", "-2.25e3", "0.1", "3.14159265358979323846", "1e-40", "1e-310", "1e39", "1e400",
-      "-1e400", "1e-400", "inf", "-Infinity", "nan", "NaN(123)", "12abc", "1.5.5", ".5", "5.", "1e", "1e+",
-      "-", "", "+1", " 1", "\t1", "0x1p3", "-0x10", "abc", "e5", "1_000",
-      "0.1000000000000000055511151231257827021181583404541015625000000000000000000001",
+      "0",        "-0",        "1.5",
+      "-2.25e3",  "0.1",       "3.14159265358979323846",
+      "1e-40",    "1e-310",    "1e39",
+      "1e400",    "-1e400",    "1e-400",
+      "inf",      "-Infinity", "nan",
+      "NaN(123)", "12abc",     "1.5.5",
+      ".5",       "5.",        "1e",
+      "1e+",      "-",         "",
+      "+1",       " 1",        "\t1",
+      "0x1p3",    "-0x10",     "abc",
+      "e5",       "1_000",     "0.1000000000000000055511151231257827021181583404541015625000000000000000000001",
   };
   for (const char* text : cases) {
     ExpectSameAsLibrary<double>(text);
@@ -52,6 +62,62 @@ TEST(FloatChars, StopsAtTheEndItIsGiven) {
   EXPECT_EQ(r.ec, std::errc{});
   EXPECT_EQ(r.ptr, text.data() + 4);
   EXPECT_EQ(out, 12.5f);
+}
+
+template <class T>
+void ExpectSameText(T value) {
+  char ours[64], library[64];
+  const auto a = FloatToChars(ours, ours + sizeof ours, value);
+  const auto b = std::to_chars(library, library + sizeof library, value);
+  ASSERT_EQ(a.ec, std::errc{});
+  EXPECT_EQ(std::string(ours, a.ptr), std::string(library, b.ptr)) << value;
+}
+
+TEST(FloatChars, WritesWhatTheLibraryWrites) {
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.5,
+                            0.1,
+                            1e-5,
+                            1e7,
+                            1230000,
+                            123456789012345678.0,
+                            1e21,
+                            1e22,
+                            5e-324,
+                            1.7976931348623157e308,
+                            0.30000000000000004,
+                            100,
+                            1e-7,
+                            2.5e-3};
+  for (double d : doubles) {
+    ExpectSameText(d);
+    ExpectSameText(static_cast<float>(d));
+  }
+  ExpectSameText(std::numeric_limits<double>::infinity());
+  ExpectSameText(-std::numeric_limits<float>::infinity());
+  ExpectSameText(std::numeric_limits<float>::quiet_NaN());
+  ExpectSameText(-std::numeric_limits<double>::quiet_NaN());
+  // Bit patterns across the whole range, the same ones every run.
+  std::mt19937_64 random(20270105);
+  for (int i = 0; i < 10000; ++i) {
+    const std::uint64_t bits = random();
+    double d;
+    float f;
+    const auto low = static_cast<std::uint32_t>(bits);
+    std::memcpy(&d, &bits, sizeof d);
+    std::memcpy(&f, &low, sizeof f);
+    if (!std::isnan(d)) ExpectSameText(d);
+    if (!std::isnan(f)) ExpectSameText(f);
+  }
+}
+
+TEST(FloatChars, RefusesABufferTooShort) {
+  char buf[3];
+  const auto r = FloatToChars(buf, buf + sizeof buf, 0.125);
+  EXPECT_EQ(r.ec, std::errc::value_too_large);
+  EXPECT_EQ(r.ptr, buf + sizeof buf);
 }
 
 }  // namespace

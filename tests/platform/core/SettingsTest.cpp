@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +218,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"AfterEnd", "citydash settings 1\nend\nint \"x\" 1\n", ":3:1: text after 'end'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A settings file that is not a regular file of a sane size: the start
+// neither hangs (a FIFO with no writer) nor reads for ever (/dev/zero). One
+// warning says why, the game runs on defaults, and nothing is written over it.
+struct SpecialFile {
+  const char* name;
+  void (*make)(const fs::path& file);
+  const char* reason;
+};
+
+class SettingsSpecialFile : public SettingsTest, public ::testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(SettingsSpecialFile, IsRefusedWithOneReasonAndLeftAlone) {
+  const SpecialFile& c = GetParam();
+  c.make(file());
+  const fs::file_type before = fs::symlink_status(file()).type();
+  EXPECT_EQ(Settings::GetInt("level", 1), 1);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find(file().string()), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find(c.reason), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("starting with defaults"), std::string::npos) << warnings_[0];
+  Settings::SetInt("level", 2);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_EQ(warnings_.size(), 1u) << "one reason, not one a save";
+  EXPECT_EQ(fs::symlink_status(file()).type(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSpecialFile,
+    ::testing::Values(
+        SpecialFile{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+        SpecialFile{"DevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "not a regular file"},
+        SpecialFile{"DevUrandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); },
+                    "not a regular file"},
+        SpecialFile{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "is a folder"},
+        SpecialFile{"TooLarge",
+                    [](const fs::path& f) {
+                      WriteFile(f, "citydash settings 1\nstring \"x\" \"" + std::string(2 << 20, 'x') + "\"\nend\n");
+                    },
+                    "is larger than the 1048576 bytes"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Two games on one folder: each writes only what it changed onto the file as
+// the other left it, and a best time only ever gets faster.
+TEST_F(SettingsTest, ASaveMergesOntoWhatAnotherGameSavedMeanwhile) {
+  auto faster = [](float mine, float stored) { return mine < stored; };
+  Settings::SetFloat("volume", 0.5f);
+  ASSERT_TRUE(Settings::SetFloatIfBetter("best1", 30.0f, faster));
+  ASSERT_TRUE(Settings::SetFloatIfBetter("best2", 40.0f, faster));
+  ASSERT_TRUE(Settings::Save());
+  // The other game, started from that file, keeps a faster level 1, a new
+  // level 3 and a slower level 2 (which it would not have offered, but a
+  // file may hold anything).
+  WriteFile(file(),
+            "citydash settings 1\nfloat \"best1\" 25\nfloat \"best2\" 45\nfloat \"best3\" 50\n"
+            "float \"volume\" 0.5\nend\n");
+  // This game, still on its own view, beats its own 30 and 40.
+  ASSERT_TRUE(Settings::SetFloatIfBetter("best1", 28.0f, faster));
+  ASSERT_TRUE(Settings::SetFloatIfBetter("best2", 39.0f, faster));
+  Settings::SetFloat("volume", 0.75f);
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_EQ(Settings::GetFloat("best1"), 25.0f) << "the faster of the two stays";
+  EXPECT_EQ(Settings::GetFloat("best2"), 39.0f);
+  EXPECT_EQ(Settings::GetFloat("best3"), 50.0f) << "a key this game never touched stays";
+  EXPECT_EQ(Settings::GetFloat("volume"), 0.75f) << "a plain value: the last write wins";
+  // A delete reaches the file too, and only for its own key.
+  Settings::DeleteKey("best3");
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_FALSE(Settings::HasKey("best3"));
+  EXPECT_TRUE(Settings::HasKey("best1"));
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(SettingsTest, AFolderItMakesAndItsFilesAreThePlayersAlone) {
+  const mode_t oldMask = ::umask(0);
+  Settings::SetFolder((folder_ / "new" / "data").string());
+  Settings::SetInt("level", 2);
+  const bool saved = Settings::Save();
+  ::umask(oldMask);
+  ASSERT_TRUE(saved);
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(folder_ / "new"), fs::perms::owner_all);
+  EXPECT_EQ(mode(folder_ / "new" / "data"), fs::perms::owner_all);
+  EXPECT_EQ(mode(folder_ / "new" / "data" / "settings.txt"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(SettingsTest, DefaultFolderFollowsTheUsersDataHome) {
   Settings::SetFolder("");
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
@@ -302,7 +390,7 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrANewFile) {
   }
   EXPECT_GT(newVersionsSeen, 0);
   // Loading removed the temporary files the killed writers left behind.
-  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"settings.txt"});
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{".lock", "settings.txt"}));
 }
 
 }  // namespace

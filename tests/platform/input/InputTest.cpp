@@ -160,6 +160,47 @@ TEST(InputMouse, OtherButtonsAreNotThePointer) {
   EXPECT_EQ(MouseFlags(-1), "---");
 }
 
+// A source that plays a list of frames of events, as the autopilot does.
+class FramesSource : public cd::InputSource {
+ public:
+  explicit FramesSource(std::vector<std::vector<InputEvent>> frames) : frames_(std::move(frames)) {}
+  void Poll(long long, double, std::vector<InputEvent>& out) override {
+    if (next_ < frames_.size()) out.insert(out.end(), frames_[next_].begin(), frames_[next_].end());
+    ++next_;
+  }
+
+ private:
+  std::vector<std::vector<InputEvent>> frames_;
+  std::size_t next_ = 0;
+};
+
+// Each source has a mouse of its own: while the autopilot holds its press,
+// the window's mouse neither moves nor releases it, and the recorder hears
+// only what was applied (so a recording replays the same run).
+TEST(InputMouse, WhileOneSourceHoldsTheMouseTheOthersMouseEventsAreDropped) {
+  TestWorld world;
+  std::vector<std::string> heard;
+  InputService::SetRecorder([&](long long, const InputEvent& e) { heard.push_back(cd::FormatInputEvent(0, e)); });
+  InputService::AddSource(std::make_unique<FramesSource>(std::vector<std::vector<InputEvent>>{
+      {Mouse(kDown, 100, 100)}, {Mouse(kMove, 110, 100)}, {}, {Mouse(kUp, 120, 100)}, {}, {}}));
+  world.Step();                               // the autopilot presses
+  StepWith(world, {Mouse(kMove, 500, 500)});  // the window's mouse moves
+  EXPECT_EQ(Input::mousePosition(), Vector2(110, 100));
+  StepWith(world, {Mouse(kDown, 500, 500), Mouse(kUp, 500, 500)});  // and clicks
+  EXPECT_EQ(PointerFlags(), "-H-") << "the autopilot's press still holds";
+  world.Step();
+  EXPECT_EQ(PointerFlags(), "--U");
+  EXPECT_EQ(Input::mousePosition(), Vector2(120, 100));
+  // Once it let go, the window's mouse is heard again.
+  StepWith(world, {Mouse(kDown, 500, 500)});
+  EXPECT_EQ(PointerFlags(), "DH-");
+  EXPECT_EQ(Input::mousePosition(), Vector2(500, 500));
+  InputService::SetRecorder(nullptr);
+  const std::vector<std::string> expected = {"frame 0 down 100 100", "frame 0 move 110 100", "frame 0 up 120 100",
+                                             "frame 0 down 500 500"};
+  EXPECT_EQ(heard, expected);
+}
+
 constexpr auto kBegin = InputEventKind::TouchBegin;
 constexpr auto kTMove = InputEventKind::TouchMove;
 constexpr auto kEnd = InputEventKind::TouchEnd;

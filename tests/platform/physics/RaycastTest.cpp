@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Lifecycle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/platform/physics/PhysicsKit.h"
@@ -91,6 +95,76 @@ TEST_F(RaycastTest, ColliderContainingTheOriginIsNotReported) {
   ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit, 3.0f));
   EXPECT_EQ(hit.gameObject()->name(), "Bumper");
   EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
+}
+
+// A ray from inside a collider leaves it out, so a capsule's inside decides
+// what a ray sees: one starting beside a capsule, at the height of its core,
+// must still hit it.
+TEST_F(RaycastTest, CapsuleInsideIsTheRoundedCylinderOnEachAxis) {
+  struct Case {
+    Vector3 offset;  // from the capsule's centre, in its own axes: along is y
+    bool inside;
+  };
+  // Radius 0.5, height 3: the core runs 1 either side of the centre.
+  const Case cases[] = {
+      {{0, 0, 0}, true},
+      {{0.45f, 0, 0}, true},
+      {{0, 0, -0.45f}, true},
+      {{0, 1.0f, 0.45f}, true},
+      {{0, 1.45f, 0}, true},           // in a cap
+      {{0.25f, -1.25f, 0.25f}, true},  // in the other cap, off the axis
+      {{0.55f, 0, 0}, false},          // beside the core, at its height
+      {{0, 0.5f, -0.55f}, false},
+      {{2.0f, 0, 0}, false},
+      {{0, 1.55f, 0}, false},       // past a cap's tip
+      {{0.4f, 1.4f, 0.4f}, false},  // by a cap's rim: inside its cylinder's box, outside the cap
+      {{0, -20.0f, 0}, false},
+  };
+  const Vector3 centre{1, 2, 3};
+  for (int axis = 0; axis < 3; ++axis) {
+    GameObject* go = world.Create("Capsule" + std::to_string(axis), centre);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->setRadius(0.5f);
+    capsule->setHeight(3.0f);
+    capsule->setDirection(axis);
+    Steps(world, 1);
+    for (const Case& c : cases) {
+      // The case's y goes along the capsule's axis, x and z across it.
+      Vector3 local;
+      local[axis] = c.offset.y;
+      local[(axis + 1) % 3] = c.offset.x;
+      local[(axis + 2) % 3] = c.offset.z;
+      Vector3 origin = centre + local;
+      // Towards the core: a ray from outside meets the surface first.
+      Vector3 core = centre;
+      core[axis] += std::clamp(local[axis], -1.0f, 1.0f);
+      Vector3 towards = core - origin;
+      if (towards.sqrMagnitude() < 1e-8f) towards = Vector3(1, 0, 0);  // at the core: any way out
+      RaycastHit hit;
+      bool seen = Physics::Raycast(origin, towards, hit, 50.0f);
+      EXPECT_EQ(seen, !c.inside) << "axis " << axis << " offset " << c.offset.x << "," << c.offset.y << ","
+                                 << c.offset.z;
+    }
+    Destroy(go);
+    Steps(world, 1);
+  }
+}
+
+// The runners' capsule stands upright on its body; a ray at its middle height
+// from beside it, as another runner's wall probe is, hits it.
+TEST_F(RaycastTest, RayBesideABodysCapsuleAtItsHeightHitsIt) {
+  GameObject* runner = world.Create("Runner", {0, 0.5f, 11.0f});
+  auto* capsule = runner->AddComponent<CapsuleCollider>();
+  capsule->setCenter({0, 0.4f, 0});
+  capsule->setRadius(0.2f);
+  capsule->setHeight(1.6f);
+  AddBody(runner, false);
+  Steps(world, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.3f, 0.83f, 11.12f}, {-1, 0, 0}, hit, 1.0f));
+  EXPECT_EQ(hit.gameObject(), runner);
+  // The capsule's surface, 0.2 from its axis at z offset 0.12: x = 0.16.
+  EXPECT_NEAR(hit.point.x, 0.16f, 5e-3f);  // Bullet's convex ray test is close, not exact
 }
 
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include "platform/core/ComponentType.h"
 #include "platform/input/InputEvents.h"
 #include "platform/render/Screen.h"
@@ -21,10 +19,12 @@ void RenderPauseProbe::Describe(cd::TypeBuilder<RenderPauseProbe>&) {}
 namespace cd {
 namespace {
 
-// SDL events fed to the window as PumpEvents feeds them, offscreen: the
-// window is the 200 x 100 target.
+// The front end's events fed to the window as PumpEvents feeds them,
+// offscreen: the window is the 200 x 100 target.
 class WindowEvents : public ::testing::Test {
  protected:
+  using Type = FrontendEvent::Type;
+
   void SetUp() override {
     std::string error;
     if (!Window::OpenOffscreen(200, 100, &error)) GTEST_SKIP() << "EGL cannot start on this machine: " << error;
@@ -37,49 +37,37 @@ class WindowEvents : public ::testing::Test {
   }
 
   // Hands the events to the window and runs the frame that reads them.
-  std::vector<InputEvent> Deliver(std::initializer_list<SDL_Event> events) {
+  std::vector<InputEvent> Deliver(std::initializer_list<FrontendEvent> events) {
     seen.clear();
-    for (const SDL_Event& e : events) Window::HandleEvent(e);
+    for (const FrontendEvent& e : events) Window::HandleEvent(e);
     world.Step();
     return seen;
   }
 
-  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-    SDL_Event e{};
+  static FrontendEvent Pointer(Type type, float x, float y, int button = 0) {
+    FrontendEvent e;
     e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.which = which;
-    } else {
-      e.button.x = x;
-      e.button.y = y;
-      e.button.button = button;
-      e.button.which = which;
-    }
+    e.x = x;
+    e.y = y;
+    e.button = button;
     return e;
   }
-  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
+  static FrontendEvent Finger(Type type, std::int64_t id, float x, float y) {
+    FrontendEvent e = Pointer(type, x, y);
+    e.finger = id;
     return e;
   }
-  static SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, int repeat = 0) {
-    SDL_Event e{};
+  static FrontendEvent KeyEvent(Type type, Key key) {
+    FrontendEvent e;
     e.type = type;
-    e.key.keysym.sym = key;
-    e.key.repeat = static_cast<Uint8>(repeat);
+    e.key = key;
     return e;
   }
-  static SDL_Event WindowEvent(Uint8 what, int a = 0, int b = 0) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    e.window.data1 = a;
-    e.window.data2 = b;
+  static FrontendEvent Plain(Type type, int width = 0, int height = 0) {
+    FrontendEvent e;
+    e.type = type;
+    e.width = width;
+    e.height = height;
     return e;
   }
 
@@ -89,10 +77,9 @@ class WindowEvents : public ::testing::Test {
 };
 
 TEST_F(WindowEvents, MouseBecomesPointerEventsInPixelsFromTheBottomLeft) {
-  auto events = Deliver({Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), Mouse(SDL_MOUSEMOTION, 30, 99),
-                         Mouse(SDL_MOUSEBUTTONUP, 30, 99, SDL_BUTTON_RIGHT),
-                         Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
-  ASSERT_EQ(events.size(), 3u) << "the mouse copy of a touch is dropped";
+  auto events = Deliver(
+      {Pointer(Type::PointerDown, 10, 20), Pointer(Type::PointerMove, 30, 99), Pointer(Type::PointerUp, 30, 99, 1)});
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].kind, InputEventKind::PointerDown);
   EXPECT_EQ(events[0].button, 0);
   EXPECT_EQ(events[0].position, Vector2(10, 80));
@@ -103,9 +90,9 @@ TEST_F(WindowEvents, MouseBecomesPointerEventsInPixelsFromTheBottomLeft) {
 }
 
 TEST_F(WindowEvents, FingersGetSmallNumbersThatAreReusedOnceLifted) {
-  auto events = Deliver({Finger(SDL_FINGERDOWN, 901, 0.5f, 0.25f), Finger(SDL_FINGERDOWN, 902, 0.1f, 0.1f),
-                         Finger(SDL_FINGERMOTION, 901, 0.6f, 0.25f), Finger(SDL_FINGERUP, 901, 0.6f, 0.25f),
-                         Finger(SDL_FINGERDOWN, 903, 0.0f, 1.0f), Finger(SDL_FINGERUP, 777, 0, 0)});
+  auto events = Deliver({Finger(Type::FingerDown, 901, 0.5f, 0.25f), Finger(Type::FingerDown, 902, 0.1f, 0.1f),
+                         Finger(Type::FingerMove, 901, 0.6f, 0.25f), Finger(Type::FingerUp, 901, 0.6f, 0.25f),
+                         Finger(Type::FingerDown, 903, 0.0f, 1.0f), Finger(Type::FingerUp, 777, 0, 0)});
   ASSERT_EQ(events.size(), 5u) << "a finger that never went down is ignored";
   EXPECT_EQ(events[0].kind, InputEventKind::TouchBegin);
   EXPECT_EQ(events[0].finger, 0);
@@ -119,10 +106,9 @@ TEST_F(WindowEvents, FingersGetSmallNumbersThatAreReusedOnceLifted) {
   EXPECT_EQ(events[4].position, Vector2(0, 0));
 }
 
-TEST_F(WindowEvents, KeysWithoutRepeatsOrUnknownKeys) {
-  auto events =
-      Deliver({KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1), KeyEvent(SDL_KEYDOWN, SDLK_F5),
-               KeyEvent(SDL_KEYDOWN, SDLK_q), KeyEvent(SDL_KEYUP, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_KP_MINUS)});
+TEST_F(WindowEvents, KeysDownAndUp) {
+  auto events = Deliver({KeyEvent(Type::KeyDown, Key::Space), KeyEvent(Type::KeyDown, Key::Q),
+                         KeyEvent(Type::KeyUp, Key::Space), KeyEvent(Type::KeyDown, Key::Minus)});
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].kind, InputEventKind::KeyDown);
   EXPECT_EQ(events[0].key, Key::Space);
@@ -131,24 +117,22 @@ TEST_F(WindowEvents, KeysWithoutRepeatsOrUnknownKeys) {
   EXPECT_EQ(events[3].key, Key::Minus);
 }
 
-TEST_F(WindowEvents, FocusAndMinimisePauseOnceAndResumeOnce) {
-  Deliver({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+TEST_F(WindowEvents, FocusLostPausesOnceAndFocusGainedResumesOnce) {
+  Deliver({Plain(Type::FocusLost), Plain(Type::FocusLost)});
   EXPECT_EQ(probe->pauses, std::vector<bool>({true}));
-  Deliver({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  Deliver({Plain(Type::FocusGained), Plain(Type::FocusGained)});
   EXPECT_EQ(probe->pauses, std::vector<bool>({true, false}));
   EXPECT_FALSE(world.engine().quitRequested());
 }
 
 TEST_F(WindowEvents, ClosingTheWindowQuitsWithStatusZero) {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  Deliver({quit});
+  Deliver({Plain(Type::Quit)});
   EXPECT_TRUE(world.engine().quitRequested());
   EXPECT_EQ(world.engine().exitStatus(), 0);
 }
 
 TEST_F(WindowEvents, AResizeRemakesTheTargetAndSetsTheScreen) {
-  Deliver({WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 120, 240)});
+  Deliver({Plain(Type::Resized, 120, 240)});
   EXPECT_EQ(Screen::width(), 120);
   EXPECT_EQ(Screen::height(), 240);
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
@@ -158,7 +142,7 @@ TEST_F(WindowEvents, AResizeRemakesTheTargetAndSetsTheScreen) {
   ASSERT_TRUE(Window::ReadPixels(rgba, w, h, &error)) << error;
   EXPECT_EQ(w, 120);
   EXPECT_EQ(h, 240);
-  auto events = Deliver({Mouse(SDL_MOUSEBUTTONDOWN, 0, 0)});
+  auto events = Deliver({Pointer(Type::PointerDown, 0, 0)});
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].position, Vector2(0, 240));
 }

@@ -247,4 +247,50 @@ TEST_F(PointerEventsTest, AButtonChangedWhileHeldClicksOnlyIfItIsStillThere) {
   }
 }
 
+// A click is a press and a release on the same button by the same pointer:
+// a release that lands on a button after a press elsewhere, or by another
+// pointer than the one that pressed, does nothing (a window's mouse over a
+// button while the autopilot's finger races, say).
+TEST_F(PointerEventsTest, AClickNeedsItsPressAndReleaseOnTheSameButtonByTheSamePointer) {
+  using K = cd::InputEventKind;
+  struct Step {
+    K kind;
+    cd::Vector2 at;
+  };
+  const cd::Vector2 button{100, 100}, other{300, 100}, nothing{500, 300};
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int clicks;  // of the button at `button`
+  };
+  const std::vector<Case> cases = {
+      {"a mouse tap", {{K::PointerDown, button}, {K::PointerUp, button}}, 1},
+      {"a finger tap", {{K::TouchBegin, button}, {K::TouchEnd, button}}, 1},
+      {"pressed on nothing, released on it", {{K::PointerDown, nothing}, {K::PointerUp, button}}, 0},
+      {"pressed on another button", {{K::PointerDown, other}, {K::PointerMove, button}, {K::PointerUp, button}}, 0},
+      {"the mouse pressed it, a finger came and went, the mouse let go on it",
+       {{K::PointerDown, button}, {K::TouchBegin, nothing}, {K::TouchEnd, button}, {K::PointerUp, button}},
+       0},
+      {"a finger held elsewhere, the mouse tapped it",
+       {{K::TouchBegin, nothing}, {K::PointerDown, button}, {K::PointerUp, button}, {K::TouchEnd, nothing}},
+       0},
+      {"a finger pressed it, then the mouse let go on it while the finger lifted",
+       {{K::PointerDown, nothing}, {K::TouchBegin, button}, {K::TouchEnd, nothing}, {K::PointerUp, button}},
+       0},
+  };
+  for (const Case& c : cases) {
+    cd::GameObject* pressed = Box(canvas, "Button", button, {100, 60});
+    cd::GameObject* second = Box(canvas, "Other", other, {100, 60});
+    int clicks = 0, otherClicks = 0;
+    pressed->AddComponent<cd::Button>()->AddListener([&] { ++clicks; });
+    second->AddComponent<cd::Button>()->AddListener([&] { ++otherClicks; });
+    for (const Step& step : c.steps) Pointer(step.kind, step.at);
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+    EXPECT_EQ(otherClicks, 0) << c.what;
+    cd::Destroy(pressed);
+    cd::Destroy(second);
+    world.Step();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,55 @@
+#include "gamestate/BlobShadow.h"
+
+#include <algorithm>
+
+#include "platform/core/ComponentType.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+
+CD_REGISTER_COMPONENT(BlobShadow)
+
+void BlobShadow::Describe(cd::TypeBuilder<BlobShadow>& t) {
+  t.Field("body", &BlobShadow::body)
+      .Field("radius", &BlobShadow::radius)
+      .Field("reach", &BlobShadow::reach)
+      .Field("lift", &BlobShadow::lift);
+}
+
+namespace {
+// The disc's thickness: enough to stay in front of the ground it lies on.
+constexpr float kThickness = 0.02f;
+constexpr float kAboveGround = 0.03f;
+// Half the size at this height, and never smaller than a third.
+constexpr float kHalfAt = 4.0f;
+}  // namespace
+
+void BlobShadow::Start() {
+  if (!body) body = cd::Ref<cd::GameObject>(gameObject()->parent());
+  disc_ = cd::Ref<cd::MeshRenderer>(GetComponent<cd::MeshRenderer>());
+}
+
+float BlobShadow::RadiusAt(float height) const {
+  return radius * std::max(1.0f / 3.0f, 1.0f - 0.5f * std::max(0.0f, height) / kHalfAt);
+}
+
+void BlobShadow::LateUpdate() {
+  cd::MeshRenderer* disc = disc_.get();
+  cd::GameObject* caster = body.get();
+  if (!disc || !caster) return;
+  const cd::Vector3 origin = caster->position() + cd::Vector3::up() * lift;
+  // Trigger volumes (turns, pads, the finish line) are no ground to lie on.
+  const bool triggers = cd::Physics::queriesHitTriggers();
+  cd::Physics::setQueriesHitTriggers(false);
+  cd::RaycastHit hit;
+  const bool ground = cd::Physics::Raycast(origin, cd::Vector3::down(), hit, reach + lift);
+  cd::Physics::setQueriesHitTriggers(triggers);
+  disc->setEnabled(ground);
+  if (!ground) return;
+  const float r = RadiusAt(hit.distance - lift);
+  gameObject()->setPosition(hit.point + hit.normal * kAboveGround);
+  gameObject()->setRotation(cd::Quaternion::FromToRotation(cd::Vector3::up(), hit.normal));
+  // The cylinder is 2 high and 1 across.
+  gameObject()->setLocalScale(cd::Vector3(2 * r, kThickness * 0.5f, 2 * r));
+}

@@ -1,0 +1,3 @@
+#include "runners/RunnerScene.h"
+
+cd::InstanceRef<RunnerScene> RunnerScene::Instance;

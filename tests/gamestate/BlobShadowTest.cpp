@@ -1,0 +1,55 @@
+// The blob shadow: a disc on the first solid surface below its body, smaller
+// the higher the body, never on a trigger volume, hidden without ground.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gamestate/BlobShadow.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+#include "tests/support/Boxes.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using cd::GameObject;
+using cd::Vector3;
+
+TEST(BlobShadow, LiesOnTheGroundBelowItsBodyShrinkingWithHeightAndSkippingTriggers) {
+  cd::test::TestWorld world;
+  cd::test::AddBox(world, "Ground", "Ground", {0, -0.5f, 0}, {20, 1, 20});  // top at y 0
+  cd::test::AddBox(world, "Turn", "Untagged", {0, 1, 0}, {20, 1, 20}, /*trigger=*/true);
+  GameObject* body = world.Create("Runner", {1, 0, 2});
+  GameObject* disc = world.Create("Shadow");
+  disc->SetParent(body, false);
+  disc->AddComponent<cd::MeshRenderer>()->mesh = "cylinder";
+  auto* shadow = disc->AddComponent<BlobShadow>();
+  shadow->radius = 0.5f;
+
+  struct Case {
+    float height;
+    float radius;
+  } cases[] = {{0, 0.5f}, {2, 0.375f}, {4, 0.25f}, {10, 0.5f / 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("body " + std::to_string(c.height) + " above the ground");
+    body->setPosition({1, c.height, 2});
+    world.Step();
+    EXPECT_TRUE(disc->GetComponent<cd::MeshRenderer>()->enabled());
+    EXPECT_NEAR(disc->position().x, 1, 1e-4f);
+    EXPECT_NEAR(disc->position().y, 0.03f, 1e-3f) << "on the ground, through the trigger above it";
+    EXPECT_NEAR(disc->position().z, 2, 1e-4f);
+    EXPECT_NEAR(disc->localScale().x, 2 * c.radius, 1e-3f);
+    EXPECT_NEAR(shadow->RadiusAt(c.height), c.radius, 1e-4f);
+  }
+
+  body->setPosition({1, 40, 2});  // out of reach
+  world.Step();
+  EXPECT_FALSE(disc->GetComponent<cd::MeshRenderer>()->enabled());
+  body->setPosition({1, 0, 2});
+  world.Step();
+  EXPECT_TRUE(disc->GetComponent<cd::MeshRenderer>()->enabled()) << "back on the ground";
+  EXPECT_TRUE(cd::Physics::queriesHitTriggers()) << "left as it was";
+}
+
+}  // namespace
