@@ -69,12 +69,32 @@ def wait_frames(page, count):
     page.wait_for(f"citydash.frame >= {start + count}", LOAD_SECONDS, f"{count} more frames")
 
 
-def start_text_share(image):
-    """The share of near-white pixels in the band of the portrait layout's big
-    "TAP TO PLAY" title, left of the settings panel (docs/web.md)."""
-    middle = image.height // 2 - 40
-    band = image.region(0, middle - 32, image.width // 3, middle + 32, 1)
-    return sum(1 for p in band if min(p) > 225) / len(band)
+def is_white(pixel):
+    return min(pixel) > 225
+
+
+def native_title(native, size, tap):
+    """The pixels of the start text as the native game draws it at this size:
+    white in its start frame and no longer white once a tap has started the level."""
+    width, height = size
+    with tempfile.TemporaryDirectory() as scratch:
+        script = os.path.join(scratch, "tap.txt")
+        with open(script, "w") as f:  # input scripts count y from the bottom
+            f.write(f"frame 20 touch 0 begin {tap[0]} {height - tap[1]}\nframe 21 touch 0 end {tap[0]} {height - tap[1]}\n")
+        shots = []
+        for name, frame, extra in (("start", 10, []), ("after", 45, ["--input", script])):
+            path = os.path.join(scratch, name + ".png")
+            native_result(native, "--offscreen", "--quiet", "--width", str(width), "--height", str(height),
+                          "--screenshot", path, "--at-frame", str(frame), *extra)
+            with open(path, "rb") as f:
+                shots.append(devtools.Image.from_png(f.read()))
+    start, after = shots
+    return [(x, y) for y in range(height) for x in range(width)
+            if is_white(start.pixel(x, y)) and not is_white(after.pixel(x, y))]
+
+
+def share_white(image, pixels):
+    return sum(1 for x, y in pixels if is_white(image.pixel(x, y))) / len(pixels)
 
 
 def distinct_colours(image):
@@ -89,17 +109,20 @@ def hero_x(page):
 
 
 def case_page(page, url, args):
+    title = native_title(args.native, devtools.PORTRAIT, PORTRAIT_TRACK)
+    check(len(title) > 200, f"the native start frame has its start text ({len(title)} pixels)")
     open_game(page, url)
     wait_frames(page, 5)
     before = page.screenshot(os.path.join(args.out, "web-start.png"))
     check(distinct_colours(before) > 100, f"the start frame is drawn ({distinct_colours(before)} colours)")
-    share = start_text_share(before)
-    check(share > 0.03, f"the start text is on the screen ({share:.3f} of its band is white)")
+    share = share_white(before, title)
+    check(share > 0.8, f"with the start text where the native game draws it ({share:.0%} of its pixels)")
     z0 = page.evaluate("citydash.watch('Hero')[2]")
     page.tap(*PORTRAIT_TRACK)
     wait_frames(page, 20)
     after = page.screenshot(os.path.join(args.out, "web-after-tap.png"))
-    check(start_text_share(after) < share / 3, "a tap takes the start text away")
+    share = share_white(after, title)
+    check(share < 0.2, f"a tap takes the start text away ({share:.0%} of its pixels left)")
     check(page.evaluate("citydash.watch('Hero')[2]") > z0 + 0.1, "and the hero runs")
     # Turned on its side, the page follows: the canvas fills the new viewport.
     page.set_viewport(*devtools.LANDSCAPE)
@@ -158,8 +181,7 @@ SETTINGS = "/data/settings.txt"
 
 def read_data_file(page, path):
     """A file of the page's data folder, or None."""
-    return page.evaluate(f"(() => {{ try {{ return Module.FS.readFile({path!r}, {{encoding: 'utf8'}}); }}"
-                         " catch (e) { return null; } })()")
+    return page.evaluate(f"citydash.readFile({path!r})")
 
 
 def best_time_line(settings_text):
@@ -171,8 +193,11 @@ def case_storage(page, url, args):
     # What the native game stores for the same race.
     with tempfile.TemporaryDirectory() as data:
         native_result(args.native, "--headless", "--autoplay", "--quiet", "--level", "1", "--data-dir", data)
-        with open(os.path.join(data, "settings.txt")) as f:
-            native = best_time_line(f.read())
+        try:
+            with open(os.path.join(data, "settings.txt")) as f:
+                native = best_time_line(f.read())
+        except FileNotFoundError:
+            native = None
     check(native, f"the native race stores its best time: {native}")
     # A fresh profile has no best time; a race won in the page stores one.
     open_game(page, url, "level=1")
