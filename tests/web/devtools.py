@@ -300,19 +300,22 @@ class Page:
     # Input, in CSS pixels of the viewport.
 
     def touch(self, kind, points):
-        """One touch event: kind is touchStart, touchMove, touchEnd or touchCancel;
-        points are (x, y) or (x, y, id) of the fingers still down."""
+        """One touch event. kind is touchStart, touchMove, touchEnd or touchCancel;
+        points are (x, y) or (x, y, id): for touchStart and touchMove the fingers
+        down (those already down included), for touchEnd and touchCancel the
+        fingers that lift (none: all of them), as Chromium reads them."""
         touch_points = [{"x": p[0], "y": p[1], "id": p[2] if len(p) > 2 else 0,
                          "radiusX": 1, "radiusY": 1, "force": 1} for p in points]
         self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": touch_points})
 
     def tap(self, x, y, finger=0):
         self.touch("touchStart", [(x, y, finger)])
-        self.touch("touchEnd", [])
+        self.touch("touchEnd", [(x, y, finger)])
 
-    def swipe(self, start, end, seconds=0.3, steps=12, finger=0, others=()):
+    def swipe(self, start, end, seconds=0.3, steps=12, finger=0, others=(), lift_others_first=False):
         """One finger from start to end over about `seconds`; `others` are
-        (x, y, id) fingers held still throughout (they go down first)."""
+        (x, y, id) fingers held still throughout, which go down first and lift
+        last (or, with lift_others_first, before the swiping finger does)."""
         others = list(others)
         if others:
             self.touch("touchStart", others)
@@ -322,9 +325,11 @@ class Page:
             x, y = start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t
             self.touch("touchMove", others + [(x, y, finger)])
             self.pump(seconds / steps)
-        self.touch("touchEnd", others)
-        if others:
-            self.touch("touchEnd", [])
+        lifts = [others, [(end[0], end[1], finger)]]
+        for fingers in (lifts if lift_others_first else lifts[::-1]):
+            if fingers:
+                self.touch("touchEnd", fingers)
+                self.pump(seconds / steps)
 
     def mouse(self, kind, x, y, buttons=1):
         """kind is mousePressed, mouseMoved or mouseReleased; the left button."""

@@ -136,31 +136,38 @@ def case_page(page, url, args):
 
 
 def case_touch(page, url, args):
-    open_game(page, url, "level=1")
-    page.tap(*PORTRAIT_TRACK)
-    wait_frames(page, 10)
     y = PORTRAIT_TRACK[1]
 
     def moved_by(gesture):
+        # Each gesture in a fresh race, right after the tap: the page runs in
+        # real time, and further on the track turns, climbs and jumps move
+        # the hero's world x by themselves.
+        open_game(page, url, "level=1")
+        page.tap(*PORTRAIT_TRACK)
+        wait_frames(page, 30)  # the clock eases in from the tap's freeze
         before = hero_x(page)
         gesture()
-        wait_frames(page, 10)
+        wait_frames(page, 5)
         return hero_x(page) - before
 
     right = moved_by(lambda: page.swipe((95, y), (295, y)))
     check(right > 0.3, f"a swipe to the right moves the hero right ({right:+.2f})")
     left = moved_by(lambda: page.swipe((295, y), (95, y)))
     check(left < -0.3, f"a swipe to the left moves it left ({left:+.2f})")
-    # A finger already down steers; a second one that swipes does not. The
-    # first rests on the track, clear of the buttons and the debug widget.
-    second = moved_by(lambda: page.swipe((95, y), (295, y), finger=2, others=[(40, y + 40, 1)]))
-    check(abs(second) < min(right, -left) / 3, f"a second finger's swipe does not steer ({second:+.2f})")
+    mouse = moved_by(lambda: page.drag((95, y), (295, y)))
+    check(abs(mouse - right) < 0.25 * right, f"a mouse drag steers as the finger does ({mouse:+.2f})")
+    # A finger already down steers; a second one that swipes does not, and
+    # neither does it when the first lifts before it. The first rests clear of
+    # the buttons and far from where the second ends, so that a jump by the
+    # distance between them would show as plainly as a steer.
+    rest = [(370, y + 40, 1)]
+    second = moved_by(lambda: page.swipe((345, y), (95, y), finger=2, others=rest))
+    check(abs(second) < 0.1, f"a second finger's swipe does not steer ({second:+.2f})")
+    second = moved_by(lambda: page.swipe((345, y), (95, y), finger=2, others=rest, lift_others_first=True))
+    check(abs(second) < 0.1, f"nor does the hero jump when the first finger lifts before it ({second:+.2f})")
     # Two fingers are a pinch to the browser, unless the page keeps them for itself.
     scale = page.evaluate("visualViewport.scale")
-    check(scale == 1, f"nor does it zoom the page (scale {scale})")
-    mouse = moved_by(lambda: page.drag((95, y), (295, y)))
-    check(mouse > 0.3 and abs(mouse - right) < 0.5 * right,
-          f"a mouse drag steers as the finger does ({mouse:+.2f} against {right:+.2f})")
+    check(scale == 1, f"nor does a second finger zoom the page (scale {scale})")
 
 
 def case_race(page, url, args):
