@@ -79,8 +79,9 @@ def native_title(native, size, tap):
     width, height = size
     with tempfile.TemporaryDirectory() as scratch:
         script = os.path.join(scratch, "tap.txt")
-        with open(script, "w") as f:  # input scripts count y from the bottom
-            f.write(f"frame 20 touch 0 begin {tap[0]} {height - tap[1]}\nframe 21 touch 0 end {tap[0]} {height - tap[1]}\n")
+        x, y = tap[0], height - tap[1]  # input scripts count y from the bottom
+        with open(script, "w") as f:
+            f.write(f"frame 20 touch 0 begin {x} {y}\nframe 21 touch 0 end {x} {y}\n")
         shots = []
         for name, frame, extra in (("start", 10, []), ("after", 45, ["--input", script])):
             path = os.path.join(scratch, name + ".png")
@@ -144,7 +145,7 @@ def case_touch(page, url, args):
         # the hero's world x by themselves.
         open_game(page, url, "level=1")
         page.tap(*PORTRAIT_TRACK)
-        wait_frames(page, 30)  # the clock eases in from the tap's freeze
+        wait_frames(page, 30)  # half a second in: the same stretch of track for every gesture
         before = hero_x(page)
         gesture()
         wait_frames(page, 5)
