@@ -149,8 +149,8 @@ float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, fl
   float here = Vector3::Dot(p, axes.along);
   float target = (lo + hi) * 0.5f;
   float nearest = kLookAhead;
-  for (const Ref<GameObject>& ref : ropes_) {
-    GameObject* rope = ref.get();
+  for (const Landmark& landmark : ropes_) {
+    GameObject* rope = NearOrNull(landmark, p);
     if (!rope || !rope->activeInHierarchy()) continue;
     Vector3 r = rope->position();
     float ahead = Vector3::Dot(r, axes.along) - here;
@@ -180,11 +180,12 @@ float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, fl
 
 float Autopilot::PadLateral(const MoveHero& hero, float fallback, float lo, float hi) const {
   const TrackFace& axes = FaceOf(hero.stateRotation);
-  float here = Vector3::Dot(hero.gameObject()->position(), axes.along);
+  const Vector3 at = hero.gameObject()->position();
+  float here = Vector3::Dot(at, axes.along);
   float nearest = kLookAhead;
   float target = fallback;
-  for (const Ref<GameObject>& ref : pads_) {
-    GameObject* pad = ref.get();
+  for (const Landmark& landmark : pads_) {
+    GameObject* pad = NearOrNull(landmark, at);
     if (!pad || !pad->activeInHierarchy()) continue;
     Vector3 p = pad->position();
     float ahead = Vector3::Dot(p, axes.along) - here;
@@ -196,12 +197,22 @@ float Autopilot::PadLateral(const MoveHero& hero, float fallback, float lo, floa
   return target;
 }
 
+GameObject* Autopilot::NearOrNull(const Landmark& landmark, Vector3 hero) {
+  // Farther than the look-ahead, the lane's width and a rope's length
+  // together: it cannot steer the hero this frame.
+  constexpr float kReach = kLookAhead + 8.0f;
+  if ((landmark.readAt - hero).sqrMagnitude() > kReach * kReach) return nullptr;
+  return landmark.object.get();
+}
+
 void Autopilot::FindRopesAndPads() {
   ropes_.clear();
   pads_.clear();
   if (Scene* scene = Scenes::Active()) {
-    for (GameObject* rope : scene->FindActiveWithTag("Rope")) ropes_.emplace_back(rope);
-    for (GameObject* pad : scene->FindActiveWithTag("Accelerate")) pads_.emplace_back(pad);
+    for (GameObject* rope : scene->FindActiveWithTag("Rope"))
+      ropes_.push_back({Ref<GameObject>(rope), rope->position()});
+    for (GameObject* pad : scene->FindActiveWithTag("Accelerate"))
+      pads_.push_back({Ref<GameObject>(pad), pad->position()});
   }
 }
 

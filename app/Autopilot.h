@@ -41,9 +41,20 @@ class Autopilot final : public InputSource {
   float Drift();
 
   Phase phase_ = Phase::WaitForLevel;
+  // A rope or pad, and where it stood when the level was read. Ropes and pads
+  // stand still: the place read then passes over the far ones (every other
+  // layout of a big level) without reading their objects each frame; the
+  // near ones are read live.
+  struct Landmark {
+    Ref<GameObject> object;
+    Vector3 readAt;
+  };
+  /// The landmark's object, if it is still there and may be near the hero.
+  static GameObject* NearOrNull(const Landmark& landmark, Vector3 hero);
+
   Ref<GameObject> level_;  // the registry object the ropes and pads were read for
-  std::vector<Ref<GameObject>> ropes_;
-  std::vector<Ref<GameObject>> pads_;
+  std::vector<Landmark> ropes_;
+  std::vector<Landmark> pads_;
   bool pointerDown_ = false;
   bool tapReleased_ = false;
   Vector2 pointer_;

@@ -68,6 +68,18 @@ struct Ray {
   btVector3 direction;
   float length;
 };
+// The standard filter of a caster's own rays, on the Bullet side of every
+// comparison: the caster's body is passed over, as our layer passes over a
+// body whose every part holds the ray's start.
+struct ClosestNotMe : btCollisionWorld::ClosestRayResultCallback {
+  ClosestNotMe(const btCollisionObject* caster, const btVector3& from, const btVector3& to)
+      : ClosestRayResultCallback(from, to), me(caster) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != me && ClosestRayResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* me;
+};
+
 const Ray kRays[4] = {
     {{0, 0.5f, 0.3f}, {0, 0, 1}, 0.4f},
     {{0, 0.2f, 0}, {0, 0, 1}, 1.0f},
@@ -136,7 +148,8 @@ class LayerTrack {
     return hits;
   }
 
-  /// The same rays as bare rayTest calls on the Bullet world behind the layer.
+  /// The same rays as bare rayTest calls on the Bullet world behind the
+  /// layer, passing over the caster's body as the layer does.
   int CastBareRays(const Ray (&rays)[4]) {
     btDiscreteDynamicsWorld& bullet = *world_->impl().world;
     int hits = 0;
@@ -145,7 +158,7 @@ class LayerTrack {
       for (const Ray& ray : rays) {
         btVector3 from = p + ray.offset;
         btVector3 to = from + ray.direction * ray.length;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        ClosestNotMe cb(rb->internal()->body.get(), from, to);
         bullet.rayTest(from, to, cb);
         hits += cb.hasHit() ? 1 : 0;
       }
@@ -227,7 +240,7 @@ class BulletTrack {
       for (const Ray& ray : kRays) {
         btVector3 from = p + ray.offset;
         btVector3 to = from + ray.direction * ray.length;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        ClosestNotMe cb(body.get(), from, to);
         world_.rayTest(from, to, cb);
         hits += cb.hasHit() ? 1 : 0;
       }
@@ -395,7 +408,7 @@ void BM_Raycast(benchmark::State& state) {
   }
   state.counters["hitsPerStep"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.counters["allocsPerStep"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.SetLabel(bare ? "bare rayTest" : "Physics::Raycast");
+  state.SetLabel(bare ? "bare rayTest, caster skipped" : "Physics::Raycast");
 }
 BENCHMARK(BM_Raycast)
     ->ArgNames({"boxes", "bare"})

@@ -27,25 +27,30 @@ namespace {
 
 bool g_allocatedInAFrame = false;
 
-cd::app::Options Level1Race(bool traced) {
+// The shipped assets, or those of level 1 at 16 times its objects (made by
+// the build with tools/levelgen.py --repeat 16).
+std::string AssetsDir(bool x16) {
+  return x16 ? std::string(CITYDASH_BENCH_X16) : std::string(CITYDASH_SOURCE_DIR) + "/assets";
+}
+
+cd::app::Options Level1Race(bool traced, bool x16 = false) {
   cd::app::Options o;
   o.headless = true;
   o.autoplay = true;
   o.quiet = true;
   o.level = 1;
-  o.assetsDir = std::string(CITYDASH_SOURCE_DIR) + "/assets";
+  o.assetsDir = AssetsDir(x16);
   o.dataDir = "/tmp/citydash-race-bench-" + std::to_string(getpid());
   if (traced) o.traceFile = o.dataDir + "-trace.jsonl";
   return o;
 }
 
-void BM_Level1Race(benchmark::State& state) {
-  const bool traced = state.range(0) != 0;
+void RaceLevel1(benchmark::State& state, bool traced, bool x16) {
   cd::app::RaceRecord total;
   for (auto _ : state) {
     cd::app::RaceRecord record;
     record.allocationCount = &cd::bench::HeapAllocationCount;
-    if (cd::app::RunGame(Level1Race(traced), record) != 0 || !record.outcome) {
+    if (cd::app::RunGame(Level1Race(traced, x16), record) != 0 || !record.outcome) {
       state.SkipWithError("the race did not finish");
       return;
     }
@@ -72,18 +77,29 @@ void BM_Level1Race(benchmark::State& state) {
   if (total.raceAllocations > 0) g_allocatedInAFrame = true;
   if (traced) std::remove(Level1Race(true).traceFile.c_str());
 }
+
+void BM_Level1Race(benchmark::State& state) { RaceLevel1(state, state.range(0) != 0, false); }
 BENCHMARK(BM_Level1Race)->ArgName("trace")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same race (the copies stand far off the track: the race is the same to
+// the bit) with 16 times level 1's objects in the scene: a frame must cost
+// what is near the runners, not what the level holds.
+void BM_Level1RaceAt16x(benchmark::State& state) { RaceLevel1(state, false, true); }
+BENCHMARK(BM_Level1RaceAt16x)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The level scene alone, from its file to a scene ready for its first frame
 // (the prefabs and assets it names are loaded too: nothing is cached between
-// iterations, as nothing is when the game starts).
-void BM_LoadSimpleSceneGD(benchmark::State& state) {
+// iterations, as nothing is when the game starts). As in the game, the boot
+// scene comes first, untimed: it makes the game state the level's
+// components read as they are switched on.
+void LoadLevel1(benchmark::State& state, bool x16) {
   cd::Log::SetEchoToStderr(false);
   for (auto _ : state) {
     state.PauseTiming();
-    auto engine = std::make_unique<cd::Engine>(std::string(CITYDASH_SOURCE_DIR) + "/assets");
+    auto engine = std::make_unique<cd::Engine>(AssetsDir(x16));
     cd::SceneLoader::Install();
     engine->scenes().LoadBuildList();
+    engine->scenes().LoadNow(engine->scenes().buildList().front());
     state.ResumeTiming();
     engine->scenes().LoadNow("SimpleSceneGD");
     benchmark::DoNotOptimize(engine->scenes().active());
@@ -92,7 +108,10 @@ void BM_LoadSimpleSceneGD(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_LoadSimpleSceneGD(benchmark::State& state) { LoadLevel1(state, false); }
 BENCHMARK(BM_LoadSimpleSceneGD)->Iterations(5)->Unit(benchmark::kMillisecond);
+void BM_LoadSimpleSceneGDAt16x(benchmark::State& state) { LoadLevel1(state, true); }
+BENCHMARK(BM_LoadSimpleSceneGDAt16x)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -68,7 +68,7 @@ macro(cd_web_finish)
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,ENV,ccall,addRunDependency,removeRunDependency
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_cd_web_watch
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_cd_web_watch,_cd_web_pump_events
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/web/library.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/game/assets"

@@ -13,6 +13,13 @@ Run it after changing a layout:  python3 tools/levelgen.py
 Then check the result:           build/release/citydash check
 An assets folder given as argument is written instead of assets/ (the
 generated-files check of scripts/test compares such a copy with the tree).
+
+    python3 tools/levelgen.py DIR --repeat N
+
+writes DIR with a level 1 scene of N times its objects for the benchmarks:
+N - 1 more copies of the first layout, switched on, side by side far off the
+track (no rail: the opponent keeps its own). Such a scene is never shipped;
+the build makes it in its own folder (bench/CMakeLists.txt).
 """
 
 import math
@@ -20,7 +27,24 @@ import os
 import random
 import sys
 
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+def parse_args(argv):
+    root, repeat = None, 1
+    rest = list(argv)
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--repeat":
+            if not rest or not rest[0].isdigit() or int(rest[0]) < 1:
+                sys.exit("levelgen: --repeat needs a whole number of at least 1")
+            repeat = int(rest.pop(0))
+        elif root is None:
+            root = arg
+        else:
+            sys.exit("levelgen: unexpected argument " + arg)
+    return root or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"), repeat
+
+
+ROOT, REPEAT = parse_args(sys.argv[1:])
+REPEAT_SPACING = 400.0  # apart across the track, well past the fog
 ROAD_W = 4.0          # road width; the runners' lateral range is +-1.5
 FINISH_Z = 200.0
 HERO_X = -0.6         # where the hero starts across the road
@@ -892,7 +916,22 @@ def build_scene(scene_name, layouts, seed):
     objects.insert(1, {"id": I["registry"], "name": "GameAssets", "components": [registry]})
     ghost_switch(ids, by_name, B)
     fit_settings_panel(by_name)
+    if scene_name == "SimpleSceneGD":
+        objects += repeated_levels(layouts[0], ids, seed)
     return {"scene": scene_name, "objects": objects}
+
+
+def repeated_levels(layout, ids, seed):
+    """The benchmark's copies of the first layout (--repeat), made after every
+    other object so that the scene's own objects keep their ids and order."""
+    copies = []
+    for k in range(1, REPEAT):
+        level = build_level(Track(layout), ids, material_set(1), random.Random(seed * 1000 + k), active=True)
+        level["name"] = f"{layout['name']}Copy{k}"
+        level["children"] = [c for c in level["children"] if c.get("name") != "EnemyRail"]
+        copies.append({"id": ids(), "name": f"Repeat{k}", "position": vec(REPEAT_SPACING * k, 0, 0),
+                       "children": [level]})
+    return copies
 
 
 def best_time_label(ids, finish_component):

@@ -37,6 +37,7 @@ void WallFader::OnTriggerEnter(cd::Collider* other) {
   for (const auto& renderer : meshRenderers) {
     if (renderer) renderer->setSharedMaterial(_wallFade);
   }
+  setEnabled(true);  // awake from here on (Update)
 }
 
 void WallFader::Update() {
@@ -48,4 +49,9 @@ void WallFader::Update() {
     if (!renderer) continue;
     if (cd::Material* material = renderer->sharedMaterial().get()) material->SetFloat("_Opaque", shown);
   }
+  // Until the hero comes, the next frames would write the same 1 into the
+  // same materials (only faders write "_Opaque", and a triggered one writes
+  // into its fading material): the fader sleeps, and its trigger wakes it.
+  // A big level then costs nothing here for the walls nobody reached.
+  if (opaque == kUntriggered) setEnabled(false);
 }

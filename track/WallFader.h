@@ -4,8 +4,10 @@
 // eighth of a second through the material's "_Opaque", so the camera behind
 // the hero sees through the wall it climbs.
 //
-// The fade is written into the shared material itself, every frame: walls
-// that share one fading material show whichever value was written last.
+// The fade is written into the shared material itself, every frame once
+// triggered: walls that share one fading material show whichever value was
+// written last. An untriggered wall writes its 1 once and sleeps (switched
+// off) until its trigger wakes it.
 
 #include <memory>
 #include <vector>

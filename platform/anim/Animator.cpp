@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,19 @@ constexpr int kMaxPassesPerFrame = 64;
 class AnimatorSystem final : public EngineSystem {
  public:
   void Add(Animator* animator) { animators_.push_back(Ref<Animator>(animator)); }
+
+  /// Game time the animators have been stepped by so far, the frame being
+  /// stepped included for those it has passed (a sleeping animator woken
+  /// then would have been stepped this frame).
+  double SteppedFor(const Animator* animator) const {
+    if (!animating_) return clock_;
+    for (std::size_t i = 0; i < at_ && i < animators_.size(); ++i) {
+      if (animators_[i].get() == animator) return clock_ + frameDt_;
+    }
+    return clock_;
+  }
+  /// The clock once this frame's step is done.
+  double ClockAfterThisFrame() const { return clock_ + (animating_ ? frameDt_ : 0.0); }
   void Remove(Animator* animator) {
     for (Ref<Animator>& r : animators_) {
       if (r.get() == animator) r.reset();
@@ -31,11 +45,15 @@ class AnimatorSystem final : public EngineSystem {
   }
 
   void Animate(float dt) override {
+    animating_ = true;
+    frameDt_ = static_cast<double>(std::max(0.0f, dt));
     // Index loop: an event may enable another animator.
-    for (std::size_t i = 0; i < animators_.size(); ++i) {
-      Animator* a = animators_[i].get();
-      if (a && a->isActiveAndEnabled()) SafeCall(*a, "Animate", [&] { a->Advance(dt); });
+    for (at_ = 0; at_ < animators_.size(); ++at_) {
+      Animator* a = animators_[at_].get();
+      if (a && !a->asleep() && a->isActiveAndEnabled()) SafeCall(*a, "Animate", [&] { a->Advance(dt); });
     }
+    animating_ = false;
+    clock_ += frameDt_;
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
   }
 
@@ -50,6 +68,10 @@ class AnimatorSystem final : public EngineSystem {
 
  private:
   std::vector<Ref<Animator>> animators_;
+  double clock_ = 0.0;  // game time of the frames stepped so far
+  double frameDt_ = 0.0;
+  std::size_t at_ = 0;  // the animator being stepped
+  bool animating_ = false;
 };
 
 const std::string& EmptyName() {
@@ -77,6 +99,7 @@ struct Animator::Internal {
     Vector3 lastPosition;
     Quaternion lastRotation;
     Vector3 lastScale;
+    std::uint64_t heldVersion = 0;  // the bone's transform version when the animator fell asleep
   };
 
   bool bound = false;
@@ -97,6 +120,9 @@ struct Animator::Internal {
 
   std::vector<std::string> warnedParams;
   std::vector<std::string> warnedEvents;
+
+  bool asleep = false;
+  double sleptAt = 0.0;  // the service's clock when it fell asleep
 
   Param* Find(const std::string& name, ParameterKind kind) {
     for (Param& p : params) {
@@ -127,15 +153,48 @@ void Animator::Start() { Bind(); }
 void Animator::Bind() { EnsureBound(); }
 
 void Animator::OnDisable() {
+  EnsureBound();  // awake again: a disabled animator's time stands still
   if (Engine* e = Engine::Current()) {
     if (AnimatorSystem* s = e->FindSystem<AnimatorSystem>()) s->Remove(this);
   }
 }
 
+bool Animator::asleep() const {
+  Internal& in = *internal_;
+  if (!in.asleep) return false;
+  // A held pose is put back over what a script did to a bone: a moved bone
+  // wakes the animator.
+  for (const Internal::Binding& b : in.bindings) {
+    const GameObject* go = b.bone.get();
+    if (go && go->transformVersion() != b.heldVersion) {
+      EnsureBound();
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+AnimatorSystem* ServiceOf() {
+  Engine* e = Engine::Current();
+  return e ? e->FindSystem<AnimatorSystem>() : nullptr;
+}
+}  // namespace
+
 // Also on use, so that a controller assigned in code after the component was
-// created (or swapped later) takes effect on next use.
+// created (or swapped later) takes effect on next use. A sleeping animator
+// wakes here, on any use, and takes the time it slept through.
 Animator::Internal& Animator::EnsureBound() const {
   Internal& in = *internal_;
+  if (in.asleep) {
+    in.asleep = false;
+    const AnimatorSystem* service = ServiceOf();
+    if (service && in.controller && in.state >= 0) {
+      const double slept = service->SteppedFor(this) - in.sleptAt;
+      const float stateSpeed = in.controller->states()[static_cast<std::size_t>(in.state)].speed;
+      in.time += slept * static_cast<double>(std::max(0.0f, speed)) * static_cast<double>(stateSpeed);
+    }
+  }
   if (in.bound && in.controller == controller) return in;
   in.bound = true;
   in.controller = controller;
@@ -437,6 +496,25 @@ void SetIfChanged(GameObject& go, Vector3 position, Quaternion rotation, Vector3
   if (go.localScale() != scale) go.setLocalScale(scale);
 }
 
+// Nothing in this state can change by itself: no clip to play, no
+// behaviours to tell, no cross-fade, and no transition that time alone could
+// open (an exit time); the parameters were just tried against every other one.
+bool Settled(const AnimatorController& c, const Animator::Internal& in) {
+  if (in.pendingEnter || in.previous >= 0) return false;
+  const AnimatorState& state = c.states()[static_cast<std::size_t>(in.state)];
+  if (state.clip >= 0) return false;
+  if (static_cast<std::size_t>(in.state) < in.behaviours.size() &&
+      !in.behaviours[static_cast<std::size_t>(in.state)].empty())
+    return false;
+  for (int index : c.anyStateTransitions()) {
+    if (c.transitions()[static_cast<std::size_t>(index)].exitTime >= 0.0f) return false;
+  }
+  for (int index : state.transitions) {
+    if (c.transitions()[static_cast<std::size_t>(index)].exitTime >= 0.0f) return false;
+  }
+  return true;
+}
+
 bool TakeTransition(Animator& a, Animator::Internal& in) {
   const AnimatorController& c = *in.controller;
   auto attempt = [&](int index) {
@@ -516,9 +594,18 @@ void Animator::Advance(float dt) {
     in.fadeElapsed += step;
     if (in.fadeElapsed >= in.fadeDuration) in.previous = -1;
   }
-  TakeTransition(*this, in);
+  const bool moved = TakeTransition(*this, in);
   if (in.controller != keep) return;
   Pose(in);
+  if (!moved && Settled(c, in)) {
+    if (const AnimatorSystem* service = ServiceOf()) {
+      in.asleep = true;
+      in.sleptAt = service->ClockAfterThisFrame();
+      for (Internal::Binding& b : in.bindings) {
+        if (const GameObject* go = b.bone.get()) b.heldVersion = go->transformVersion();
+      }
+    }
+  }
 }
 
 }  // namespace cd

@@ -71,6 +71,13 @@ class Animator : public Component {
   /// service calls it once per frame.
   void Advance(float dt);
 
+  /// Nothing can change until something is asked of it: a state without a
+  /// clip, behaviours or timed transitions, no cross-fade, and no transition
+  /// its parameters allow. The service passes a sleeping animator by; any
+  /// call on it wakes it, its state time brought up to date, and so does a
+  /// script moving one of its bones (the held pose is put back).
+  bool asleep() const;
+
   struct Internal;
 
  private:

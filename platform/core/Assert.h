@@ -11,6 +11,16 @@ namespace cd {
 
 }  // namespace cd
 
+namespace cd {
+/// For a check too long for one CD_ASSERT: `if constexpr (kChecksInvariants)`
+/// compiles it in every build and leaves no code of it in release.
+#if CITYDASH_ASSERTS
+inline constexpr bool kChecksInvariants = true;
+#else
+inline constexpr bool kChecksInvariants = false;
+#endif
+}  // namespace cd
+
 #if CITYDASH_ASSERTS
 #define CD_ASSERT(condition, why) \
   ((condition) ? static_cast<void>(0) : ::cd::AssertFailed(#condition, why, __FILE__, __LINE__))

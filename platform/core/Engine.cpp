@@ -190,6 +190,14 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float unscaledDeltaTime) {
+#if CITYDASH_ASSERTS
+  CD_ASSERT(phase_ == Phase::kBetweenFrames, "Frame is not called from inside a frame");
+  // Between frames again however the frame ends (an error out of a hook included).
+  struct BackBetweenFrames {
+    Phase& phase;
+    ~BackBetweenFrames() { phase = Phase::kBetweenFrames; }
+  } backBetweenFrames{phase_};
+#endif
   TimeState& t = state_.time();
   ++t.frameCount;
   Trace::SetFrame(t.frameCount);
@@ -198,8 +206,10 @@ void Engine::Frame(float unscaledDeltaTime) {
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
 
+  Enter(Phase::kPollInput);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.PollInput(); });
 
+  Enter(Phase::kStarts);
   const float scaleBeforeStarts = t.timeScale;
   RunStarts();
   if (t.timeScale != scaleBeforeStarts) {
@@ -210,6 +220,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     t.time += t.deltaTime;
   }
 
+  Enter(Phase::kFixedSteps);
   t.accumulator += t.deltaTime;
   while (t.accumulator + kStepSlack >= t.fixedDeltaTime) {
     t.accumulator -= t.fixedDeltaTime;
@@ -225,30 +236,45 @@ void Engine::Frame(float unscaledDeltaTime) {
   }
   if (t.accumulator < 0) t.accumulator = 0;
 
+  Enter(Phase::kUpdate);
   ForEachLiveComponent(
       [](Component& c) {
         if (c.started()) SafeCall(c, "Update", [&] { c.Update(); });
       },
       GameObject::kUpdate);
+  Enter(Phase::kRoutines);
   routines_.ResumeFrame();
+  Enter(Phase::kTimers);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
+  Enter(Phase::kAnimators);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
+  Enter(Phase::kLateUpdate);
   ForEachLiveComponent(
       [](Component& c) {
         if (c.started()) SafeCall(c, "LateUpdate", [&] { c.LateUpdate(); });
       },
       GameObject::kLateUpdate);
+  Enter(Phase::kRender);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
+  Enter(Phase::kEndOfFrameRoutines);
   routines_.ResumeEndOfFrame();
 
+  Enter(Phase::kDestroys);
   if (destroyRequests_ > 0) {
     // Cleared first: a destroy asked for while sweeping waits for the next frame, as before.
     destroyRequests_ = 0;
     scenes_->persistent().Sweep();
     if (Scene* active = scenes_->active()) active->Sweep();
+    if constexpr (kChecksInvariants) detail::CheckTable(state_.objects());
   }
 
+  // Invariant: what the next frame walks holds no freed component.
+  scenes_->persistent().CheckFramedLists();
+  if (Scene* active = scenes_->active()) active->CheckFramedLists();
+
+  Enter(Phase::kSceneLoad);
   scenes_->ProcessRequests(t.frameCount);
+  Enter(Phase::kEndFrame);
   ForEachSystem(ordered_, [&](EngineSystem& s) { s.EndFrame(); });
   TraceWatched();
 }

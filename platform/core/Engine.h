@@ -82,8 +82,36 @@ class Engine {
   template <class T>
   T* FindSystem() const;
 
-  /// Runs one frame of the given unscaled length in seconds.
+  /// Runs one frame of the given unscaled length in seconds. Not from inside
+  /// a frame (a callback or a service hook).
   void Frame(float unscaledDeltaTime);
+
+  /// The phases of a frame, in the order Frame enters them (docs/engine.md).
+  enum class Phase : std::uint8_t {
+    kBetweenFrames,
+    kPollInput,
+    kStarts,
+    kFixedSteps,  // each: FixedUpdate, the services' fixed step (physics, contacts)
+    kUpdate,
+    kRoutines,  // waiting for the next frame or for seconds
+    kTimers,    // the services' AfterUpdate
+    kAnimators,
+    kLateUpdate,
+    kRender,
+    kEndOfFrameRoutines,
+    kDestroys,
+    kSceneLoad,
+    kEndFrame,  // the services' EndFrame, the trace of watched objects
+  };
+  /// The phase running now; tracked only in builds with asserts (release
+  /// builds always answer kBetweenFrames).
+  Phase phase() const {
+#if CITYDASH_ASSERTS
+    return phase_;
+#else
+    return Phase::kBetweenFrames;
+#endif
+  }
 
   /// Raises OnApplicationPause(paused) on every live component.
   void ApplicationPause(bool paused);
@@ -117,6 +145,17 @@ class Engine {
   void ForEachLiveComponent(void (*call)(Component&), GameObject::FrameCallback callback);
   void RunStarts();
   void TraceWatched();
+  /// Invariant (checked with asserts): a frame enters each phase once, in
+  /// the order of Phase, and none while another frame runs. Costs nothing in
+  /// release builds.
+  void Enter(Phase next) {
+#if CITYDASH_ASSERTS
+    CD_ASSERT(static_cast<int>(next) == static_cast<int>(phase_) + 1, "a frame enters each phase once, in order");
+    phase_ = next;
+#else
+    static_cast<void>(next);
+#endif
+  }
 
   // First, so that it is the last to go: every other member may use it.
   RunState state_;
@@ -132,6 +171,9 @@ class Engine {
   struct Watch;
   std::vector<std::unique_ptr<Watch>> watched_;
   std::size_t destroyRequests_ = 0;
+#if CITYDASH_ASSERTS
+  Phase phase_ = Phase::kBetweenFrames;
+#endif
   bool quitRequested_ = false;
   int exitStatus_ = 0;
   std::string exitReason_;

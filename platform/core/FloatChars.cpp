@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace cd {
 namespace {
@@ -54,45 +55,110 @@ std::from_chars_result Convert(const char* first, const char* last, T& out, Pars
   return {ptr, std::errc{}};
 }
 
-// The shortest text of `value` (finite, not zero) in both notations, from its
-// shortest round-tripping digits.
+// A finite, non-zero value's shortest round-tripping decimal digits, as
+// [-]D.DDDe[+-]X reads: the digits (no point) and the exponent of the first.
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+// Through printf and exact reads back, one digit count after another: right
+// for every value, but slow where printf works in software long doubles (the
+// browser), which a recording's every frame of floats would feel.
 template <class T>
-std::string Shortest(T value) {
+Digits SlowDigits(T value) {
   char sci[64];
-  // Fewest significant digits that read back as the same value.
   for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
     std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
     T back{};
     FloatFromChars(sci, sci + std::strlen(sci), back);
     if (back == value) break;
   }
-  // sci is [-]D[.DDD]e[+-]XX: split into sign, digits and exponent.
-  std::string text = sci;
-  const bool negative = text[0] == '-';
+  Digits out;
+  const std::string text = sci;
+  out.negative = text[0] == '-';
   const std::size_t e = text.find('e');
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-    if (text[i] != '.') digits += text[i];
+  for (std::size_t i = out.negative ? 1 : 0; i < e; ++i) {
+    if (text[i] != '.') out.digits += text[i];
   }
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  const int count = static_cast<int>(digits.size());
-  std::string fixed = negative ? "-" : "";
-  if (exponent >= count - 1) {
+  out.exponent = std::atoi(text.c_str() + e + 1);
+  return out;
+}
+
+// A float's digits in double arithmetic, which holds every float exactly and
+// carries six digits more than a float needs: each count's rounding is right
+// but for values within a millionth of a digit of a tie. So the answer is read
+// back exactly once, and SlowDigits gives it when that fails.
+bool FastFloatDigits(float value, Digits& out) {
+  const double x = std::fabs(static_cast<double>(value));
+  int k = static_cast<int>(std::floor(std::log10(x)));
+  if (std::pow(10.0, k) > x) --k;
+  if (std::pow(10.0, k + 1) <= x) ++k;
+  for (int count = 1; count <= std::numeric_limits<float>::max_digits10; ++count) {
+    const double scale = std::pow(10.0, count - 1 - k);
+    double n = std::nearbyint(x * scale);
+    int exponent = k;
+    if (n >= std::pow(10.0, count)) {  // 9.96 to two digits is 10: one digit up
+      n = std::nearbyint(n / 10);
+      ++exponent;
+    }
+    if (static_cast<float>(n * std::pow(10.0, exponent - (count - 1))) != std::fabs(value)) continue;
+    out.negative = std::signbit(value);
+    out.digits = std::to_string(static_cast<unsigned long long>(n));
+    out.exponent = exponent;
+    const std::string check =
+        std::string(out.negative ? "-" : "") + out.digits + "e" + std::to_string(exponent - (count - 1));
+    float back = 0;
+    FloatFromChars(check.data(), check.data() + check.size(), back);
+    return back == value;
+  }
+  return false;
+}
+
+template <class T>
+Digits ShortestDigits(T value) {
+  if constexpr (std::is_same_v<T, float>) {
+    Digits fast;
+    if (FastFloatDigits(value, fast)) return fast;
+  }
+  return SlowDigits(value);
+}
+
+// The shortest text of `value` (finite, not zero) in both notations, fixed on
+// a tie, from its shortest digits.
+template <class T>
+std::string Shortest(T value) {
+  const Digits d = ShortestDigits(value);
+  const int count = static_cast<int>(d.digits.size());
+  std::string sci = d.negative ? "-" : "";
+  sci += d.digits[0];
+  if (count > 1) sci.append(".").append(d.digits, 1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+  sci += exponent;
+  std::string fixed = d.negative ? "-" : "";
+  if (d.exponent >= count - 1) {
     // A whole number is written with its exact digits, as the libraries do,
     // not the shortest digits padded with zeros (the same length).
-    char whole[400];
-    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value));
-    fixed = whole;
-  } else if (exponent < 0) {
+    const double whole = std::fabs(static_cast<double>(value));
+    if (whole < 1e18) {
+      fixed += std::to_string(static_cast<unsigned long long>(whole));
+    } else {
+      char text[400];
+      std::snprintf(text, sizeof text, "%.0f", whole);
+      fixed += text;
+    }
+  } else if (d.exponent < 0) {
     fixed += "0.";
-    fixed.append(static_cast<std::size_t>(-exponent - 1), '0');
-    fixed += digits;
+    fixed.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    fixed += d.digits;
   } else {
-    fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+    fixed.append(d.digits, 0, static_cast<std::size_t>(d.exponent + 1));
     fixed += '.';
-    fixed += digits.substr(static_cast<std::size_t>(exponent + 1));
+    fixed.append(d.digits, static_cast<std::size_t>(d.exponent + 1));
   }
-  return fixed.size() <= text.size() ? fixed : text;
+  return fixed.size() <= sci.size() ? fixed : sci;
 }
 
 template <class T>

@@ -57,6 +57,8 @@ void Lifecycle::Disable(Component& c) {
 }
 
 void Lifecycle::RunStart(Component& c) {
+  CD_ASSERT(&c.engine() == Engine::Current(), "a component runs in the engine it was made in");
+  CD_ASSERT(c.engine().phase() == Engine::Phase::kStarts, "Start runs in the frame's start phase");
   c.queuedForStart_ = false;
   if (c.started_ || !c.running_ || c.destroyRequested_) return;
   c.started_ = true;

@@ -64,6 +64,34 @@ const std::vector<Scene::Framed>& Scene::framedComponents(GameObject::FrameCallb
   return framed_[2];
 }
 
+void Scene::CheckFramedListsNow() const {
+  if (framedVersion_ != version_) return;  // made again before the next walk
+  const GameObject::FrameCallback callbacks[3] = {GameObject::kFixedUpdate, GameObject::kUpdate,
+                                                  GameObject::kLateUpdate};
+  std::size_t expected[3] = {0, 0, 0};
+  for (const auto& go : objects_) {
+    for (const auto& c : go->components_) {
+      const ComponentType& type = c->type();
+      const bool has[3] = {type.hasFixedUpdate(), type.hasUpdate(), type.hasLateUpdate()};
+      for (int k = 0; k < 3; ++k) {
+        if (!has[k]) continue;
+        CD_ASSERT(go->frameCallbacks() & callbacks[k], "an object notes every per-frame callback of its components");
+        ++expected[k];
+      }
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    CD_ASSERT(framed_[k].size() == expected[k], "a per-frame list holds every component with its callback");
+    for (const Framed& f : framed_[k]) {
+      CD_ASSERT(f.index < objects_.size() && objects_[f.index].get() == f.object,
+                "a per-frame list's object is at its place in the scene");
+      CD_ASSERT(f.componentIndex < f.object->components_.size() &&
+                    f.object->components_[f.componentIndex].get() == f.component,
+                "a per-frame list's component is alive, at its place on its object");
+    }
+  }
+}
+
 std::vector<GameObject*> Scene::roots() const {
   std::vector<GameObject*> out;
   for (const auto& go : objects_) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 
 namespace cd {
@@ -54,6 +55,15 @@ class Scene {
   /// frame loop's end-of-frame step); returns how many went.
   std::size_t Sweep();
 
+  /// Invariant of the per-callback lists, checked in builds with asserts
+  /// (nothing in release): while the lists are current, each entry is the
+  /// component at its place among its object's components (so none is freed
+  /// or moved), every component of the scene whose class has the callback is
+  /// listed, and its object notes the callback (frameCallbacks()).
+  void CheckFramedLists() const {
+    if constexpr (kChecksInvariants) CheckFramedListsNow();
+  }
+
   // Scene queries. Searches walk the whole scene: use them at start-up and
   // on button presses, not every frame.
   GameObject* FindActiveByName(std::string_view name) const;
@@ -71,6 +81,7 @@ class Scene {
   friend class SceneManager;
 
   GameObject* Adopt(std::unique_ptr<GameObject> object);
+  void CheckFramedListsNow() const;
   std::unique_ptr<GameObject> Release(GameObject* object);
   void StructureChanged() { ++version_; }
 

@@ -313,12 +313,17 @@ class SettingsSaver final : public EngineSystem {
   }
 };
 
-void Changed(std::string_view key, Change change) {
+// The entry of KEY among this game's changes, reset to a deletion for the
+// caller to fill in; the next end of frame saves it.
+Change& Changed(std::string_view key) {
   State& s = state();
-  s.changes.insert_or_assign(std::string(key), std::move(change));
+  auto it = s.changes.find(key);
+  if (it == s.changes.end()) it = s.changes.emplace(std::string(key), Change{}).first;
+  it->second = Change{};
   s.dirty = true;
   s.autosaveDue = true;
   if (Engine* engine = Engine::Current()) engine->System<SettingsSaver>();
+  return it->second;
 }
 
 template <class T>
@@ -337,7 +342,11 @@ void Store(std::string_view key, T value, FloatBetter better = nullptr) {
   } else {
     it->second = value;
   }
-  Changed(key, Change{Value(std::move(value)), better});
+  // Filled in place: g++ 12 under the sanitizers takes a moved variant here
+  // for an uninitialised string and fails the build.
+  Change& change = Changed(key);
+  change.value.emplace(std::in_place_type<T>, std::move(value));
+  change.better = better;
 }
 
 // This game's changes onto the entries of the file as it is now: a key it
@@ -429,13 +438,13 @@ void DeleteKey(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
   s.values.erase(it);
-  Changed(key, Change{});
+  Changed(key);
 }
 
 void DeleteAll() {
   State& s = Loaded();
   if (s.values.empty()) return;
-  for (const auto& entry : s.values) Changed(entry.first, Change{});
+  for (const auto& entry : s.values) Changed(entry.first);
   s.values.clear();
 }
 

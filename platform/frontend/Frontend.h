@@ -7,8 +7,8 @@
 // Its one implementation (detail/SdlFrontend.cpp) is linked to SDL2 the
 // ordinary way. Natively it is a module of its own, libcitydash_frontend.so,
 // that OpenFrontend loads the first time a window or sound is wanted: a
-// headless race, the tests and `citydash check` never map SDL2 nor the
-// forty-odd libraries it needs. On the web it is linked into the program and
+// headless race, `citydash check` and the tests that open no window never map
+// SDL2 nor the forty-odd libraries it needs. On the web it is linked into the program and
 // OpenFrontend calls it directly (FrontendLoader.cpp).
 //
 // Process-wide, as SDL is: one front end, at most one window. Its calls come

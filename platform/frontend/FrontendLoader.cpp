@@ -39,19 +39,26 @@ Frontend* Load(std::string* error) {
 
 namespace fs = std::filesystem;
 
+// Whether `path` is `folder` or inside it.
+bool Inside(const fs::path& path, const fs::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 // Beside the executable (the build folder), then where the package installs
-// it (PREFIX/lib/citydash for PREFIX/bin/citydash), then the build folder's
-// own for programs that live elsewhere in it (tests, benchmarks).
+// it (PREFIX/lib/citydash for PREFIX/bin/citydash), then, for programs that
+// live deeper in the build folder (tests, benchmarks), the build folder's own.
+// An installed game never loads code from where it was built.
 std::vector<fs::path> Candidates() {
   std::vector<fs::path> places;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && !exe.empty()) {
-    places.push_back(exe.parent_path() / detail::kFrontendModule);
-    places.push_back(exe.parent_path().parent_path() / "lib" / "citydash" / detail::kFrontendModule);
+  if (ec || exe.empty()) return places;
+  places.push_back(exe.parent_path() / detail::kFrontendModule);
+  places.push_back(exe.parent_path().parent_path() / "lib" / "citydash" / detail::kFrontendModule);
+  const fs::path built = CITYDASH_FRONTEND_BUILD_MODULE;
+  if (Inside(exe, built.parent_path()) && std::find(places.begin(), places.end(), built) == places.end()) {
+    places.push_back(built);
   }
-  fs::path built = CITYDASH_FRONTEND_BUILD_MODULE;
-  if (std::find(places.begin(), places.end(), built) == places.end()) places.push_back(built);
   return places;
 }
 
@@ -97,7 +104,8 @@ Frontend* Load(std::string* error) {
   if (error) {
     std::string looked;
     for (const fs::path& place : places) looked += (looked.empty() ? "" : ", ") + place.parent_path().string();
-    *error = Failure(detail::kFrontendModule, "not in " + looked);
+    *error =
+        Failure(detail::kFrontendModule, places.empty() ? "cannot find the executable's folder" : "not in " + looked);
   }
   return nullptr;
 }

@@ -41,6 +41,10 @@ void Turn() {
     Step();
     return;
   }
+  // Unpaced turns follow each other as soon as the page has had its turn,
+  // not at the display's next refresh (settable only once the loop exists).
+  static bool immediate = emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1) == 0;
+  (void)immediate;
   const double until = emscripten_get_now() + kBatchMilliseconds;
   while (Step() && emscripten_get_now() < until) {
   }

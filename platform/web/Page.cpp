@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Window.h"
 
 namespace cd::web {
 namespace {
@@ -61,4 +62,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool cd_web_watch(const char* name, float* out) 
   out[1] = p.y;
   out[2] = p.z;
   return true;
+}
+
+// Called by the page when the tab is hidden or shown again: the browser runs
+// no frames in a hidden tab, so the window's events are read at once, and the
+// game pauses as it does when its window loses the focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void cd_web_pump_events() {
+  if (cd::Engine::Current()) cd::Window::PumpEvents();
 }

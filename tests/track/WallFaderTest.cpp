@@ -52,8 +52,10 @@ TEST(WallFader, TheHerosEntrySwitchesToTheFadeAndFadesWithinAnEighthOfASecond) {
   FadingWall wall(w.world);
   w.Step();
   ASSERT_EQ(wall.fader->meshRenderers.size(), 2u);
+  EXPECT_FALSE(wall.fader->enabled()) << "an untriggered fader sleeps after its first frame";
 
   wall.fader->OnTriggerEnter(hero.go->GetComponent<cd::Collider>());
+  EXPECT_TRUE(wall.fader->enabled()) << "woken by its trigger";
   for (cd::MeshRenderer* r : wall.meshes) EXPECT_EQ(r->sharedMaterial(), wall.fade) << "the asset itself, shared";
   for (int frame = 1; frame <= 7; ++frame) {
     w.Step();
@@ -88,7 +90,7 @@ TEST(WallFader, OnlyTheHeroStartsAFadeAndAnUntriggeredWallStaysOpaque) {
     w.Step(3);
     EXPECT_FLOAT_EQ(wall.fader->opaque, WallFader::kUntriggered);
     for (cd::MeshRenderer* r : wall.meshes) EXPECT_EQ(r->sharedMaterial(), wall.built);
-    EXPECT_FLOAT_EQ(wall.built->GetFloat("_Opaque"), 1.0f) << "rewritten opaque every frame";
+    EXPECT_FLOAT_EQ(wall.built->GetFloat("_Opaque"), 1.0f) << "written opaque at its first frame";
   }
 }
 

@@ -46,9 +46,12 @@ bool WindowEvent(const SDL_WindowEvent& w, FrontendEvent& out) {
       out.width = w.data1;
       out.height = w.data2;
       return true;
+    // A hidden window is a browser tab put away, or a desktop window hidden: paused like a lost focus.
     case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED: out.type = Type::FocusLost; return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED: out.type = Type::FocusGained; return true;
     case SDL_WINDOWEVENT_CLOSE: out.type = Type::Quit; return true;
     default: return false;

@@ -46,6 +46,9 @@ struct Rigidbody::Internal {
   std::vector<Collider*> parts;      // compound child i is parts[i]
   std::vector<Collider*> followers;  // triggers carried by this body
   std::uint64_t seen = 0;
+  // Placed by a ray cast since its broadphase bounds were last brought up to
+  // date: the broadphase may not find it where it is, so rays test it themselves.
+  bool boundsStale = false;
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;

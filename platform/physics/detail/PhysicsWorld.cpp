@@ -71,6 +71,7 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
   movedStatics.reserve(kPairs);
+  staleBounds.reserve(kPairs);
   collision.contacts.reserve(kPairs * kContactsPerPair);
 }
 
@@ -85,9 +86,9 @@ void PhysicsWorld::Impl::RebuildIfEmpty() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  SyncBodies();
-  SyncColliders(movers);
+  SyncMoving();
   SyncMovedStatics();
+  CheckSynced(statics);
   for (auto& b : bodies) b->preStepVelocity = b->body->getLinearVelocity();
   // One step of exactly dt: no sub-stepping, no interpolation.
   world->stepSimulation(dt, 0, dt);
@@ -121,6 +122,11 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::SceneUnloading(Scene& scene) { impl_->unloading = &scene; }
 void PhysicsWorld::SceneLoaded(Scene&) {
   impl_->unloading = nullptr;
+  // A frame may move every static collider of the scene at once (a level
+  // switched on): the lists of a step's moved objects grow here, not then.
+  const std::size_t most = impl_->statics.size() + impl_->movers.size();
+  impl_->movedObjects.reserve(most);
+  impl_->movedStatics.reserve(most);
   // What a race adds to Bullet (pairs, algorithms, proxies) comes from blocks
   // freed by earlier frames, or from this reserve.
   impl_->heap.KeepHeadroom(Impl::kRaceHeadroom);

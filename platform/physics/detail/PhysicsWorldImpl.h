@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/BulletHeap.h"
@@ -142,6 +143,8 @@ struct PhysicsWorld::Impl {
   // looks at those under objects noted as moved. Reused every step.
   std::vector<ObjectId> movedObjects;
   std::vector<Collider::Internal*> movedStatics;
+  // Bodies a ray cast placed without new broadphase bounds.
+  std::vector<Rigidbody::Internal*> staleBounds;
   // The static colliders of each watched object, so that a step finds them
   // without looking through the object's components.
   std::unordered_multimap<const GameObject*, Collider::Internal*> staticsOn;
@@ -251,13 +254,22 @@ struct PhysicsWorld::Impl {
 
   // --- Sync before a step or a query ----------------------------------------------
 
-  void PlaceBody(Rigidbody::Internal& bi, const btTransform& t);
+  /// Puts the body where its object is. A ray cast leaves its broadphase
+  /// bounds for later (`deferBounds`): bringing them up to date is most of
+  /// the cost of a placement, and a runner that moves between its rays would
+  /// pay it at every ray; the next step or sweep does it once.
+  void PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds);
+
+  /// The broadphase bounds of the bodies that ray casts placed, in the order
+  /// of the bodies; before anything else reads the broadphase.
+  void UpdateStaleBounds();
+  void ForgetStaleBounds(Rigidbody::Internal& bi);
 
   /// Changes with the body's object, its ancestors, and the objects between
   /// the body and colliders on its children.
   static std::uint64_t BodyVersion(const Rigidbody::Internal& b);
 
-  void SyncBodies();
+  void SyncBodies(bool deferBounds);
 
   /// Colliders with own objects follow their objects. Index loops: a collider
   /// re-parented under a body leaves its list while the loop runs.
@@ -279,7 +291,22 @@ struct PhysicsWorld::Impl {
   void GatherMovedStatics(GameObject* go);
 
   /// Before a query between steps: what moves is placed where scripts put it.
-  void SyncMoving();
+  /// A ray cast defers the bodies' broadphase bounds (PlaceBody).
+  void SyncMoving(bool deferBounds = false);
+
+  /// Invariant, checked in builds with asserts (no code in release): right
+  /// after its sync, each body, and each collider of a list, has seen its
+  /// objects' current placement (the version it last followed is theirs). For
+  /// the static list this checks the placement watches: a static moved
+  /// without its watch noting it would fail here before the step.
+  void CheckBodiesSynced() const {
+    if constexpr (kChecksInvariants) CheckBodiesSyncedNow();
+  }
+  void CheckSynced(const std::vector<Tracked>& list) const {
+    if constexpr (kChecksInvariants) CheckSyncedNow(list);
+  }
+  void CheckBodiesSyncedNow() const;
+  void CheckSyncedNow(const std::vector<Tracked>& list) const;
 
   // --- After a step ---------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
+  static constexpr float kBoundsSlack = 0.02f;
   Impl* impl;
   btVector3 from;
   Collider* collider = nullptr;
@@ -24,6 +25,13 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(Impl* i, const btVector3& f) : impl(i), from(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // A body with stale broadphase bounds is tested on its own (TestStale).
+    if (Rigidbody::Internal* body = AsBody(o); body && body->boundsStale) return false;
+    return Wants(proxy);
+  }
+
+  bool Wants(btBroadphaseProxy* proxy) const {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!impl->hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
@@ -33,6 +41,27 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
     // sits off the body's origin, in a compound that costs most of a ray.
     if (Rigidbody::Internal* body = AsBody(o); body && EveryPartHolds(*body, from)) return false;
     return true;
+  }
+
+  /// What the broadphase would have handed on for a body placed since its
+  /// bounds were last updated: its shape where it is now, if the ray crosses
+  /// its bounds there.
+  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
+    btRigidBody& rb = *body.body;
+    btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+    if (!proxy || !Wants(proxy)) return;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+    // As loose as the broadphase's own bounds of a body.
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    lo -= slack;
+    hi += slack;
+    btScalar along = m_closestHitFraction;
+    btVector3 entry;
+    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
+    btTransform fromFrame(btQuaternion::getIdentity(), from);
+    btTransform toFrame(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
   }
 
   static bool EveryPartHolds(const Rigidbody::Internal& body, const btVector3& point) {
@@ -64,11 +93,12 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   if (!(len > 1e-12f) || !std::isfinite(len)) return false;
   Vector3 dir = direction / len;
   float reach = std::min(maxDistance, kMaxRayLength);
-  SyncMoving();
+  SyncMoving(/*deferBounds=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(this, from);
   world->rayTest(from, to, cb);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -251,6 +281,7 @@ btCollisionObject* CollisionObjectOf(Collider::Internal& ci) {
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   BulletHeap::Scope heapScope(impl_->heap);
   Impl& w = *impl_;
+  w.UpdateStaleBounds();  // the bounds decide whether a pair comes back
   // Serials are given on the first enable; a collider not enabled yet gets one now.
   if (a.serial_ == 0) a.serial_ = w.nextSerial++;
   if (b.serial_ == 0) b.serial_ = w.nextSerial++;

@@ -484,6 +484,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   std::vector<Collider*> carried = bi->parts;
   carried.insert(carried.end(), bi->followers.begin(), bi->followers.end());
   for (Collider* c : carried) w.Unplace(*c);
+  w.ForgetStaleBounds(*bi);
   w.world->removeRigidBody(bi->body.get());
   rb.internal_ = nullptr;
   EraseEntry(w.bodiesOn, rb.gameObject(), &rb);

@@ -14,7 +14,7 @@
 
 namespace cd {
 
-void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t) {
+void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds) {
   btRigidBody& body = *bi.body;
   body.setWorldTransform(t);
   if (!bi.owner->isKinematic()) {
@@ -24,7 +24,28 @@ void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
     body.activate(true);
   }
-  world->updateSingleAabb(&body);
+  if (!deferBounds) {
+    world->updateSingleAabb(&body);
+  } else if (!bi.boundsStale) {
+    bi.boundsStale = true;
+    staleBounds.push_back(&bi);
+  }
+}
+
+void PhysicsWorld::Impl::UpdateStaleBounds() {
+  if (staleBounds.empty()) return;
+  for (auto& b : bodies) {
+    if (!b->boundsStale) continue;
+    b->boundsStale = false;
+    world->updateSingleAabb(b->body.get());
+  }
+  staleBounds.clear();
+}
+
+void PhysicsWorld::Impl::ForgetStaleBounds(Rigidbody::Internal& bi) {
+  if (!bi.boundsStale) return;
+  bi.boundsStale = false;
+  std::erase(staleBounds, &bi);
 }
 
 std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
@@ -37,7 +58,7 @@ std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
   return v;
 }
 
-void PhysicsWorld::Impl::SyncBodies() {
+void PhysicsWorld::Impl::SyncBodies(bool deferBounds) {
   for (auto& b : bodies) {
     GameObject* go = b->owner->gameObject();
     std::uint64_t v = BodyVersion(*b);
@@ -59,7 +80,7 @@ void PhysicsWorld::Impl::SyncBodies() {
     }
     btTransform t = ObjectFrame(go);
     if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
-    PlaceBody(*b, t);
+    PlaceBody(*b, t, deferBounds);
     b->seen = v;
   }
 }
@@ -134,9 +155,20 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   }
 }
 
-void PhysicsWorld::Impl::SyncMoving() {
-  SyncBodies();
+void PhysicsWorld::Impl::SyncMoving(bool deferBounds) {
+  SyncBodies(deferBounds);
+  CheckBodiesSynced();
+  if (!deferBounds) UpdateStaleBounds();
   SyncColliders(movers);
+  CheckSynced(movers);
+}
+
+void PhysicsWorld::Impl::CheckBodiesSyncedNow() const {
+  for (const auto& b : bodies) CD_ASSERT(BodyVersion(*b) == b->seen, "a body has followed its objects");
+}
+
+void PhysicsWorld::Impl::CheckSyncedNow(const std::vector<Tracked>& list) const {
+  for (const Tracked& t : list) CD_ASSERT(ChainVersion(t.go) == t.seen, "a collider has followed its object");
 }
 
 void PhysicsWorld::Impl::WriteBack() {

@@ -25,6 +25,8 @@
     exitCode: null,
     running: false,
     storageError: null,
+    startedAt: null,  // performance.now() when the frame loop started, and when the run ended
+    endedAt: null,
     heroX() {
       const p = page.watch('Hero');
       return p ? p[0] : null;
@@ -171,6 +173,15 @@
     if (bar) bar.style.width = Math.round(fraction * 100) + '%';
   }
 
+  // A hidden tab runs no frames: the game hears of it at once (SDL has queued
+  // the window's hidden or shown event by the time this runs) and pauses as on
+  // a lost focus.
+  document.addEventListener('visibilitychange', () => {
+    setTimeout(() => {
+      if (page.running) Module._cd_web_pump_events();
+    }, 0);
+  });
+
   window.Module = {
     canvas: document.getElementById('canvas'),
     print(line) {
@@ -219,12 +230,17 @@
     citydashSaved: syncOut,
     citydashStarted() {
       page.running = true;
+      page.startedAt = performance.now();
     },
     citydashExited(status) {
+      page.endedAt = performance.now();
       page.done = true;
       page.exitCode = status;
       page.running = false;
-      if (status !== 0) showError(page.errors.join('\n') || `the game stopped with status ${status}`);
+      if (status === 0) return;
+      // The game's own reasons start with its name; the log's lines around them are not the error.
+      const reasons = page.errors.filter((line) => line.startsWith('citydash: '));
+      showError((reasons.length ? reasons : page.errors).join('\n') || `the game stopped with status ${status}`);
     },
     citydash: page,
   };

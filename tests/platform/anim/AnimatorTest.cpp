@@ -294,6 +294,31 @@ TEST_F(AnimatorTest, AHeldPoseIsPutBackAfterAScriptMovesTheBone) {
   EXPECT_NEAR(hips->localPosition().y, bind.y, 1e-5f);
 }
 
+// A state with nothing to play or time (no clip, behaviours or exit times)
+// sleeps: the service passes it by until something is asked of it, and its
+// state time reads as if it had been stepped all along.
+TEST_F(AnimatorTest, AnIdleStateSleepsUntilAskedAndKeepsItsTime) {
+  animator->Play("Fall");
+  world.Step(1, 0.1f);
+  EXPECT_TRUE(animator->asleep());
+  world.Step(5, 0.1f);
+  EXPECT_TRUE(animator->asleep());
+  EXPECT_NEAR(animator->stateTime(), 0.6f, 1e-5f);
+  EXPECT_FALSE(animator->asleep()) << "a read wakes it";
+  world.Step(1, 0.1f);
+  EXPECT_TRUE(animator->asleep());
+  EXPECT_NEAR(animator->stateTime(), 0.7f, 1e-5f);
+
+  world.Step(2, 0.1f);
+  animator->SetTrigger("Play");
+  world.Step(1, 0.1f);
+  EXPECT_EQ(animator->currentState(), "Spin");
+  EXPECT_FALSE(animator->asleep()) << "a clip plays";
+  animator->Play("Run");
+  world.Step(1, 0.1f);
+  EXPECT_FALSE(animator->asleep());
+}
+
 TEST_F(AnimatorTest, RotationKeysMakeWholeTurns) {
   animator->Play("Spin");
   world.Step(1, 0.125f);  // 90 degrees of the 720

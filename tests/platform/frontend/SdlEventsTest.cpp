@@ -85,6 +85,8 @@ TEST(SdlEvents, EachEventTheEngineHearsInItsOwnWords) {
       {"close button", WindowEvent(SDL_WINDOWEVENT_CLOSE), Type::Quit},
       {"focus lost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Type::FocusLost},
       {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), Type::FocusLost},
+      {"hidden (a browser tab put away)", WindowEvent(SDL_WINDOWEVENT_HIDDEN), Type::FocusLost},
+      {"shown again", WindowEvent(SDL_WINDOWEVENT_SHOWN), Type::FocusGained},
       {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Type::FocusGained},
       {"restored", WindowEvent(SDL_WINDOWEVENT_RESTORED), Type::FocusGained},
   };

@@ -167,6 +167,34 @@ TEST_F(RaycastTest, RayBesideABodysCapsuleAtItsHeightHitsIt) {
   EXPECT_NEAR(hit.point.x, 0.16f, 5e-3f);  // Bullet's convex ray test is close, not exact
 }
 
+// Rays between steps see bodies where scripts put them, however far and
+// however often they moved since the step (the broadphase's bounds of such a
+// body are brought up to date only at the next step).
+TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
+  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
+  AddBody(ball, false);
+  GameObject* floor = MakeBox(world, "Floor", {0, -3, 0}, {40, 1, 40});
+  Steps(world, 1);
+  const Vector3 places[] = {{8, 0, 5}, {8, 0, -6}, {-3, 0, 0.5f}, {0, 0, 5}};
+  for (const Vector3& at : places) {
+    ball->setPosition(at);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f));
+    EXPECT_EQ(hit.gameObject(), ball) << at.x << "," << at.z;
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    // Where it was a moment ago, the ray goes down to the floor.
+    ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_EQ(hit.gameObject(), at.x == 0 && at.z == 5 ? ball : floor);
+    // A ray from inside it passes through it.
+    ASSERT_TRUE(Physics::Raycast(at, {0, -1, 0}, hit, 10.0f));
+    EXPECT_EQ(hit.gameObject(), floor);
+  }
+  Steps(world, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.gameObject(), ball) << "and after the step";
+}
+
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   Row();
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);

@@ -19,6 +19,7 @@ class CanvasDrawTest : public cd::test::UiFixture {
   void SetUp() override {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // tests run in parallel: none writes imgui.ini for another to read half-written
     io.DisplaySize = {1280, 720};
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;

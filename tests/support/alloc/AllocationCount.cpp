@@ -2,19 +2,38 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-// The C allocators are replaced in this program and counted, then handed on
-// to the next definition in the link order (the C library's, or a
-// sanitizer's, which then still sees every block).
-
 namespace {
 std::atomic<long long> g_news{0};
 std::atomic<long long> g_heap{0};
+void Count() { g_heap.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// A sanitizer owns the C allocators and calls a hook at every allocation it
+// makes, whichever function asked.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+
+namespace {
+void OnAllocate(const volatile void*, std::size_t) { Count(); }
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int kHooked = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree);
+}  // namespace
+
+#else
+
+// The C allocators are replaced in this program and counted, then handed on
+// to the next definition in the link order (the C library's).
+
+namespace {
 
 struct NextAllocators {
   void* (*malloc)(std::size_t);
@@ -76,8 +95,6 @@ bool Ready() {
   }
   return true;
 }
-
-void Count() { g_heap.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
 extern "C" {
@@ -142,6 +159,8 @@ void* pvalloc(std::size_t size) {
 }
 
 }  // extern "C"
+
+#endif
 
 namespace {
 void* CountedNew(std::size_t size) noexcept {
