@@ -2,8 +2,10 @@
 """Serves one folder (the web build, build/web) over HTTP for a browser.
 
 Only files under the folder are served, symbolic links that lead out of it
-included: anything else, and folders themselves, answer 404. The game's
-files go out with the types a browser insists on (a .wasm must be
+included, and only the kinds a page is made of (TYPES): build/web is also
+the web build's CMake folder, whose caches and command lines name this
+machine's paths. Anything else, and folders themselves, answer 404. The
+game's files go out with the types a browser insists on (a .wasm must be
 application/wasm to compile while it streams in).
 """
 
@@ -20,14 +22,12 @@ TYPES = {
     ".js": "text/javascript; charset=utf-8",
     ".mjs": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8",
-    ".json": "application/json",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".png": "image/png",
     ".svg": "image/svg+xml",
     ".ico": "image/x-icon",
     ".webmanifest": "application/manifest+json",
-    ".txt": "text/plain; charset=utf-8",
 }
 
 
@@ -35,7 +35,7 @@ def make_handler(root):
     root = os.path.realpath(root)
 
     class Handler(http.server.SimpleHTTPRequestHandler):
-        extensions_map = {"": "application/octet-stream", **TYPES}
+        extensions_map = TYPES
 
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=root, **kwargs)
@@ -53,7 +53,8 @@ def make_handler(root):
 
         def send_head(self):
             path = self.translate_path(self.path)
-            if not path.startswith(root + os.sep) or not os.path.isfile(path):
+            if (not path.startswith(root + os.sep) or not os.path.isfile(path)
+                    or os.path.splitext(path)[1] not in TYPES):
                 self.send_error(404, "Not found")
                 return None
             return super().send_head()

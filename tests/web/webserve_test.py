@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """tools/webserve.py: the web build's files go out with the types a browser
-needs, and nothing outside the served folder goes out at all."""
+needs, and nothing else goes out: nothing outside the served folder, and
+none of the build's own files in it."""
 
 import http.client
 import os
@@ -23,6 +24,8 @@ class WebServeTest(unittest.TestCase):
                            ("citydash.wasm", "\0asm"), ("citydash.data", "data"), ("sub/index.html", "sub")]:
             with open(os.path.join(self.root, name), "w") as f:
                 f.write(text)
+        with open(os.path.join(self.root, "CMakeCache.txt"), "w") as f:
+            f.write("outside: the build's own")
         with open(os.path.join(base, "secret.txt"), "w") as f:
             f.write("outside")
         os.symlink(os.path.join(base, "secret.txt"), os.path.join(self.root, "link-out.txt"))
@@ -58,10 +61,10 @@ class WebServeTest(unittest.TestCase):
                 if body is not None:
                     self.assertEqual(got_body, body)
 
-    def test_nothing_outside_the_folder_and_no_listings(self):
+    def test_nothing_outside_the_folder_nor_the_build_s_own_files_and_no_listings(self):
         for path in ["/../secret.txt", "/%2e%2e/secret.txt", "/sub/../../secret.txt", "/..%2fsecret.txt",
                      "/link-out.txt", "/dir-out/secret.txt", "/dir-out/", "/sub", "/missing.wasm",
-                     "//etc/passwd", "/%00"]:
+                     "//etc/passwd", "/%00", "/CMakeCache.txt"]:
             with self.subTest(path=path):
                 status, _, body = self.get(path)
                 self.assertEqual(status, 404)
