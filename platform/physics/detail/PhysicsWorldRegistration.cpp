@@ -125,14 +125,6 @@ btTransform PhysicsWorld::Impl::ObjectFrame(const GameObject* go) {
   return btTransform(ToBt(go->rotation()), ToBt(go->position()));
 }
 
-btTransform PhysicsWorld::Impl::ShapeWorldTransform(const Collider& c) {
-  Collider::Internal* ci = c.internal();
-  if (ci->object) return ci->object->getWorldTransform();
-  Rigidbody::Internal* bi = ci->body->internal();
-  if (bi->body->getCollisionShape() != bi->compound.get()) return bi->body->getWorldTransform();
-  return bi->body->getWorldTransform() * bi->compound->getChildTransform(ci->childIndex);
-}
-
 namespace {
 // The point in the shape's own frame. A body's part goes through the body's
 // frame and then its own: cheaper than composing the two first, and every
