@@ -20,59 +20,70 @@ namespace {
 // but never more often than this in one frame (a stalled game resuming).
 constexpr int kMaxPassesPerFrame = 64;
 
-// The animation phase of the frame: every enabled animator, in the order
-// they were enabled.
+}  // namespace
+
+// The animation phase of the frame: every enabled animator that is awake, in
+// the order they were enabled. A sleeping animator is off the list, so the
+// frame does not walk it; waking puts it back in its place.
 class AnimatorSystem final : public EngineSystem {
  public:
-  void Add(Animator* animator) { animators_.push_back(Ref<Animator>(animator)); }
+  void Add(Animator* animator);
+  void Remove(Animator* animator);
+  void Sleep(Animator* animator);
+  void Wake(Animator* animator);
 
   /// Game time the animators have been stepped by so far, the frame being
   /// stepped included for those it has passed (a sleeping animator woken
   /// then would have been stepped this frame).
-  double SteppedFor(const Animator* animator) const {
-    if (!animating_) return clock_;
-    for (std::size_t i = 0; i < at_ && i < animators_.size(); ++i) {
-      if (animators_[i].get() == animator) return clock_ + frameDt_;
-    }
-    return clock_;
-  }
+  double SteppedFor(const Animator* animator) const;
   /// The clock once this frame's step is done.
   double ClockAfterThisFrame() const { return clock_ + (animating_ ? frameDt_ : 0.0); }
-  void Remove(Animator* animator) {
-    for (Ref<Animator>& r : animators_) {
-      if (r.get() == animator) r.reset();
-    }
-  }
 
   void Animate(float dt) override {
     animating_ = true;
     frameDt_ = static_cast<double>(std::max(0.0f, dt));
-    // Index loop: an event may enable another animator.
+    // Index loop: an event may enable or wake another animator.
     for (at_ = 0; at_ < animators_.size(); ++at_) {
-      Animator* a = animators_[at_].get();
-      if (a && !a->asleep() && a->isActiveAndEnabled()) SafeCall(*a, "Animate", [&] { a->Advance(dt); });
+      Animator* a = animators_[at_].animator.get();
+      if (a && a->isActiveAndEnabled()) SafeCall(*a, "Animate", [&] { a->Advance(dt); });
     }
     animating_ = false;
     clock_ += frameDt_;
-    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+    std::erase_if(animators_, [](const Entry& e) { return !e.animator; });
   }
 
   // Binding here rather than on the first step keeps the bone searches and
   // the copies out of the first frame of the new scene.
   void SceneLoaded(Scene&) override {
     for (std::size_t i = 0; i < animators_.size(); ++i) {
-      Animator* a = animators_[i].get();
+      Animator* a = animators_[i].animator.get();
       if (a && a->isActiveAndEnabled()) SafeCall(*a, "Bind", [&] { a->Bind(); });
     }
   }
 
  private:
-  std::vector<Ref<Animator>> animators_;
+  struct Entry {
+    Ref<Animator> animator;  // null once removed or asleep, until the list is swept
+    std::uint64_t order;     // when it was enabled
+  };
+  /// Where an entry of this order is or would go.
+  std::size_t PlaceOf(std::uint64_t order) const {
+    auto it = std::lower_bound(animators_.begin(), animators_.end(), order,
+                               [](const Entry& e, std::uint64_t o) { return e.order < o; });
+    return static_cast<std::size_t>(it - animators_.begin());
+  }
+  /// Clears the animator's entry; it stays until the sweep after the step.
+  void Clear(const Animator* animator);
+
+  std::vector<Entry> animators_;  // in enabling order
+  std::uint64_t nextOrder_ = 1;
   double clock_ = 0.0;  // game time of the frames stepped so far
   double frameDt_ = 0.0;
   std::size_t at_ = 0;  // the animator being stepped
   bool animating_ = false;
 };
+
+namespace {
 
 const std::string& EmptyName() {
   static const std::string empty;
@@ -81,7 +92,9 @@ const std::string& EmptyName() {
 
 }  // namespace
 
-struct Animator::Internal {
+// Internal listens to the bones: a script moving one wakes a sleeping
+// animator (its held pose is put back).
+struct Animator::Internal final : PlacementListener {
   struct Param {
     std::string name;
     ParameterKind kind;
@@ -99,7 +112,6 @@ struct Animator::Internal {
     Vector3 lastPosition;
     Quaternion lastRotation;
     Vector3 lastScale;
-    std::uint64_t heldVersion = 0;  // the bone's transform version when the animator fell asleep
   };
 
   bool bound = false;
@@ -121,8 +133,26 @@ struct Animator::Internal {
   std::vector<std::string> warnedParams;
   std::vector<std::string> warnedEvents;
 
+  Animator* owner = nullptr;
   bool asleep = false;
-  double sleptAt = 0.0;  // the service's clock when it fell asleep
+  double sleptAt = 0.0;     // the service's clock when it fell asleep
+  bool listed = false;      // enabled, in the service's order
+  std::uint64_t order = 0;  // its place in that order
+  bool inList = false;      // on the service's list of awake animators
+
+  void PlacementChanged(GameObject&) override {
+    if (asleep) owner->WakeUp();
+  }
+  void ListenToBones() {
+    for (Binding& b : bindings) {
+      if (GameObject* go = b.bone.get()) go->AddPlacementListener(this);
+    }
+  }
+  void StopListeningToBones() {
+    for (Binding& b : bindings) {
+      if (GameObject* go = b.bone.get()) go->RemovePlacementListener(this);
+    }
+  }
 
   Param* Find(const std::string& name, ParameterKind kind) {
     for (Param& p : params) {
@@ -143,8 +173,8 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
       .Method("Play", &Animator::Play);
 }
 
-Animator::Animator() : internal_(std::make_unique<Internal>()) {}
-Animator::~Animator() = default;
+Animator::Animator() : internal_(std::make_unique<Internal>()) { internal_->owner = this; }
+Animator::~Animator() { internal_->StopListeningToBones(); }
 
 void Animator::OnEnable() { Engine::Get().System<AnimatorSystem>().Add(this); }
 
@@ -159,20 +189,7 @@ void Animator::OnDisable() {
   }
 }
 
-bool Animator::asleep() const {
-  Internal& in = *internal_;
-  if (!in.asleep) return false;
-  // A held pose is put back over what a script did to a bone: a moved bone
-  // wakes the animator.
-  for (const Internal::Binding& b : in.bindings) {
-    const GameObject* go = b.bone.get();
-    if (go && go->transformVersion() != b.heldVersion) {
-      EnsureBound();
-      return false;
-    }
-  }
-  return true;
-}
+bool Animator::asleep() const { return internal_->asleep; }
 
 namespace {
 AnimatorSystem* ServiceOf() {
@@ -181,21 +198,78 @@ AnimatorSystem* ServiceOf() {
 }
 }  // namespace
 
+void AnimatorSystem::Add(Animator* animator) {
+  Animator::Internal& in = *animator->internal_;
+  in.listed = true;
+  in.inList = true;
+  in.order = nextOrder_++;
+  animators_.push_back({Ref<Animator>(animator), in.order});
+}
+
+void AnimatorSystem::Clear(const Animator* animator) {
+  Animator::Internal& in = *animator->internal_;
+  if (!in.inList) return;
+  in.inList = false;
+  // The one being stepped is the usual case.
+  if (at_ < animators_.size() && animators_[at_].order == in.order) {
+    animators_[at_].animator.reset();
+    return;
+  }
+  const std::size_t at = PlaceOf(in.order);
+  if (at < animators_.size() && animators_[at].order == in.order) animators_[at].animator.reset();
+}
+
+void AnimatorSystem::Remove(Animator* animator) {
+  Clear(animator);
+  animator->internal_->listed = false;
+}
+
+void AnimatorSystem::Sleep(Animator* animator) { Clear(animator); }
+
+void AnimatorSystem::Wake(Animator* animator) {
+  Animator::Internal& in = *animator->internal_;
+  if (!in.listed || in.inList) return;
+  in.inList = true;
+  const std::size_t at = PlaceOf(in.order);
+  if (at < animators_.size() && animators_[at].order == in.order) {
+    animators_[at].animator = Ref<Animator>(animator);  // asleep and woken in one frame: not swept yet
+    return;
+  }
+  // The list kept its room when this one left it: no allocation.
+  animators_.insert(animators_.begin() + static_cast<std::ptrdiff_t>(at), Entry{Ref<Animator>(animator), in.order});
+  if (animating_ && at <= at_) ++at_;  // passed already this frame, as it would have been
+}
+
+double AnimatorSystem::SteppedFor(const Animator* animator) const {
+  if (!animating_) return clock_;
+  const Animator::Internal& in = *animator->internal_;
+  if (!in.listed) return clock_;
+  const bool passed = at_ >= animators_.size() || in.order < animators_[at_].order;
+  return passed ? clock_ + frameDt_ : clock_;
+}
+
+void Animator::WakeUp() const {
+  Internal& in = *internal_;
+  if (!in.asleep) return;
+  in.asleep = false;
+  AnimatorSystem* service = ServiceOf();
+  if (!service) return;
+  if (in.controller && in.state >= 0) {
+    const double slept = service->SteppedFor(this) - in.sleptAt;
+    const float stateSpeed = in.controller->states()[static_cast<std::size_t>(in.state)].speed;
+    in.time += slept * static_cast<double>(std::max(0.0f, speed)) * static_cast<double>(stateSpeed);
+  }
+  service->Wake(in.owner);
+}
+
 // Also on use, so that a controller assigned in code after the component was
 // created (or swapped later) takes effect on next use. A sleeping animator
 // wakes here, on any use, and takes the time it slept through.
 Animator::Internal& Animator::EnsureBound() const {
   Internal& in = *internal_;
-  if (in.asleep) {
-    in.asleep = false;
-    const AnimatorSystem* service = ServiceOf();
-    if (service && in.controller && in.state >= 0) {
-      const double slept = service->SteppedFor(this) - in.sleptAt;
-      const float stateSpeed = in.controller->states()[static_cast<std::size_t>(in.state)].speed;
-      in.time += slept * static_cast<double>(std::max(0.0f, speed)) * static_cast<double>(stateSpeed);
-    }
-  }
+  WakeUp();
   if (in.bound && in.controller == controller) return in;
+  in.StopListeningToBones();
   in.bound = true;
   in.controller = controller;
   in.state = -1;
@@ -228,6 +302,7 @@ Animator::Internal& Animator::EnsureBound() const {
     }
     in.bindings.push_back(b);
   }
+  in.ListenToBones();
   for (const AnimatorState& s : c.states()) {
     std::vector<std::unique_ptr<StateMachineBehaviour>> copies;
     for (const auto& prototype : s.behaviours) copies.push_back(prototype->type().Clone(*prototype));
@@ -598,12 +673,10 @@ void Animator::Advance(float dt) {
   if (in.controller != keep) return;
   Pose(in);
   if (!moved && Settled(c, in)) {
-    if (const AnimatorSystem* service = ServiceOf()) {
+    if (AnimatorSystem* service = ServiceOf()) {
       in.asleep = true;
       in.sleptAt = service->ClockAfterThisFrame();
-      for (Internal::Binding& b : in.bindings) {
-        if (const GameObject* go = b.bone.get()) b.heldVersion = go->transformVersion();
-      }
+      service->Sleep(this);
     }
   }
 }

@@ -75,13 +75,18 @@ class Animator : public Component {
   /// clip, behaviours or timed transitions, no cross-fade, and no transition
   /// its parameters allow. The service passes a sleeping animator by; any
   /// call on it wakes it, its state time brought up to date, and so does a
-  /// script moving one of its bones (the held pose is put back).
+  /// script moving one of its bones (the held pose is put back). A sleeping
+  /// animator is off the service's list: the frame costs nothing for it.
   bool asleep() const;
 
   struct Internal;
 
  private:
+  friend class AnimatorSystem;
   Internal& EnsureBound() const;
+  /// A sleeping animator takes the time it slept through and goes back on
+  /// the service's list.
+  void WakeUp() const;
 
   std::unique_ptr<Internal> internal_;
 };

@@ -227,9 +227,7 @@ struct PhysicsWorld::Impl {
 
   static btTransform ObjectFrame(const GameObject* go);
 
-  /// The world transform of a collider's shape as Bullet has it now.
-  static btTransform ShapeWorldTransform(const Collider& c);
-
+  /// The point is inside the collider's shape where Bullet has it now.
   static bool Contains(const Collider& c, const btVector3& point);
 
   // --- Colliders -------------------------------------------------------------------

@@ -125,17 +125,23 @@ btTransform PhysicsWorld::Impl::ObjectFrame(const GameObject* go) {
   return btTransform(ToBt(go->rotation()), ToBt(go->position()));
 }
 
-btTransform PhysicsWorld::Impl::ShapeWorldTransform(const Collider& c) {
+namespace {
+// The point in the shape's own frame. A body's part goes through the body's
+// frame and then its own: cheaper than composing the two first, and every
+// ray tests the runners' parts for its start.
+btVector3 PointInShape(const Collider& c, const btVector3& point) {
   Collider::Internal* ci = c.internal();
-  if (ci->object) return ci->object->getWorldTransform();
+  if (ci->object) return ci->object->getWorldTransform().invXform(point);
   Rigidbody::Internal* bi = ci->body->internal();
-  if (bi->body->getCollisionShape() != bi->compound.get()) return bi->body->getWorldTransform();
-  return bi->body->getWorldTransform() * bi->compound->getChildTransform(ci->childIndex);
+  const btVector3 inBody = bi->body->getWorldTransform().invXform(point);
+  if (bi->body->getCollisionShape() != bi->compound.get()) return inBody;
+  return bi->compound->getChildTransform(ci->childIndex).invXform(inBody);
 }
+}  // namespace
 
 bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
   Collider::Internal* ci = c.internal();
-  btVector3 p = ShapeWorldTransform(c).invXform(point);
+  btVector3 p = PointInShape(c, point);
   const btCollisionShape* shape = ci->shape.get();
   switch (shape->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {

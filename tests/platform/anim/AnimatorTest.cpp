@@ -319,6 +319,36 @@ TEST_F(AnimatorTest, AnIdleStateSleepsUntilAskedAndKeepsItsTime) {
   EXPECT_FALSE(animator->asleep());
 }
 
+// Sleeping animators are off the service's list; woken in any order, they
+// step again in the order they were enabled (their events with them).
+TEST(AnimatorSleep, WokenAnimatorsKeepTheirPlaceInTheFrame) {
+  Calls().clear();
+  cd::test::TestWorld world;
+  std::vector<cd::Animator*> animators;
+  for (const char* event : {"StepL", "StepR", "Hit"}) {
+    cd::GameObject* go = world.Create(event);
+    go->AddComponent<EventProbe>();
+    auto* a = go->AddComponent<cd::Animator>();
+    a->controller = cd::AnimatorController::Parse(std::string(R"(
+defaultState: Fall
+states:
+  - {name: Fall}
+  - {name: Jump, clip: Jump}
+clips:
+  Jump:
+    length: 0.5
+    events: [{time: 0.25, function: )") + event + ", argument: 1}]\n",
+                                                  "sleep.yaml");
+    animators.push_back(a);
+  }
+  world.Step(2, 0.1f);
+  for (cd::Animator* a : animators) EXPECT_TRUE(a->asleep());
+  for (int i : {1, 2, 0}) animators[static_cast<std::size_t>(i)]->Play("Jump");
+  world.Step(1, 0.3f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"StepL", "StepR", "Hit 1"}));
+  EXPECT_NEAR(animators[0]->stateTime(), 0.3f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, RotationKeysMakeWholeTurns) {
   animator->Play("Spin");
   world.Step(1, 0.125f);  // 90 degrees of the 720
