@@ -283,6 +283,7 @@ class Session : public std::enable_shared_from_this<Session> {
       if (record_) cost = MeasureFrame(start, allocationsBefore, sceneBefore != engine.scenes().active());
       RecordFrameTime(start);
       if (recorder_) recorder_->AfterFrame(dt);
+      if (o_.replay) o_.replay->AfterFrame(dt);
       if ((failed_ = AfterFrame(engine, i)) != 0) return false;
       // After the race report has seen the frame: it knows the tap and the result.
       if (record_) NoteFrame(cost);
@@ -329,6 +330,7 @@ class Session : public std::enable_shared_from_this<Session> {
       Window::Present();
       RecordFrameTime(now);
       if (recorder_) recorder_->AfterFrame(frameDt);
+      if (o_.replay) o_.replay->AfterFrame(frameDt);
       return (failed_ = AfterFrame(engine, i)) == 0;
     };
     steps.finish = [this, self = shared_from_this(), &engine] {

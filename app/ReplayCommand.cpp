@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -138,6 +139,41 @@ bool ReplayPlan::CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) c
   return true;
 }
 
+namespace {
+
+bool SameSample(const replay::GhostTrack& a, std::size_t i, const replay::GhostTrack& b) {
+  const replay::GhostSample& x = a.samples[i];
+  const replay::GhostSample& y = b.samples[i];
+  auto state = [](const replay::GhostTrack& t, int s) -> std::string {
+    return s >= 0 && static_cast<std::size_t>(s) < t.states.size() ? t.states[static_cast<std::size_t>(s)] : "";
+  };
+  return x.position == y.position && x.rotation == y.rotation && x.normalizedTime == y.normalizedTime &&
+         state(a, x.state) == state(b, y.state);
+}
+
+}  // namespace
+
+bool ReplayPlan::CheckTrack(std::string& reason) const {
+  const replay::GhostTrack& recorded = recording_.track;
+  const replay::GhostTrack ran = race_.track().Track();
+  const std::size_t common = std::min(recorded.samples.size(), ran.samples.size());
+  std::size_t i = 0;
+  while (i < common && SameSample(ran, i, recorded)) ++i;
+  if (i == common && ran.samples.size() == recorded.samples.size()) return true;
+  char buf[200];
+  if (i < common) {
+    const Vector3 got = ran.samples[i].position, want = recorded.samples[i].position;
+    std::snprintf(buf, sizeof buf,
+                  "the replay's hero left the race's track at race frame %zu of %zu (%g %g %g; the race %g %g %g)",
+                  i + 1, recorded.samples.size(), got.x, got.y, got.z, want.x, want.y, want.z);
+  } else {
+    std::snprintf(buf, sizeof buf, "the replay's hero track has %zu race frames, the race's %zu", ran.samples.size(),
+                  recorded.samples.size());
+  }
+  reason = file_ + ": " + buf;
+  return false;
+}
+
 int RunReplay(const Options& options) {
   if (std::string option = ConflictingOption(options); !option.empty())
     return Refuse(option + " does not go with replay: the recording decides it");
@@ -191,6 +227,10 @@ int RunReplay(const Options& options) {
   if (got.result != expected.result || got.raceSeconds != expected.raceSeconds || got.nextLevel != expected.nextLevel) {
     std::fprintf(stderr, "citydash: %s: the replay ended %s, the race %s\n", options.replayFile.c_str(),
                  Describe(got.result, got.raceSeconds).c_str(), wanted.c_str());
+    return 1;
+  }
+  if (!plan->CheckTrack(reason)) {
+    std::fprintf(stderr, "citydash: %s\n", reason.c_str());
     return 1;
   }
   std::printf("%s\n", RaceReport::Format(got).c_str());

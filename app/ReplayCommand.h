@@ -2,9 +2,9 @@
 // `citydash replay FILE`: runs the session a race recording describes, from
 // its first frame to the frame of its result, on the recorded options,
 // settings, frame times and input, and checks that it reached the recorded
-// outcome. Refuses (exit 2, one line naming the file and line) a recording
-// that does not read, that another game version made, or whose data files
-// differ from the ones the game reads now.
+// outcome along the recorded hero track. Refuses (exit 2, one line naming the
+// file and line) a recording that does not read, that another game version
+// made, or whose data files differ from the ones the game reads now.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "app/CommandLine.h"
+#include "app/RaceFollower.h"
 #include "platform/input/ScriptedInput.h"
 #include "replay/RaceRecording.h"
 
@@ -35,6 +36,13 @@ class ReplayPlan {
   /// naming the line for a recorded level the game does not have, or a
   /// recorded data file the run never read (the race read every one).
   bool CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) const;
+  /// After each frame, with the frame time it ran: follows the hero's track.
+  void AfterFrame(float dt) { race_.AfterFrame(dt); }
+  /// Once the run is over: false with a reason naming the first race frame
+  /// whose hero sample differs from the recorded one (or where one track
+  /// ends before the other), so that a replay that reached the recorded
+  /// outcome by another path does not pass.
+  bool CheckTrack(std::string& reason) const;
 
  private:
   replay::RaceRecording recording_;
@@ -45,6 +53,7 @@ class ReplayPlan {
   std::unordered_map<const replay::RecordedDataFile*, bool> filesSeen_;
   std::size_t timesRun_ = 0;
   long long timesLeft_ = 0;
+  RaceFollower race_;
 };
 
 /// Runs the replay command. Returns the exit status: 0 when the replay

@@ -4,9 +4,7 @@
 #include <filesystem>
 
 #include "gamestate/BestTimes.h"
-#include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
-#include "platform/anim/Animator.h"
 #include "platform/console/Console.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
@@ -19,8 +17,7 @@ namespace cd::app {
 SessionRecorder::SessionRecorder(const Options& options, std::string dataDir)
     : o_(options),
       dataDir_(std::move(dataDir)),
-      events_(std::make_shared<std::vector<std::pair<long long, InputEvent>>>()),
-      report_(true) {
+      events_(std::make_shared<std::vector<std::pair<long long, InputEvent>>>()) {
   events_->reserve(kReservedEvents);
   frameTimes_.reserve(4096);
 }
@@ -55,16 +52,9 @@ void SessionRecorder::AfterFrame(float dt) {
   if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
   ++frameTimes_.back().count;
 
-  GameAssets* registry = GameAssets::Instance.get();
-  if (!registry) return;
-  const bool wasStarted = report_.started();
-  const bool wasFinished = report_.finished();
-  std::optional<RaceOutcome> outcome = report_.Update();
-  if (report_.started() && !wasStarted) StartRace();
-  if (report_.started() && !wasFinished) {
-    if (GameObject* hero = registry->Player().get()) track_.Add(*hero, registry->CharacterAnimator().get(), dt);
-  }
-  if (outcome) FinishRace(*outcome);
+  const RaceFollower::Step step = race_.AfterFrame(dt);
+  if (step.started) StartRace();
+  if (step.outcome) FinishRace(*step.outcome);
 }
 
 void SessionRecorder::KeepNewDataFiles() {
@@ -79,7 +69,6 @@ void SessionRecorder::KeepNewDataFiles() {
 void SessionRecorder::StartRace() {
   level_ = GameManager::Instance ? GameManager::Instance->LevelNumber() : 0;
   bestBefore_ = BestTimes::Of(level_);
-  track_.Clear();
 }
 
 replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std::string& changed) const {
@@ -118,7 +107,7 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std
   r.input.reserve(events_->size());
   for (const auto& [frame, event] : *events_) r.input.push_back(FormatInputEvent(frame, event));
   r.outcome = {outcome.result, outcome.raceSeconds, outcome.nextLevel};
-  r.track = track_.Track();
+  r.track = race_.track().Track();
   return r;
 }
 

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/RaceReport.h"
+#include "app/RaceFollower.h"
 #include "platform/input/InputEvents.h"
 #include "replay/RaceRecording.h"
-#include "replay/TrackRecorder.h"
 
 namespace cd::app {
 
@@ -63,10 +62,9 @@ class SessionRecorder {
   // an engine's shutdown.
   std::shared_ptr<std::vector<std::pair<long long, InputEvent>>> events_;
 
-  RaceReport report_;
+  RaceFollower race_;
   int level_ = 0;
   std::optional<float> bestBefore_;
-  replay::TrackRecorder track_;
 };
 
 }  // namespace cd::app

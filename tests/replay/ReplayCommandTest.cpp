@@ -163,6 +163,9 @@ TEST(Replay, RecordingsThatCannotReplayAreRefusedWithOneLine) {
       // Read, but the run does not end as recorded: not a success.
       {"other outcome", Replaced(good, "outcome ", "outcome \"YOU LOSE\" 27.1 2"), "", 1,
        "citydash: " + file + ": the replay ended 'YOU WIN' at "},
+      // The same outcome by another path is not the race either.
+      {"another track", Replaced(good, "sample ", "sample 1 2 3 0 0 0 1 -1 0"), "", 1,
+       "citydash: " + file + ": the replay's hero left the race's track at race frame 1 of "},
   };
   for (const Case& c : cases) {
     WriteFile(file, c.text);
