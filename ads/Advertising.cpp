@@ -33,6 +33,10 @@ class CallbackQueue {
     values_.push_back(value);
   }
   // The emptiness test and the removal are one step, so no value is taken twice.
+  bool Empty() {
+    std::lock_guard lock(mutex_);
+    return head_ == values_.size();
+  }
   std::optional<CallbackTypes> TryPop() {
     std::lock_guard lock(mutex_);
     if (head_ == values_.size()) return std::nullopt;
@@ -84,6 +88,19 @@ void Advertising::Describe(cd::TypeBuilder<Advertising>& t) {
 }
 
 cd::Ref<Advertising> Advertising::Instance() { return Shared().instance; }
+
+bool Advertising::AtRest() {
+  ClassWide& shared = Shared();
+  return cd::AdSdk::Network().AtRest() && shared.callbacksToDispatch->Empty() && !shared.actionCallback &&
+         !shared.actionsCallback;
+}
+
+void Advertising::SettleStart() {
+  ClassWide& shared = Shared();
+  cd::AdSdk::Network().SettleStart();
+  while (shared.callbacksToDispatch->TryPop()) {
+  }
+}
 
 void Advertising::SetClock(Clock clock) { Shared().clock = std::move(clock); }
 

@@ -53,6 +53,14 @@ class Advertising : public cd::Component {
   /// The wall clock of the interstitial timer (the system clock unless told
   /// otherwise: tests and headless runs set one of their own).
   static void SetClock(Clock clock);
+  /// The network is at rest (AdNetwork::AtRest), no event of it waits to be
+  /// handled and no rewarded video's callback waits to be paid: a race
+  /// recording may start at this level's load.
+  static bool AtRest();
+  /// A replay starting at a level's load: the network answers its start
+  /// now, and those answers are handled as the recorded session handled
+  /// them, before the level existed (that is, by no one in it).
+  static void SettleStart();
 
   // Scene data.
   /// Key for an iOS build; not read.

@@ -271,7 +271,7 @@ class Session : public std::enable_shared_from_this<Session> {
     steps.paced = false;
     steps.frame = [this, self = shared_from_this(), &engine, mode, frames, i = 0LL]() mutable {
       ++i;
-      if (i > frames || engine.quitRequested()) return false;
+      if (i > frames || engine.quitRequested() || (o_.replay && o_.replay->Over())) return false;
       auto start = std::chrono::steady_clock::now();
       const Scene* sceneBefore = engine.scenes().active();
       long long allocationsBefore = CountAllocations();
@@ -318,7 +318,7 @@ class Session : public std::enable_shared_from_this<Session> {
     MainLoopSteps steps;
     steps.frame = [this, self = shared_from_this(), &engine, last, frames, i = 0LL]() mutable {
       ++i;
-      if ((frames >= 0 && i > frames) || engine.quitRequested()) return false;
+      if ((frames >= 0 && i > frames) || engine.quitRequested() || (o_.replay && o_.replay->Over())) return false;
       auto now = std::chrono::steady_clock::now();
       float dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowedDt);
       last = now;

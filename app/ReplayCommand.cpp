@@ -8,8 +8,11 @@
 #include <filesystem>
 
 #include "app/Game.h"
+#include "app/LevelCheckpoint.h"
 #include "app/RaceReport.h"
+#include "gamestate/GameAssets.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Quoted.h"
 
 namespace cd::app {
@@ -78,12 +81,27 @@ ReplayPlan::ReplayPlan(replay::RaceRecording recording, std::string file, std::s
 }
 
 float ReplayPlan::NextFrameTime() {
+  // Up to its level's load, a replay of a checkpoint boots as its session did.
+  if (recording_.checkpoint) {
+    if (!restored_) return recording_.checkpoint->bootDt;
+    ++framesAfterRestore_;
+  }
   const auto& times = recording_.frameTimes;
   while (timesLeft_ == 0 && timesRun_ + 1 < times.size()) timesLeft_ = times[++timesRun_].count;
   if (timesRun_ >= times.size()) return 1.0f / 60.0f;  // past the recording: the run is over anyway
   if (timesLeft_ > 0) --timesLeft_;
   return times[timesRun_].dt;
 }
+
+void ReplayPlan::AfterFrame(float dt) {
+  if (recording_.checkpoint && !restored_ && GameAssets::Instance) {
+    RestoreCheckpoint(*recording_.checkpoint, Engine::Get());
+    restored_ = true;
+  }
+  race_.AfterFrame(dt);
+}
+
+bool ReplayPlan::Over() const { return restored_ && framesAfterRestore_ >= recording_.frames; }
 
 std::unique_ptr<ScriptedInput> ReplayPlan::Input(std::vector<std::string>& errors) const {
   std::string script;
@@ -130,8 +148,10 @@ bool ReplayPlan::CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) c
              "; the game has levels 1 to " + std::to_string(levelCount);
     return false;
   }
+  // A race from its level's load reads only what that level and the boot
+  // read; the session's earlier levels are listed but not needed.
   for (const replay::RecordedDataFile& d : r.dataFiles) {
-    if (filesSeen_.contains(&d)) continue;
+    if (filesSeen_.contains(&d) || r.checkpoint) continue;
     reason =
         file_ + ":" + std::to_string(d.line) + ": field 'data': the race never read '" + replay::OneLine(d.path) + "'";
     return false;
@@ -190,7 +210,8 @@ int RunReplay(const Options& options) {
   const replay::RaceRecording& r = *recording;
   o.level = r.startLevel;
   o.scene = r.scene;
-  o.frames = r.frames;
+  // From a checkpoint, the boot's frames come first, as many as it takes.
+  o.frames = r.checkpoint ? -1 : r.frames;
   o.dt = r.frameTimes.empty() ? o.dt : r.frameTimes.front().dt;
   o.width = r.width;
   o.height = r.height;

@@ -36,8 +36,11 @@ class ReplayPlan {
   /// naming the line for a recorded level the game does not have, or a
   /// recorded data file the run never read (the race read every one).
   bool CheckWhatTheRunDidNotSee(int levelCount, std::string& reason) const;
-  /// After each frame, with the frame time it ran: follows the hero's track.
-  void AfterFrame(float dt) { race_.AfterFrame(dt); }
+  /// After each frame, with the frame time it ran: puts a recording's
+  /// checkpoint back once its level has loaded, and follows the hero's track.
+  void AfterFrame(float dt);
+  /// A recording that starts at its level's load has run all its frames.
+  bool Over() const;
   /// Once the run is over: false with a reason naming the first race frame
   /// whose hero sample differs from the recorded one (or where one track
   /// ends before the other), so that a replay that reached the recorded
@@ -54,6 +57,8 @@ class ReplayPlan {
   std::size_t timesRun_ = 0;
   long long timesLeft_ = 0;
   RaceFollower race_;
+  bool restored_ = false;
+  long long framesAfterRestore_ = 0;
 };
 
 /// Runs the replay command. Returns the exit status: 0 when the replay

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/LevelCheckpoint.h"
 #include "gamestate/BestTimes.h"
 #include "gamestate/GameManager.h"
 #include "platform/console/Console.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/input/ScriptedInput.h"
@@ -46,15 +48,36 @@ void SessionRecorder::Connect() {
 }
 
 void SessionRecorder::AfterFrame(float dt) {
+  if (++sessionFrames_ == 1) firstDt_ = dt;
   ++frames_;
   // Files are resolved only while scenes load, so a race frame finds none new.
   if (DataFile::FilesResolved().size() > firstTexts_.size()) KeepNewDataFiles();
   if (frameTimes_.empty() || frameTimes_.back().dt != dt) frameTimes_.push_back({0, dt});
   ++frameTimes_.back().count;
 
+  GameAssets* scene = GameAssets::Instance.get();
+  if (scene && levelScene_.get() != scene) {
+    levelScene_ = cd::Ref<GameAssets>(scene);
+    LevelLoaded();
+  }
   const RaceFollower::Step step = race_.AfterFrame(dt);
   if (step.started) StartRace();
   if (step.outcome) FinishRace(*step.outcome);
+}
+
+void SessionRecorder::LevelLoaded() {
+  // The session's first race keeps the session from its first frame (its
+  // start, with the options, is what a replay needs); a later one starts at
+  // its load when nothing the checkpoint lacks is under way, and otherwise
+  // keeps everything since the last cut, which replays whole.
+  if (!raceFinished_ || !SessionIdleAtLoad()) return;
+  std::optional<replay::Checkpoint> checkpoint = TakeCheckpoint(Engine::Get(), sessionFrames_, firstDt_);
+  if (!checkpoint) return;
+  checkpoint_ = std::move(checkpoint);
+  NoteSettings();
+  events_->clear();
+  frameTimes_.clear();
+  frames_ = 0;
 }
 
 void SessionRecorder::KeepNewDataFiles() {
@@ -77,6 +100,12 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std
   r.level = level_ > 0 ? level_ : 1;
   r.startLevel = o_.level;
   r.scene = o_.scene;
+  r.checkpoint = checkpoint_;
+  if (checkpoint_) {
+    // A replay boots into the level, as the session loaded it.
+    r.startLevel = r.level;
+    r.scene.clear();
+  }
   r.mode = o_.headless ? "headless" : (o_.offscreen ? "offscreen" : "window");
   r.autopilot = o_.autoplay;
   r.seed = o_.autopilotSeed;
@@ -112,6 +141,7 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std
 }
 
 void SessionRecorder::FinishRace(const RaceOutcome& outcome) {
+  raceFinished_ = true;
   std::optional<float> best = BestTimes::Of(level_);
   const bool newBest = best && best != bestBefore_;
   std::string changed;

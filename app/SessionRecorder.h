@@ -2,9 +2,12 @@
 // Records a session of the game for `citydash replay`: the options and
 // settings it started with, every frame's time and the input it received
 // from its first frame, and of each race the hero's track. When a race's
-// result appears, its recording (the session up to that frame) goes to the
-// data folder's replays/, and to the level's best run when the race set a
-// new best time. Nothing it does reaches the run: no log line, no trace line,
+// result appears, its recording goes to the data folder's replays/, and to
+// the level's best run when the race set a new best time. A recording holds
+// the session from its first frame, or, for a race whose level loaded after
+// an earlier race while the session was idle (LevelCheckpoint.h), from that
+// load: what came before is dropped then, so a long session's memory and
+// recordings stay the size of one race. Nothing it does reaches the run: no log line, no trace line,
 // no input, unless a recording cannot be written.
 
 #include <memory>
@@ -15,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RaceFollower.h"
+#include "gamestate/GameAssets.h"
 #include "platform/input/InputEvents.h"
 #include "replay/RaceRecording.h"
 
@@ -41,6 +45,8 @@ class SessionRecorder {
 
  private:
   void StartRace();
+  /// At the end of a frame a level scene loaded in.
+  void LevelLoaded();
   void FinishRace(const RaceOutcome& outcome);
   /// `changed`: the first data file whose bytes are no longer those the
   /// session first read (a hot reload, an edit between two loads of a
@@ -52,7 +58,12 @@ class SessionRecorder {
   std::string dataDir_;
   std::vector<replay::RecordedSetting> settings_;
   std::vector<replay::FrameTimes> frameTimes_;
-  long long frames_ = 0;
+  long long frames_ = 0;  // frames since the recording's start
+  long long sessionFrames_ = 0;
+  float firstDt_ = 0.0f;
+  std::optional<replay::Checkpoint> checkpoint_;
+  cd::Ref<GameAssets> levelScene_;
+  bool raceFinished_ = false;  // a race of this session has shown its result
   // Of each of DataFile::FilesResolved(), its bytes when the session first
   // read it (the game's come to about 300 KB). Kept rather than hashed: the
   // finish reads and hashes every file for the recording anyway, and a

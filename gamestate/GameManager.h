@@ -47,6 +47,8 @@ class GameManager : public cd::Component {
   /// (with the total) before level 1.
   bool endingDue() const { return endingDue_; }
   void setEndingDue(bool due) { endingDue_ = due; }
+  /// The noted times by level - 1; negative: not raced.
+  const std::vector<float>& raceTimes() const { return raceTimes_; }
   /// Forgets the noted times and the due ending (once the ending was shown).
   void ClearRaceTimes();
 

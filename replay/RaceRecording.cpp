@@ -254,6 +254,7 @@ constexpr long long kMaxFrames = 100'000'000;
 struct ReadState {
   RaceRecording& r;
   GameVersions versions;
+  bool checkpointFormat = false;
   int line = 0;  // the line being read
   int framesLine = 0;
   long long timesTotal = 0;
@@ -398,6 +399,51 @@ void ReadTimes(Fields& f, ReadState& s) {
   s.r.frameTimes.push_back(t);
 }
 
+Checkpoint& CheckpointOf(ReadState& s) {
+  if (!s.r.checkpoint) s.r.checkpoint.emplace();
+  return *s.r.checkpoint;
+}
+
+void ReadFromFrame(Fields& f, ReadState& s) {
+  Checkpoint& c = CheckpointOf(s);
+  c.fromFrame = f.Number<long long>("the session frame of the level's load");
+  c.bootDt = f.Number<float>("the session's first frame time");
+  if (!f.failed() && (c.fromFrame < 1 || c.fromFrame > kMaxFrames))
+    f.Fail("a frame of 1 to " + std::to_string(kMaxFrames));
+  if (!f.failed() && !(c.bootDt >= 0.0f && c.bootDt <= 1.0f)) f.Fail("a frame time of 0 to 1 s");
+}
+
+void ReadClock(Fields& f, ReadState& s) {
+  Checkpoint& c = CheckpointOf(s);
+  c.time = f.Number<double>("the game time");
+  c.unscaledTime = f.Number<double>("the unscaled time");
+  c.fixedTime = f.Number<double>("the fixed-step time");
+  c.accumulator = f.Number<double>("the fixed-step accumulator");
+  c.deltaTime = f.Number<float>("the frame time");
+  c.unscaledDeltaTime = f.Number<float>("the unscaled frame time");
+  c.timeScale = f.Number<float>("the time scale");
+  c.fixedDeltaTime = f.Number<float>("the fixed step");
+  if (!f.failed() && !(c.fixedDeltaTime > 0.0f && c.fixedDeltaTime <= 1.0f))
+    f.Fail("a fixed step above 0, at most 1 s");
+  if (!f.failed() && !(c.timeScale >= 0.0f && c.accumulator >= 0.0 && c.accumulator <= 1.0))
+    f.Fail("a time scale and an accumulator of 0 or more");
+}
+
+void ReadGameState(Fields& f, ReadState& s) {
+  Checkpoint& c = CheckpointOf(s);
+  c.camNumber = f.Number<int>("the colour theme");
+  c.activeCam = f.Flag("the second camera rig");
+  c.endingDue = f.Flag("whether the ending is due");
+  c.mouseSpeed = f.Number<float>("the steering sensitivity");
+}
+
+void ReadRaceTime(Fields& f, ReadState& s) {
+  const int level = f.Number<int>("the level");
+  const float seconds = f.Number<float>("the race time");
+  if (!f.failed() && (level < 1 || level > 1000)) f.Fail("a level of 1 to 1000");
+  CheckpointOf(s).raceTimes.emplace_back(level, seconds);
+}
+
 void ReadOutcome(Fields& f, ReadState& s) {
   s.r.outcome.result = f.Quoted("the result");
   s.r.outcome.raceSeconds = f.Number<double>("the race time");
@@ -454,6 +500,10 @@ constexpr FieldReader kFieldReaders[] = {
     {"ad-latency", Once, ReadAdLatency},
     {"ad-fail", Once, ReadAdFail},
     {"ad-key", Once, [](Fields& f, ReadState& s) { s.r.adKey = f.Flag("whether an ad app key was set"); }},
+    {"from-frame", Repeated, ReadFromFrame},
+    {"clock", Repeated, ReadClock},
+    {"game-state", Repeated, ReadGameState},
+    {"race-time", Repeated, ReadRaceTime},
     {"setting", Repeated, ReadSetting},
     {"data", Repeated, ReadData},
     {"frames", Once, ReadFrames},
@@ -487,6 +537,7 @@ class Reader {
   RaceRecording& r_;
   ReadState state_;
   std::map<std::string, int, std::less<>> seen_;
+  std::map<std::string, std::pair<int, int>, std::less<>> checkpointLines_;  // count, latest line
 };
 
 std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tokens) {
@@ -498,6 +549,12 @@ std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tok
     if (auto it = seen_.find(name); it != seen_.end())
       return At(line, name, "given twice (first on line " + std::to_string(it->second) + ")");
     seen_.emplace(name, line);
+  }
+  if (name == "from-frame" || name == "clock" || name == "game-state" || name == "race-time") {
+    auto& [count, at] = checkpointLines_[name];
+    if (count++ > 0 && name != "race-time")
+      return At(line, name, "given twice (first on line " + std::to_string(at) + ")");
+    at = line;
   }
   Fields f(tokens);
   state_.line = line;
@@ -530,6 +587,15 @@ std::optional<std::string> Reader::Finish(int endLine) {
   for (const FieldReader& field : kFieldReaders) {
     if (field.count == Once && !seen_.contains(field.name)) return At(endLine, field.name, "missing");
   }
+  // The checkpoint's fields belong to format 2, exactly once each (the race
+  // times any number of times); format 1 has none of them.
+  for (std::string_view name : {"from-frame", "clock", "game-state", "race-time"}) {
+    const int count = checkpointLines_[std::string(name)].first;
+    const int at = checkpointLines_[std::string(name)].second;
+    if (!state_.checkpointFormat && count > 0) return At(at, name, "a format 1 recording has no checkpoint");
+    if (state_.checkpointFormat && name != "race-time" && count != 1)
+      return At(count == 0 ? endLine : at, name, count == 0 ? "missing" : "given twice");
+  }
   if (state_.timesTotal != r_.frames)
     return At(state_.framesLine, "frames",
               std::to_string(r_.frames) + " frames, but the frame times cover " + std::to_string(state_.timesTotal));
@@ -551,11 +617,14 @@ bool Reader::Run(std::string_view text, std::string& reason) {
     text.remove_prefix(nl + 1);
     if (line == 1) {
       if (content == kFormatLine) continue;
+      if (content == kCheckpointFormatLine) {
+        state_.checkpointFormat = true;
+        continue;
+      }
       constexpr std::string_view kPrefix = "citydash race recording ";
       reason = content.starts_with(kPrefix)
                    ? At(line, "",
-                        "format " + std::string(content.substr(kPrefix.size())) + "; this game reads format " +
-                            std::string(kFormatLine.substr(kPrefix.size())) + " only")
+                        "format " + std::string(content.substr(kPrefix.size())) + "; this game reads formats 1 and 2")
                    : At(line, "", "not a race recording (the first line is not '" + std::string(kFormatLine) + "')");
       return false;
     }
@@ -623,7 +692,7 @@ std::uint64_t DataFileHash(std::string_view bytes) {
 
 std::string Format(const RaceRecording& r) {
   Writer w;
-  w.Field(kFormatLine).End();
+  w.Field(r.checkpoint ? kCheckpointFormatLine : kFormatLine).End();
   w.Field("game").Quoted(r.game).End();
   w.Field("level").Number(r.level).End();
   w.Field("start-level").Optional(r.startLevel).End();
@@ -645,6 +714,14 @@ std::string Format(const RaceRecording& r) {
     if (s.type == "string") w.Quoted(s.value);
     else w.Word(s.value);
     w.End();
+  }
+  if (const auto& c = r.checkpoint) {
+    w.Field("from-frame").Number(c->fromFrame).Number(c->bootDt).End();
+    w.Field("clock").Number(c->time).Number(c->unscaledTime).Number(c->fixedTime).Number(c->accumulator);
+    w.Number(c->deltaTime).Number(c->unscaledDeltaTime).Number(c->timeScale).Number(c->fixedDeltaTime).End();
+    w.Field("game-state").Number(c->camNumber).Number(c->activeCam ? 1 : 0).Number(c->endingDue ? 1 : 0);
+    w.Number(c->mouseSpeed).End();
+    for (const auto& [level, seconds] : c->raceTimes) w.Field("race-time").Number(level).Number(seconds).End();
   }
   for (const RecordedDataFile& d : r.dataFiles) w.Field("data").Quoted(d.path).Hex(d.hash).End();
   w.Field("frames").Number(r.frames).End();

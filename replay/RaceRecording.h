@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "replay/GameVersion.h"
@@ -21,9 +22,11 @@
 
 namespace cd::replay {
 
-/// The first line of every recording; its number goes up when the layout
-/// changes, and readers refuse any other.
+/// The first line of a recording that holds its session from the first frame;
+/// readers refuse any format they do not know.
 inline constexpr std::string_view kFormatLine = "citydash race recording 1";
+/// The first line of a recording that starts at its level's load (a checkpoint).
+inline constexpr std::string_view kCheckpointFormatLine = "citydash race recording 2";
 inline constexpr std::string_view kFileSuffix = ".cdreplay";
 
 /// One entry of the settings store as the run found it at its start, in the
@@ -53,6 +56,30 @@ struct RecordedOutcome {
   int nextLevel = 0;
 };
 
+/// What a race takes over from the session at its level's load, when the
+/// recording starts there rather than at the session's first frame: the
+/// session's clock at the end of the frame the level scene loaded in, and
+/// the game state that outlives loads. Everything else a race meets at its
+/// load is either made by the load or was idle (docs/replays.md).
+struct Checkpoint {
+  long long fromFrame = 0;  // the session's frame count at that point
+  float bootDt = 0.0f;      // the session's first frame time: a replay boots on it
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  double fixedTime = 0.0;
+  double accumulator = 0.0;
+  float deltaTime = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  float timeScale = 1.0f;
+  float fixedDeltaTime = 0.02f;
+  // GameManager's state.
+  int camNumber = 0;
+  bool activeCam = false;
+  bool endingDue = false;
+  float mouseSpeed = 0.5f;
+  std::vector<std::pair<int, float>> raceTimes;  // level, seconds
+};
+
 struct RaceRecording {
   /// The game that made it: "VERSION (commit COMMIT)", as --version prints.
   std::string game;
@@ -76,6 +103,11 @@ struct RaceRecording {
   std::optional<float> adLatency;
   std::vector<std::string> adFail;
   bool adKey = false;  // an ad app key came from the environment
+
+  /// Set: the recording starts at the level's load (`level`), its settings,
+  /// frames, times and input counted from there; the input keeps the
+  /// session's frame numbers, which the restored clock continues.
+  std::optional<Checkpoint> checkpoint;
 
   std::vector<RecordedSetting> settings;
   std::vector<RecordedDataFile> dataFiles;

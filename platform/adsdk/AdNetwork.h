@@ -95,6 +95,16 @@ class AdNetwork {
   /// Checks the set-up (key, units, adapters) and writes its findings to the log.
   virtual void ValidateIntegration() = 0;
 
+  // A race recording may start at a level's load instead of the session's
+  // first frame only when the network is in a state a fresh start reaches:
+  // these two say whether it is, and bring a fresh start there.
+  /// Nothing was asked of the network but what its start does by itself, that
+  /// has been answered, and nothing is on screen or on its way.
+  virtual bool AtRest() const { return true; }
+  /// Answers at once what the network's start asked for, as it would have
+  /// in the frames to come (a replay starting at a level's load).
+  virtual void SettleStart() {}
+
   AdNetworkEvent<> rewardedVideoOpened;
   AdNetworkEvent<> rewardedVideoClosed;
   AdNetworkEvent<> rewardedVideoEnded;

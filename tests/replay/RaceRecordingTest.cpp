@@ -88,6 +88,40 @@ TEST(RaceRecording, FormatReadsBackAsTheSameRecording) {
   EXPECT_EQ(Format(*out), Format(in));
 }
 
+TEST(RaceRecording, ACheckpointReadsBackWithTheExactClock) {
+  RaceRecording in = Sample();
+  Checkpoint c;
+  c.fromFrame = 1901;
+  c.bootDt = 1.0f / 60.0f;
+  c.time = 31.683333333333;
+  c.unscaledTime = 31.7;
+  c.fixedTime = 31.68;
+  c.accumulator = 0x1.111adap-6;
+  c.deltaTime = 0.0f;
+  c.unscaledDeltaTime = 1.0f / 60.0f;
+  c.timeScale = 0.0f;
+  c.camNumber = 2;
+  c.activeCam = true;
+  c.endingDue = false;
+  c.mouseSpeed = 0.75f;
+  c.raceTimes = {{1, 27.083334f}, {3, 40.3f}};
+  in.checkpoint = c;
+  const std::string text = Format(in);
+  EXPECT_EQ(text.rfind("citydash race recording 2\n", 0), 0u);
+  std::string reason;
+  std::optional<RaceRecording> out = Parse(text, "r.cdreplay", reason);
+  ASSERT_TRUE(out) << reason;
+  ASSERT_TRUE(out->checkpoint);
+  EXPECT_EQ(out->checkpoint->fromFrame, 1901);
+  EXPECT_EQ(out->checkpoint->accumulator, c.accumulator);
+  EXPECT_EQ(out->checkpoint->time, c.time);
+  EXPECT_EQ(out->checkpoint->raceTimes, c.raceTimes);
+  EXPECT_TRUE(out->checkpoint->activeCam);
+  EXPECT_EQ(Format(*out), text);
+  // Without one, the file stays format 1, which every earlier game wrote.
+  EXPECT_EQ(Format(Sample()).rfind("citydash race recording 1\n", 0), 0u);
+}
+
 // Columns that hold their value reuse its text: each line must still show its
 // own sample's values, a change of sign of zero included.
 TEST(RaceRecording, EachSampleLineShowsItsOwnValues) {
@@ -132,7 +166,14 @@ TEST(RaceRecording, BadFilesAreRefusedWithTheLineAndField) {
   const Case cases[] = {
       {"empty", "", "r:1: the file is empty"},
       {"not a recording", "hello\n", "r:1: not a race recording"},
-      {"another format", "citydash race recording 2\n" + good.substr(good.find('\n') + 1), "r:1: format 2; this"},
+      {"another format", "citydash race recording 3\n" + good.substr(good.find('\n') + 1), "r:1: format 3; this"},
+      // A checkpoint makes format 2, and format 2 needs all of it.
+      {"a checkpoint in format 1", Edited("ad-key ", "ad-key 1\nfrom-frame 100 0.0166666675"),
+       "r:18: field 'from-frame': a format 1 recording has no checkpoint"},
+      {"format 2 without its clock",
+       "citydash race recording 2\n" +
+           Edited("ad-key ", "ad-key 1\nfrom-frame 100 0.0166666675\ngame-state 1 0 0 0.5").substr(good.find('\n') + 1),
+       "r:" + std::to_string(lines + 2) + ": field 'clock': missing"},
       {"another version", Edited("game ", "game \"0.0.1 (commit abc)\""),
        "r:2: field 'game': recorded by citydash 0.0.1 (commit abc); this is citydash " + CurrentGame()},
       {"no version", Edited("game ", ""), "r:2: field 'game': missing"},

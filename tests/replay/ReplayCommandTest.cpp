@@ -97,6 +97,41 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
   }
 }
 
+// A session's later race keeps the session from the race's level load, when
+// nothing the checkpoint lacks is under way there, and replays from that
+// alone to the same result, race time and hero track (the replay checks all
+// three). The session's result panel asks for an interstitial on its way to
+// the next level, so with the simulated network an ad is in flight at that
+// load: the race then keeps the whole session, which replays as before.
+TEST(Replay, ALaterRaceRecordsFromItsLevelsLoadUnlessAnAdIsInFlight) {
+  cd::test::TempAssets scripts;
+  scripts.Write("next.txt", "frame 1900 down 640 300\nframe 1901 up 640 300\n");
+  struct Case {
+    std::string ads;
+    std::string format;
+  };
+  const Case cases[] = {{"offline", "citydash race recording 2\n"}, {"simulated", "citydash race recording 1\n"}};
+  for (const Case& c : cases) {
+    Recorded recorded("--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500 --ads " + c.ads);
+    ASSERT_EQ(recorded.races(), 2u) << c.ads << ": " << recorded.ran().err;
+    const std::string text = ReadFile(recorded.file());
+    EXPECT_EQ(text.rfind(c.format, 0), 0u) << c.ads;
+    EXPECT_NE(text.find("\nlevel 2\n"), std::string::npos) << c.ads;
+    if (c.format.ends_with("2\n")) {
+      // Nothing of the first race: the input starts after the level's load.
+      const long long from = std::stoll(text.substr(text.find("\nfrom-frame ") + 12));
+      const std::size_t input = text.find("\ninput frame ");
+      ASSERT_NE(input, std::string::npos);
+      EXPECT_GT(std::stoll(text.substr(input + 13)), from);
+      EXPECT_GT(from, 1900);
+    }
+    GameRun replay = Citydash("replay '" + recorded.file() + "' --headless");
+    EXPECT_EQ(replay.status, 0) << c.ads << ": " << replay.err;
+    EXPECT_EQ(replay.out.rfind("YOU WIN  race time ", 0), 0u) << c.ads << ": " << replay.out;
+    EXPECT_NE(replay.out.find("next level 3"), std::string::npos) << c.ads << ": " << replay.out;
+  }
+}
+
 // The first line of `text` that starts with `prefix` becomes `line`.
 std::string Replaced(std::string text, const std::string& prefix, const std::string& line) {
   std::size_t at = text.find("\n" + prefix);

@@ -119,6 +119,30 @@ void SimulatedAdNetwork::RunDueFrameActions() {
   dueScratch_.swap(due);
 }
 
+bool SimulatedAdNetwork::AtRest() const {
+  std::lock_guard lock(mutex_);
+  // Offline, a request changes nothing.
+  const bool untouched = !asked_ || options_.kind == AdNetworkOptions::Kind::Offline;
+  return untouched && initCount_ <= 1 && frameActions_.empty() && timed_.empty() && screen_ == Screen::None;
+}
+
+void SimulatedAdNetwork::SettleStart() {
+  if (!options_.frameDriven) return;
+  // The start's rewarded video, retries included, draws from the fill rolls
+  // as it would have frame by frame; a network that never fills gives up
+  // here, as a session whose network never rested is never cut.
+  for (int round = 0; round < 64; ++round) {
+    std::vector<Action> due;
+    {
+      std::lock_guard lock(mutex_);
+      if (frameActions_.empty()) return;
+      for (auto& a : frameActions_) due.push_back(std::move(a.second));
+      frameActions_.clear();
+    }
+    for (auto& action : due) action();
+  }
+}
+
 // --- Log lines ------------------------------------------------------------------
 
 void SimulatedAdNetwork::Note(std::string line) {
@@ -199,6 +223,7 @@ bool SimulatedAdNetwork::IsInterstitialReady() {
 
 void SimulatedAdNetwork::LoadInterstitial() {
   std::lock_guard lock(mutex_);
+  asked_ = true;
   if (options_.kind == AdNetworkOptions::Kind::Offline || interstitial_ != Load::None) return;
   interstitial_ = Load::Loading;
   Schedule(options_.latency, [this] {
@@ -216,6 +241,7 @@ void SimulatedAdNetwork::ShowInterstitial() {
   std::string line;
   {
     std::lock_guard lock(mutex_);
+    asked_ = true;
     line = OpenLocked(interstitial_, Screen::Interstitial, "interstitial");
     if (line.empty()) {
       Schedule(0, [this] {
@@ -272,6 +298,7 @@ void SimulatedAdNetwork::ShowRewardedVideo() {
   std::string line;
   {
     std::lock_guard lock(mutex_);
+    asked_ = true;
     line = OpenLocked(rewarded_, Screen::RewardedVideo, "rewarded video");
     if (line.empty()) {
       Schedule(0, [this] {
@@ -290,6 +317,7 @@ void SimulatedAdNetwork::ShowRewardedVideo() {
 
 void SimulatedAdNetwork::LoadBanner(BannerSize, BannerPosition position) {
   std::lock_guard lock(mutex_);
+  asked_ = true;
   if (options_.kind == AdNetworkOptions::Kind::Offline || bannerLoading_) return;
   bannerLoading_ = true;
   Schedule(options_.latency, [this, position] {
@@ -308,6 +336,7 @@ void SimulatedAdNetwork::LoadBanner(BannerSize, BannerPosition position) {
 void SimulatedAdNetwork::ClickBanner() {
   {
     std::lock_guard lock(mutex_);
+    asked_ = true;
     if (!banner_) return;
     Schedule(0, [this] {
       Adapter("banner presented its screen");

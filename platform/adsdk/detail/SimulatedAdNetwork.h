@@ -55,6 +55,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   void ShowRewardedVideo() override;
   void LoadBanner(BannerSize size, BannerPosition position) override;
   void ValidateIntegration() override;
+  bool AtRest() const override;
+  void SettleStart() override;
 
   enum class Screen { None, Interstitial, RewardedVideo };
   struct View {
@@ -107,6 +109,7 @@ class SimulatedAdNetwork final : public AdNetwork {
   Load rewarded_ = Load::None;
   std::optional<BannerPosition> banner_;
   bool bannerLoading_ = false;
+  bool asked_ = false;  // anything beyond the start's own load was asked for
   std::uint64_t rng_;
   std::vector<std::string> notes_;
 

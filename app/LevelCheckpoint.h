@@ -1,0 +1,30 @@
+#pragma once
+// What a race takes over from its session at its level's load
+// (replay::Checkpoint): taken by the session's recorder at the end of the
+// frame a level scene loaded in, put back by a replay at the same point of
+// its own run, before the level's first update.
+
+#include <optional>
+
+#include "replay/RaceRecording.h"
+
+namespace cd {
+class Engine;
+}
+
+namespace cd::app {
+
+/// Whether a race recording may start at this level's load: nothing that a
+/// checkpoint does not hold is under way (a held key, button or finger; an
+/// ad asked for, on its way or on screen, or an answer waiting).
+bool SessionIdleAtLoad();
+
+/// The checkpoint now, the session having run `frame` frames, the first of
+/// `bootDt` seconds. None without the game state object.
+std::optional<replay::Checkpoint> TakeCheckpoint(Engine& engine, long long frame, float bootDt);
+
+/// Puts the checkpoint back at the end of the frame the replay's level
+/// scene loaded in; the ad network answers its start at once.
+void RestoreCheckpoint(const replay::Checkpoint& checkpoint, Engine& engine);
+
+}  // namespace cd::app
