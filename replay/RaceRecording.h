@@ -1,6 +1,7 @@
 #pragma once
 // A race recording: everything that decides a run of the game from its first
-// frame to the frame its race result appeared (options, settings, the hash of
+// frame (or from its level's load, with a Checkpoint) to the frame its race
+// result appeared (options, settings, the hash of
 // every data file, the frame times and the input), what the run gave (the
 // outcome and the hero's track), in a line-based text file that
 // docs/replays.md describes. Replaying the input on the same data, with the
