@@ -210,8 +210,11 @@ int RunReplay(const Options& options) {
   const replay::RaceRecording& r = *recording;
   o.level = r.startLevel;
   o.scene = r.scene;
-  // From a checkpoint, the boot's frames come first, as many as it takes.
-  o.frames = r.checkpoint ? -1 : r.frames;
+  // From a checkpoint, the boot's frames come first, as many as it takes
+  // (the plan ends the run once the recorded frames are over); a boot that
+  // never reaches the level ends the run without a result.
+  constexpr long long kBootFrames = 3600;
+  o.frames = r.checkpoint ? r.frames + kBootFrames : r.frames;
   o.dt = r.frameTimes.empty() ? o.dt : r.frameTimes.front().dt;
   o.width = r.width;
   o.height = r.height;

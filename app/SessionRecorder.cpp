@@ -74,6 +74,7 @@ void SessionRecorder::LevelLoaded() {
   std::optional<replay::Checkpoint> checkpoint = TakeCheckpoint(Engine::Get(), sessionFrames_, firstDt_);
   if (!checkpoint) return;
   checkpoint_ = std::move(checkpoint);
+  checkpointLevel_ = GameManager::Instance ? GameManager::Instance->LevelNumber() : 1;
   NoteSettings();
   events_->clear();
   frameTimes_.clear();
@@ -102,8 +103,9 @@ replay::RaceRecording SessionRecorder::Recording(const RaceOutcome& outcome, std
   r.scene = o_.scene;
   r.checkpoint = checkpoint_;
   if (checkpoint_) {
-    // A replay boots into the level, as the session loaded it.
-    r.startLevel = r.level;
+    // A replay boots into the level that loaded there, which may be an
+    // earlier race's when the session was not idle at this race's load.
+    r.startLevel = checkpointLevel_;
     r.scene.clear();
   }
   r.mode = o_.headless ? "headless" : (o_.offscreen ? "offscreen" : "window");

@@ -62,6 +62,7 @@ class SessionRecorder {
   long long sessionFrames_ = 0;
   float firstDt_ = 0.0f;
   std::optional<replay::Checkpoint> checkpoint_;
+  int checkpointLevel_ = 0;  // the level that loaded at the checkpoint
   cd::Ref<GameAssets> levelScene_;
   bool raceFinished_ = false;  // a race of this session has shown its result
   // Of each of DataFile::FilesResolved(), its bytes when the session first

@@ -106,29 +106,44 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
 TEST(Replay, ALaterRaceRecordsFromItsLevelsLoadUnlessAnAdIsInFlight) {
   cd::test::TempAssets scripts;
   scripts.Write("next.txt", "frame 1900 down 640 300\nframe 1901 up 640 300\n");
+  // A key held across the third race's load: that race keeps all since the
+  // second's load, and replays the second on its way.
+  scripts.Write("held.txt",
+                "frame 1800 down 640 300\nframe 1801 up 640 300\nframe 3850 key Z down\nframe 3900 down 640 300\n"
+                "frame 3901 up 640 300\nframe 4000 key Z up\n");
   struct Case {
-    std::string ads;
+    std::string args;
+    std::size_t races;
     std::string format;
+    std::string levels;  // the race's level and the one the replay boots into
+    std::string result;
   };
-  const Case cases[] = {{"offline", "citydash race recording 2\n"}, {"simulated", "citydash race recording 1\n"}};
+  const Case cases[] = {
+      {"--ads offline --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "2", "level 2\nstart-level 2\n",
+       "next level 3"},
+      {"--ads simulated --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "1", "level 2\nstart-level 1\n",
+       "next level 3"},
+      {"--ads offline --input '" + scripts.dir() + "/held.txt' --frames 7000", 3, "2", "level 3\nstart-level 2\n",
+       "next level 1"},
+  };
   for (const Case& c : cases) {
-    Recorded recorded("--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500 --ads " + c.ads);
-    ASSERT_EQ(recorded.races(), 2u) << c.ads << ": " << recorded.ran().err;
+    Recorded recorded("--autoplay --level 1 " + c.args);
+    ASSERT_EQ(recorded.races(), c.races) << c.args << ": " << recorded.ran().err;
     const std::string text = ReadFile(recorded.file());
-    EXPECT_EQ(text.rfind(c.format, 0), 0u) << c.ads;
-    EXPECT_NE(text.find("\nlevel 2\n"), std::string::npos) << c.ads;
-    if (c.format.ends_with("2\n")) {
-      // Nothing of the first race: the input starts after the level's load.
+    EXPECT_EQ(text.rfind("citydash race recording " + c.format + "\n", 0), 0u) << c.args;
+    EXPECT_NE(text.find("\n" + c.levels), std::string::npos) << c.args;
+    if (c.format == "2") {
+      // Nothing from before the checkpoint: the input starts after its load.
       const long long from = std::stoll(text.substr(text.find("\nfrom-frame ") + 12));
       const std::size_t input = text.find("\ninput frame ");
       ASSERT_NE(input, std::string::npos);
       EXPECT_GT(std::stoll(text.substr(input + 13)), from);
-      EXPECT_GT(from, 1900);
+      EXPECT_GT(from, 1800);
     }
     GameRun replay = Citydash("replay '" + recorded.file() + "' --headless");
-    EXPECT_EQ(replay.status, 0) << c.ads << ": " << replay.err;
-    EXPECT_EQ(replay.out.rfind("YOU WIN  race time ", 0), 0u) << c.ads << ": " << replay.out;
-    EXPECT_NE(replay.out.find("next level 3"), std::string::npos) << c.ads << ": " << replay.out;
+    EXPECT_EQ(replay.status, 0) << c.args << ": " << replay.err;
+    EXPECT_EQ(replay.out.rfind("YOU WIN  race time ", 0), 0u) << c.args << ": " << replay.out;
+    EXPECT_NE(replay.out.find(c.result), std::string::npos) << c.args << ": " << replay.out;
   }
 }
 
