@@ -79,7 +79,7 @@ void PlayerMove::Update() {
 }
 
 void PlayerMove::DragHero() {
-  if (cd::Input::PointerDown()) {
+  if (cd::Input::PointerDragStarts()) {
     startMousePos = cd::Input::PointerPosition();
     return;
   }

@@ -165,9 +165,10 @@ void MoveHero::Update() {
 }
 
 void MoveHero::ReadPointer() {
-  if (!isEnemy && cd::Input::PointerDown()) {
-    // A new press starts from here, so a drag never jumps by the distance the
-    // pointer travelled while it was up.
+  if (!isEnemy && cd::Input::PointerDragStarts()) {
+    // A new press (or a finger taking over from one that lifted) starts from
+    // here, so a drag never jumps by the distance the pointer travelled while
+    // it was up, or by the distance between two fingers.
     startMousePos = cd::Input::PointerPosition();
   } else if (!isEnemy && cd::Input::PointerHeld()) {
     DragStep();

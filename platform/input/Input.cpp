@@ -114,6 +114,7 @@ class InputSystem final : public EngineSystem {
   void BeginFrame() {
     for (ButtonState& b : state_.mouse) b.down = b.up = false;
     for (ButtonState& b : state_.keys) b.down = b.up = false;
+    state_.previousPointerId = state_.touches.empty() ? -1 : state_.touches[0].touch.fingerId;
     // Touches that ended last frame are gone; the others stand still until moved.
     std::erase_if(state_.touches, [](const TouchSlot& s) { return Finished(s.touch.phase); });
     for (TouchSlot& s : state_.touches) {

@@ -107,6 +107,8 @@ struct State {
   std::array<ButtonState, kKeyCount> keys{};
   Vector2 mousePosition;
   std::vector<TouchSlot> touches;  // in the order the fingers went down
+  // The primary pointer of the frame before (a finger id, or -1 for the mouse).
+  int previousPointerId = -1;
 
   const ButtonState& mouseButton(int button) const {
     static constexpr ButtonState kNone;
@@ -174,6 +176,13 @@ inline Vector2 PointerPosition() {
 inline int PointerId() {
   const detail::State& s = detail::Current();
   return s.touchCount() > 0 ? s.touches[0].touch.fingerId : -1;
+}
+/// Where a drag of the primary pointer starts afresh: it went down this frame,
+/// or another pointer took it over (the first finger lifted while a second
+/// stayed down). A drag that measured on across a takeover would jump by the
+/// distance between the two fingers.
+inline bool PointerDragStarts() {
+  return PointerDown() || (PointerHeld() && PointerId() != detail::Current().previousPointerId);
 }
 
 }  // namespace Input

@@ -98,6 +98,35 @@ TEST(MoveHeroSteer, ADragMovesAcrossTheFaceByPixelsTimesASixtiethTimesHalfTheSen
   }
 }
 
+TEST(MoveHeroSteer, AFingerLeftDownWhenTheFirstLiftsSteersOnWithoutAJump) {
+  auto finger = [](cd::InputEventKind kind, int id, float x) {
+    cd::InputEvent e;
+    e.kind = kind;
+    e.finger = id;
+    e.position = {x, 300};
+    cd::InputService::Push(e);
+  };
+  RunnerWorld w(0.5f);
+  Runner r = w.AddRunner("Hero");
+  w.Step();
+  r.move->setXMin(-100);
+  r.move->setXMax(100);
+  const float start = r.go->localPosition().x;
+  finger(cd::InputEventKind::TouchBegin, 1, 40);
+  w.Step();
+  finger(cd::InputEventKind::TouchBegin, 2, 100);
+  w.Step();
+  finger(cd::InputEventKind::TouchMove, 2, 340);  // the second finger's swipe
+  w.Step();
+  EXPECT_NEAR(r.go->localPosition().x, start, 1e-5f) << "a second finger does not steer";
+  finger(cd::InputEventKind::TouchEnd, 1, 40);
+  w.Step(2);
+  EXPECT_NEAR(r.go->localPosition().x, start, 1e-5f) << "nor does it jump the hero when the first lifts";
+  finger(cd::InputEventKind::TouchMove, 2, 400);  // from here on it is the pointer: 60 px right
+  w.Step();
+  EXPECT_NEAR(r.go->localPosition().x - start, 60 * kDt * 0.5f * 0.5f, 1e-4f);
+}
+
 TEST(MoveHeroSteer, TheSameDragMovesAsFarAtAnyFrameRateAsAt60FramesASecond) {
   // A 600 px drag over half a second, in even steps of the frame rate.
   const float expected = 600 * kDt * 0.5f * 0.5f;

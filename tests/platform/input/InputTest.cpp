@@ -241,10 +241,12 @@ TEST(InputTouch, TheFirstTouchIsThePrimaryPointer) {
   StepWith(world, {Mouse(kDown, 900, 900)});  // touches take precedence over the mouse
   StepWith(world, {Finger(kBegin, 3, 10, 10)});
   EXPECT_EQ(PointerFlags(), "DH-");
+  EXPECT_TRUE(Input::PointerDragStarts());
   EXPECT_EQ(Input::PointerPosition(), Vector2(10, 10));
   StepWith(world, {Finger(kBegin, 1, 50, 50), Finger(kTMove, 3, 12, 10)});
   EXPECT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(PointerFlags(), "-H-") << "a second finger is not a new press";
+  EXPECT_FALSE(Input::PointerDragStarts());
   EXPECT_EQ(Input::PointerPosition(), Vector2(12, 10));
   StepWith(world, {Finger(kEnd, 3, 12, 10)});
   EXPECT_EQ(PointerFlags(), "--U");
@@ -253,7 +255,10 @@ TEST(InputTouch, TheFirstTouchIsThePrimaryPointer) {
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
   EXPECT_EQ(PointerFlags(), "-H-");
+  EXPECT_TRUE(Input::PointerDragStarts()) << "a drag starts afresh from the finger that took over";
   EXPECT_EQ(Input::PointerPosition(), Vector2(50, 50));
+  world.Step();
+  EXPECT_FALSE(Input::PointerDragStarts());
   StepWith(world, {Finger(kEnd, 1, 50, 50)});
   world.Step();
   EXPECT_EQ(PointerFlags(), "-H-") << "no touches left: the mouse, still held, is the pointer again";
