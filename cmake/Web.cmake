@@ -12,6 +12,16 @@ if(NOT cd_web_deps_status EQUAL 0)
 endif()
 include(${CD_WEB_DEPS_FILE})
 
+# em++ through ccache when the machine has it (a rebuild with a warm cache
+# takes the objects from it; without ccache the build is as before). A
+# launcher given on the command line wins. ccache tells compilers apart by
+# em++'s own file, so a new Emscripten package starts the cache afresh.
+find_program(CD_CCACHE ccache)
+if(CD_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CD_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CD_CCACHE})
+endif()
+
 # Exceptions as WebAssembly's own (Chromium runs them), for every file of ours.
 # No threads: the page needs no cross-origin isolation, and the simulated ad
 # network runs on game time.

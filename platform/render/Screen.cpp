@@ -70,4 +70,10 @@ void SetSafeArea(Rect area) {
               std::max(0.0f, h - area.y - area.height)};
 }
 
+void ScaleSafeArea(float pixelsPerUnit) {
+  if (!(pixelsPerUnit > 0)) return;
+  Insets& i = state().insets;
+  i = {i.left * pixelsPerUnit, i.bottom * pixelsPerUnit, i.right * pixelsPerUnit, i.top * pixelsPerUnit};
+}
+
 }  // namespace cd::Screen

@@ -28,6 +28,10 @@ void SetSize(int width, int height);
 /// The safe area inside the current size; an empty rectangle means the whole
 /// screen. It is kept as the depth of the cut-outs from each edge.
 void SetSafeArea(Rect area);
+/// The safe area is given in the units of the size asked for (--width,
+/// --height); a window on a high-density display has more pixels than that,
+/// and its cut-outs are as many times deeper in pixels.
+void ScaleSafeArea(float pixelsPerUnit);
 }  // namespace Screen
 
 }  // namespace cd

@@ -116,6 +116,31 @@ void NoteFirstSceneFrame() {
 
 // --- ImGui -------------------------------------------------------------------
 
+// Overlays (the HUD) draw in the target's pixels; ImGui draws in points, and
+// on a high-density display (a phone's browser) each point is several pixels.
+// Their shapes are drawn, and culled, in pixels, then brought to points.
+void DrawOverlays(const State& s, ImVec2 pixelsPerPoint) {
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const bool scaled = pixelsPerPoint.x != 1.0f || pixelsPerPoint.y != 1.0f;
+  if (!scaled || pixelsPerPoint.x <= 0.0f || pixelsPerPoint.y <= 0.0f) {
+    Overlay::DrawAll(list);
+    return;
+  }
+  const int firstVertex = list->VtxBuffer.Size;
+  const int firstCommand = list->CmdBuffer.Size - 1;  // the open command takes the first shapes
+  list->PushClipRect({0, 0}, {static_cast<float>(s.width), static_cast<float>(s.height)});
+  Overlay::DrawAll(list);
+  for (int i = firstVertex; i < list->VtxBuffer.Size; ++i) {
+    ImVec2& p = list->VtxBuffer[i].pos;
+    p = {p.x / pixelsPerPoint.x, p.y / pixelsPerPoint.y};
+  }
+  for (int i = std::max(0, firstCommand); i < list->CmdBuffer.Size; ++i) {
+    ImVec4& c = list->CmdBuffer[i].ClipRect;
+    c = {c.x / pixelsPerPoint.x, c.y / pixelsPerPoint.y, c.z / pixelsPerPoint.x, c.w / pixelsPerPoint.y};
+  }
+  list->PopClipRect();
+}
+
 void OverlayFrame() {
   State& s = state();
   if (!s.imgui) return;
@@ -129,7 +154,7 @@ void OverlayFrame() {
   float dt = Engine::Current() ? Time::unscaledDeltaTime() : 0.0f;
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   ImGui::NewFrame();
-  Overlay::DrawAll(ImGui::GetBackgroundDrawList());
+  DrawOverlays(s, io.DisplayFramebufferScale);
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
   glViewport(0, 0, s.width, s.height);
@@ -396,7 +421,13 @@ bool Open(const WindowOptions& options, std::string* error) {
   s.fingerUsed.fill(false);
   int pw = 0, ph = 0;
   frontend->DrawableSize(pw, ph);
-  return FinishOpen(pw, ph, true, error);
+  int points = 0, pointsHigh = 0;
+  frontend->WindowSize(points, pointsHigh);
+  if (!FinishOpen(pw, ph, true, error)) return false;
+  // The safe area came in points, as the window's size did; a high-density
+  // display (a phone's browser) has more pixels to each.
+  if (points > 0 && pw > 0 && pw != points) Screen::ScaleSafeArea(static_cast<float>(pw) / static_cast<float>(points));
+  return true;
 }
 
 bool OpenOffscreen(int width, int height, std::string* error) {

@@ -110,9 +110,8 @@
 
   // The window's size in CSS pixels (the canvas fills the page, and follows
   // it when it turns), and the safe area from the browser's
-  // env(safe-area-inset-*) in canvas pixels, unless the address sets them.
+  // env(safe-area-inset-*), unless the address sets them.
   function screenArgs(args) {
-    const ratio = window.devicePixelRatio;
     const width = window.innerWidth;
     const height = window.innerHeight;
     const out = [];
@@ -128,8 +127,10 @@
       const inset = (side) => parseFloat(style['padding' + side]) || 0;
       const [top, right, bottom, left] = ['Top', 'Right', 'Bottom', 'Left'].map(inset);
       if (top || right || bottom || left) {
-        const area = [left, top, width - left - right, height - top - bottom];
-        out.push('--safe-area', area.map((v) => Math.round(v * ratio)).join(','));
+        // In CSS pixels, as the size is (the game scales both to the canvas's
+        // pixels), and from the bottom-left, as the game's rectangles are.
+        const area = [left, bottom, width - left - right, height - top - bottom];
+        out.push('--safe-area', area.map((v) => Math.round(v)).join(','));
       }
     }
     return out;

@@ -265,6 +265,69 @@ TEST(InputTouch, TheFirstTouchIsThePrimaryPointer) {
   EXPECT_EQ(Input::PointerPosition(), Vector2(900, 900));
 }
 
+// Finger 1 goes down first and is the pointer; whatever finger 2 does leaves
+// it where finger 1 is, until finger 1 lifts: then finger 2 takes over with a
+// fresh drag start (no jump by the distance between them).
+TEST(InputTouch, ASecondFingerNeverMovesThePointer) {
+  struct Frame {
+    std::vector<InputEvent> events;
+    std::string flags;
+    Vector2 position;
+    bool dragStarts;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  };
+  const Vector2 first{370, 400};
+  const std::vector<Case> cases = {
+      {"the second swipes while the first rests",
+       {{{Finger(kBegin, 1, 370, 400)}, "DH-", first, true},
+        {{Finger(kBegin, 2, 345, 440)}, "-H-", first, false},
+        {{Finger(kTMove, 2, 220, 440)}, "-H-", first, false},
+        {{Finger(kTMove, 2, 95, 440)}, "-H-", first, false},
+        {{Finger(kEnd, 2, 95, 440)}, "-H-", first, false},
+        {{}, "-H-", first, false}}},
+      {"both go down in one frame",
+       {{{Finger(kBegin, 1, 370, 400), Finger(kBegin, 2, 345, 440)}, "DH-", first, true},
+        {{Finger(kTMove, 2, 95, 440)}, "-H-", first, false},
+        {{Finger(kTMove, 1, 370, 400), Finger(kTMove, 2, 60, 440)}, "-H-", first, false}}},
+      {"the second taps inside one frame",
+       {{{Finger(kBegin, 1, 370, 400)}, "DH-", first, true},
+        {{Finger(kBegin, 2, 100, 440), Finger(kEnd, 2, 100, 440)}, "-H-", first, false},
+        {{}, "-H-", first, false}}},
+      {"the first lifts while the second swipes",
+       {{{Finger(kBegin, 1, 370, 400)}, "DH-", first, true},
+        {{Finger(kBegin, 2, 345, 440)}, "-H-", first, false},
+        {{Finger(kTMove, 2, 220, 440), Finger(kEnd, 1, 370, 400)}, "--U", first, false},
+        {{}, "-H-", {220, 440}, true},
+        {{Finger(kTMove, 2, 95, 440)}, "-H-", {95, 440}, false}}},
+      {"the system cancels the first",
+       {{{Finger(kBegin, 1, 370, 400)}, "DH-", first, true},
+        {{Finger(kBegin, 2, 345, 440)}, "-H-", first, false},
+        {{Finger(kCancel, 1, 370, 400)}, "--U", first, false},
+        {{}, "-H-", {345, 440}, true}}},
+      {"a finger put down again goes behind the one still down",
+       {{{Finger(kBegin, 1, 370, 400)}, "DH-", first, true},
+        {{Finger(kBegin, 2, 345, 440)}, "-H-", first, false},
+        {{Finger(kEnd, 1, 370, 400)}, "--U", first, false},
+        {{Finger(kBegin, 1, 370, 400)}, "-H-", {345, 440}, true},
+        {{Finger(kTMove, 1, 300, 400)}, "-H-", {345, 440}, false}}},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      const Frame& f = c.frames[i];
+      for (const InputEvent& e : f.events) InputService::Push(e);
+      world.Step();
+      SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(i + 1));
+      EXPECT_EQ(PointerFlags(), f.flags);
+      EXPECT_EQ(Input::PointerPosition(), f.position);
+      EXPECT_EQ(Input::PointerDragStarts(), f.dragStarts);
+    }
+  }
+}
+
 constexpr auto kKeyDown = InputEventKind::KeyDown;
 constexpr auto kKeyUp = InputEventKind::KeyUp;
 

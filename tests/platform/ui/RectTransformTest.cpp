@@ -65,6 +65,19 @@ TEST(SafeAreaAnchors, ANotchMovesTheAnchorsIn) {
   EXPECT_EQ(cd::SafeAreaAnchors({0, 0, 10, 10}, 0, 0), cd::AnchorRange{});
 }
 
+TEST(SafeAreaAnchors, ASafeAreaInPointsGrowsWithAHighDensityWindow) {
+  // A phone's page: 390 x 844 points, a 47-point notch on top and a 34-point
+  // bar at the bottom; the window then opens at twice as many pixels.
+  cd::Screen::SetSize(390, 844);
+  cd::Screen::SetSafeArea({0, 34, 390, 844 - 47 - 34});
+  cd::Screen::SetSize(780, 1688);
+  cd::Screen::ScaleSafeArea(2);
+  EXPECT_EQ(cd::Screen::safeArea(), (cd::Rect{0, 68, 780, 1688 - 94 - 68}));
+  cd::Screen::SetSize(1688, 780);  // turned: the notch goes to the left
+  EXPECT_EQ(cd::Screen::safeArea(), (cd::Rect{94, 0, 1688 - 94 - 68, 780}));
+  cd::Screen::SetSafeArea({});
+}
+
 class CanvasTreeTest : public cd::test::UiFixture {};
 
 TEST_F(CanvasTreeTest, ASafeAreaRectangleCoversTheSafeAreaAndItsChildrenFollow) {
