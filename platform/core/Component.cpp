@@ -14,6 +14,7 @@ const std::string& Component::typeName() const { return type().name(); }
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_ && gameObject_->scene()) gameObject_->scene()->Relist(*this);
   if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
   if (gameObject_->scene() && gameObject_->scene()->loading()) return;
   if (enabled) {

@@ -157,21 +157,33 @@ void ForEachLiveComponent(SceneManager& manager, void (*call)(Component&), GameO
   Scene* scenes[2] = {&manager.persistent(), manager.active()};
   for (Scene* scene : scenes) {
     if (!scene) continue;
-    // Only the components whose class has the callback, as long as no
-    // callback changes the scene's objects or their components; the others
-    // would be passed over anyway. Once one does, the walk goes on over the
-    // whole scene from that component's place, as it always did.
-    // The list stays as it is while the version does: it is made again only
-    // after a change, so its storage can be walked without looking it up again.
+    // Only the enabled components of active objects whose class has the
+    // callback, as long as no callback changes the scene's objects or their
+    // components; the others would be passed over anyway. Once one does, the
+    // walk goes on over the whole scene from that component's place, as it
+    // always did. A component a callback enables or disables, or whose object
+    // it switches on or off, comes to or leaves the list at once, and the walk
+    // goes on after the component it called, so what it meets is what a walk
+    // checking every component's flags would call.
     const std::uint64_t version = scene->structureVersion();
     const std::vector<Scene::Framed>& framed = scene->framedComponents(callback);
-    for (const Scene::Framed *at = framed.data(), *end = at + framed.size(); at != end; ++at) {
-      Component* c = at->component;
-      if (c->destroyRequested() || !c->enabled() || !at->object->activeInHierarchy()) continue;
-      call(*c);
+    std::uint64_t edits = scene->framedEdits();
+    for (std::size_t i = 0; i < framed.size();) {
+      const Scene::Framed at = framed[i];
+      if (at.component->destroyRequested()) {
+        ++i;
+        continue;
+      }
+      call(*at.component);
       if (scene->structureVersion() != version) {
-        FinishPass(*scene, *at, call, callback);
+        FinishPass(*scene, at, call, callback);
         break;
+      }
+      if (scene->framedEdits() == edits) {
+        ++i;
+      } else {
+        edits = scene->framedEdits();
+        i = scene->FramedAfter(callback, at);
       }
     }
   }

@@ -192,6 +192,7 @@ class GameObject : public Object {
   std::vector<PlacementListener*> placementListeners_;  // outlives the components, which may be among them
   std::vector<std::unique_ptr<Component>> components_;
   std::uint8_t frameCallbacks_ = 0;
+  std::size_t framedIndex_ = 0;  // its place in the scene's objects() when the per-frame lists were made
   void NoteFrameCallbacks(const Component& c);
 };
 

@@ -40,28 +40,84 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
   return nullptr;
 }
 
+namespace {
+
+// The place of a callback's list among Scene::framed_.
+int ListOf(GameObject::FrameCallback callback) {
+  switch (callback) {
+    case GameObject::kFixedUpdate: return 0;
+    case GameObject::kUpdate: return 1;
+    case GameObject::kLateUpdate: break;
+  }
+  return 2;
+}
+
+bool SceneOrderBefore(const Scene::Framed& a, const Scene::Framed& b) {
+  return a.index != b.index ? a.index < b.index : a.componentIndex < b.componentIndex;
+}
+
+}  // namespace
+
 const std::vector<Scene::Framed>& Scene::framedComponents(GameObject::FrameCallback callback) {
   if (framedVersion_ != version_) {
+    std::size_t all[3] = {0, 0, 0};  // the ones off the lists included: room for each to come back without allocating
     for (auto& list : framed_) list.clear();
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       GameObject* go = objects_[i].get();
       if (go->frameCallbacks() == 0) continue;
+      go->framedIndex_ = i;
       for (std::size_t j = 0; j < go->components_.size(); ++j) {
         Component* c = go->components_[j].get();
         const ComponentType& type = c->type();
-        if (type.hasFixedUpdate()) framed_[0].push_back({c, go, i, j});
-        if (type.hasUpdate()) framed_[1].push_back({c, go, i, j});
-        if (type.hasLateUpdate()) framed_[2].push_back({c, go, i, j});
+        const bool has[3] = {type.hasFixedUpdate(), type.hasUpdate(), type.hasLateUpdate()};
+        for (int k = 0; k < 3; ++k) {
+          if (!has[k]) continue;
+          ++all[k];
+          if (c->enabled() && go->activeInHierarchy()) framed_[k].push_back({c, go, i, j});
+        }
       }
     }
+    for (int k = 0; k < 3; ++k) framed_[k].reserve(all[k]);
     framedVersion_ = version_;
   }
-  switch (callback) {
-    case GameObject::kFixedUpdate: return framed_[0];
-    case GameObject::kUpdate: return framed_[1];
-    case GameObject::kLateUpdate: break;
+  return framed_[ListOf(callback)];
+}
+
+std::size_t Scene::FramedAfter(GameObject::FrameCallback callback, const Framed& after) const {
+  const std::vector<Framed>& list = framed_[ListOf(callback)];
+  auto it = std::upper_bound(list.begin(), list.end(), after, SceneOrderBefore);
+  return static_cast<std::size_t>(it - list.begin());
+}
+
+void Scene::Relist(Component& c) {
+  if (framedVersion_ != version_) return;  // made again, as the flags are, before the next walk
+  const ComponentType& type = c.type();
+  const bool has[3] = {type.hasFixedUpdate(), type.hasUpdate(), type.hasLateUpdate()};
+  if (!has[0] && !has[1] && !has[2]) return;
+  GameObject* go = c.gameObject_;
+  const auto& comps = go->components_;
+  auto place = std::find_if(comps.begin(), comps.end(), [&c](const auto& own) { return own.get() == &c; });
+  if (place == comps.end()) return;
+  const Framed entry{&c, go, go->framedIndex_, static_cast<std::size_t>(place - comps.begin())};
+  const bool live = c.enabled() && go->activeInHierarchy();
+  for (int k = 0; k < 3; ++k) {
+    if (!has[k]) continue;
+    std::vector<Framed>& list = framed_[k];
+    auto it = std::lower_bound(list.begin(), list.end(), entry, SceneOrderBefore);
+    const bool listed = it != list.end() && it->component == &c;
+    if (live && !listed) {
+      list.insert(it, entry);  // within the room kept when the list was made
+      ++framedEdits_;
+    } else if (!live && listed) {
+      list.erase(it);
+      ++framedEdits_;
+    }
   }
-  return framed_[2];
+}
+
+void Scene::Relist(GameObject& go) {
+  if (framedVersion_ != version_ || go.frameCallbacks() == 0) return;
+  for (const auto& c : go.components_) Relist(*c);
 }
 
 void Scene::CheckFramedListsNow() const {
@@ -76,18 +132,23 @@ void Scene::CheckFramedListsNow() const {
       for (int k = 0; k < 3; ++k) {
         if (!has[k]) continue;
         CD_ASSERT(go->frameCallbacks() & callbacks[k], "an object notes every per-frame callback of its components");
-        ++expected[k];
+        if (c->enabled() && go->activeInHierarchy()) ++expected[k];
       }
     }
   }
   for (int k = 0; k < 3; ++k) {
-    CD_ASSERT(framed_[k].size() == expected[k], "a per-frame list holds every component with its callback");
-    for (const Framed& f : framed_[k]) {
+    CD_ASSERT(framed_[k].size() == expected[k],
+              "a per-frame list holds every enabled component of an active object with its callback");
+    for (std::size_t n = 0; n < framed_[k].size(); ++n) {
+      const Framed& f = framed_[k][n];
       CD_ASSERT(f.index < objects_.size() && objects_[f.index].get() == f.object,
                 "a per-frame list's object is at its place in the scene");
       CD_ASSERT(f.componentIndex < f.object->components_.size() &&
                     f.object->components_[f.componentIndex].get() == f.component,
                 "a per-frame list's component is alive, at its place on its object");
+      CD_ASSERT(f.component->enabled() && f.object->activeInHierarchy(),
+                "a per-frame list holds no disabled component and none of an inactive object");
+      CD_ASSERT(n == 0 || SceneOrderBefore(framed_[k][n - 1], f), "a per-frame list is in scene order");
     }
   }
 }

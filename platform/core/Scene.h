@@ -36,10 +36,13 @@ class Scene {
   /// Ends loading: awakens and enables every active object, in creation order.
   void Activate();
 
-  /// The components whose class overrides one per-frame callback, in the
-  /// order of objects() and of each object's components, with where each and
-  /// its object sit; kept between frames and made again after
-  /// structureVersion() changed.
+  /// The enabled components of active objects whose class overrides one
+  /// per-frame callback, in the order of objects() and of each object's
+  /// components, with where each and its object sit; kept between frames and
+  /// made again after structureVersion() changed. A component enabled or
+  /// disabled in between, or whose object is switched on or off, comes to or
+  /// leaves its place at once (framedEdits() changes), so a sleeping
+  /// component or a switched-off object costs the frame nothing.
   struct Framed {
     Component* component;
     GameObject* object;
@@ -50,6 +53,12 @@ class Scene {
   /// Changes whenever objects() does, or a component with per-frame callbacks
   /// comes to or leaves one of them.
   std::uint64_t structureVersion() const { return version_; }
+  /// Changes whenever a component comes to or leaves the current lists
+  /// without a structure change.
+  std::uint64_t framedEdits() const { return framedEdits_; }
+  /// The place in the callback's list of the first component after `after`
+  /// in scene order (where a walk that just called `after` goes on).
+  std::size_t FramedAfter(GameObject::FrameCallback callback, const Framed& after) const;
 
   /// Destroys the objects and components whose destroy was requested (the
   /// frame loop's end-of-frame step); returns how many went.
@@ -58,8 +67,9 @@ class Scene {
   /// Invariant of the per-callback lists, checked in builds with asserts
   /// (nothing in release): while the lists are current, each entry is the
   /// component at its place among its object's components (so none is freed
-  /// or moved), every component of the scene whose class has the callback is
-  /// listed, and its object notes the callback (frameCallbacks()).
+  /// or moved), the entries are in scene order, every enabled component of
+  /// an active object whose class has the callback is listed and no other,
+  /// and its object notes the callback (frameCallbacks()).
   void CheckFramedLists() const {
     if constexpr (kChecksInvariants) CheckFramedListsNow();
   }
@@ -77,16 +87,22 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Component;
   friend class Lifecycle;
   friend class SceneManager;
 
   GameObject* Adopt(std::unique_ptr<GameObject> object);
   void CheckFramedListsNow() const;
+  /// Puts c on, or takes it off, the current lists after its enabled flag or
+  /// its object's activity changed; the second does so for each of go's.
+  void Relist(Component& c);
+  void Relist(GameObject& go);
   std::unique_ptr<GameObject> Release(GameObject* object);
   void StructureChanged() { ++version_; }
 
   std::uint64_t version_ = 0;
   std::uint64_t framedVersion_ = ~std::uint64_t{0};
+  std::uint64_t framedEdits_ = 0;
   std::vector<Framed> framed_[3];  // FixedUpdate, Update, LateUpdate
 
   std::string name_;

@@ -381,6 +381,12 @@ TEST(FrameLoopTest, ChangesMadeInAnUpdateReachTheRestOfThatPass) {
        [](GameObject&, GameObject& b, GameObject&) { b.GetComponent<Recorder>()->setEnabled(true); },
        {"A.Update", "A.Update", "B.Update", "C.Update"},
        true},
+      {"disable itself and enable itself again",
+       [](GameObject& a, GameObject&, GameObject&) {
+         a.GetComponent<Recorder>()->setEnabled(false);
+         a.GetComponent<Recorder>()->setEnabled(true);
+       },
+       {"A.Update", "A.Update", "B.Update", "C.Update"}},
       {"destroy a later component",
        [](GameObject&, GameObject&, GameObject& c) { Destroy(c.GetComponent<Recorder>()); },
        {"A.Update", "A.Update", "B.Update"}},
@@ -434,6 +440,54 @@ TEST(FrameLoopTest, ChangesMadeInAnUpdateReachTheRestOfThatPass) {
     }
     EXPECT_EQ(updates, test.updates) << test.name;
   }
+}
+
+// Disabled components leave the frame's lists and come back when enabled:
+// whatever order they are enabled in, and from inside a pass, they run in the
+// order of the scene's objects again, and a pass calls what it has not passed.
+TEST_F(LifecycleTest, ReenabledComponentsRunInSceneOrderAgain) {
+  std::vector<Recorder*> recorders;
+  for (const char* name : {"O0", "O1", "O2", "O3", "O4", "O5"})
+    recorders.push_back(WithRecorder(name)->GetComponent<Recorder>());
+  auto updatesOfOneFrame = [&] {
+    Journal().clear();
+    world.Step(1);
+    Lines updates;
+    for (const auto& line : Journal()) {
+      if (line.ends_with(".Update")) updates.push_back(line.substr(0, 2));
+    }
+    return updates;
+  };
+  updatesOfOneFrame();
+  for (int i : {4, 1, 0, 3}) recorders[static_cast<std::size_t>(i)]->setEnabled(false);
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O2", "O5"}));
+  for (int i : {3, 0, 4}) recorders[static_cast<std::size_t>(i)]->setEnabled(true);
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O0", "O2", "O3", "O4", "O5"}));
+
+  // From O3's Update: O1 (passed already) waits for the next frame, O4 is
+  // disabled and enabled again and still runs once, O5 leaves the pass.
+  recorders[3]->onUpdate = [&](Recorder&) {
+    recorders[1]->setEnabled(true);
+    recorders[4]->setEnabled(false);
+    recorders[4]->setEnabled(true);
+    recorders[5]->setEnabled(false);
+    recorders[3]->onUpdate = nullptr;
+  };
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O0", "O2", "O3", "O4"}));
+  recorders[5]->setEnabled(true);
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O0", "O1", "O2", "O3", "O4", "O5"}));
+
+  // Objects switched off leave the lists too, and come back in their place.
+  GameObject* o4 = recorders[4]->gameObject();
+  recorders[2]->gameObject()->SetActive(false);
+  o4->SetActive(false);
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O0", "O1", "O3", "O5"}));
+  recorders[1]->onUpdate = [&](Recorder&) {
+    o4->SetActive(true);
+    recorders[2]->gameObject()->SetActive(true);
+    recorders[1]->onUpdate = nullptr;
+  };
+  EXPECT_EQ(updatesOfOneFrame(), (Lines{"O0", "O1", "O2", "O3", "O4", "O5"}));
 }
 
 TEST(ComponentTypeTest, KnowsWhichPerFrameCallbacksAClassOverrides) {
