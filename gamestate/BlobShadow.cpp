@@ -39,22 +39,28 @@ void BlobShadow::LateUpdate() {
   cd::MeshRenderer* disc = disc_.get();
   cd::GameObject* caster = body.get();
   if (!disc || !caster) return;
-  const cd::Vector3 origin = caster->position() + cd::Vector3::up() * lift;
+  if (Long() && laid_ && caster->position() == laidFrom_) return;
+  Lay(*disc, *caster);
+}
+
+void BlobShadow::Lay(cd::MeshRenderer& disc, cd::GameObject& caster) {
+  laidFrom_ = caster.position();
+  laid_ = true;
+  const cd::Vector3 origin = laidFrom_ + cd::Vector3::up() * lift;
   // Trigger volumes (turns, pads, the finish line) are no ground to lie on.
   const bool triggers = cd::Physics::queriesHitTriggers();
   cd::Physics::setQueriesHitTriggers(false);
   cd::RaycastHit hit;
   const bool ground = cd::Physics::Raycast(origin, cd::Vector3::down(), hit, reach + lift);
   cd::Physics::setQueriesHitTriggers(triggers);
-  disc->setEnabled(ground);
+  disc.setEnabled(ground);
   if (!ground) return;
   const float r = RadiusAt(hit.distance - lift);
   gameObject()->setPosition(hit.point + hit.normal * kAboveGround);
   gameObject()->setRotation(cd::Quaternion::FromToRotation(cd::Vector3::up(), hit.normal));
   // The cylinder is 2 high and 1 across; a long prop's shadow is stretched from it.
-  const bool round = size.x <= 0.0f || size.y <= 0.0f;
   const float shrink = radius > 0.0f ? r / radius : 1.0f;
-  const float x = round ? 2 * r : size.x * shrink;
-  const float z = round ? 2 * r : size.y * shrink;
+  const float x = Long() ? size.x * shrink : 2 * r;
+  const float z = Long() ? size.y * shrink : 2 * r;
   gameObject()->setLocalScale(cd::Vector3(x, kThickness * 0.5f, z));
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace cd {
 class MeshRenderer;
@@ -23,6 +24,9 @@ class BlobShadow : public cd::Component {
   float radius = 0.5f;
   /// A long prop's shadow instead (a rope across the road): its extent along
   /// world x and z with the body on the ground; (0, 0) for the round one.
+  /// Such a prop stands still, so its shadow is laid again only when the prop
+  /// has moved: a runner passing under it is not ground, and a level of many
+  /// ropes casts no ray a frame for them.
   cd::Vector2 size;
   /// How far below the body the ground may be.
   float reach = 12.0f;
@@ -36,5 +40,11 @@ class BlobShadow : public cd::Component {
   float RadiusAt(float height) const;
 
  private:
+  bool Long() const { return size.x > 0.0f && size.y > 0.0f; }
+  void Lay(cd::MeshRenderer& disc, cd::GameObject& caster);
+
   cd::Ref<cd::MeshRenderer> disc_;
+  // Where a long prop's body stood when its shadow was last laid.
+  bool laid_ = false;
+  cd::Vector3 laidFrom_;
 };

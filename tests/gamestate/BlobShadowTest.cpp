@@ -60,4 +60,27 @@ TEST(BlobShadow, LiesOnTheGroundBelowItsBodyShrinkingWithHeightAndSkippingTrigge
   EXPECT_NEAR(disc->localScale().z, 0.6f * 0.75f, 1e-3f);
 }
 
+TEST(BlobShadow, ALongPropsShadowStaysOnTheGroundWhileARunnerPassesUnderAndFollowsThePropWhenItMoves) {
+  cd::test::TestWorld world;
+  cd::test::AddBox(world, "Ground", "Ground", {0, -0.5f, 0}, {20, 1, 20});  // top at y 0
+  GameObject* rope = world.Create("Rope", {0, 2, 4});
+  GameObject* disc = world.Create("RopeShadow");
+  disc->AddComponent<cd::MeshRenderer>()->mesh = "cylinder";
+  auto* shadow = disc->AddComponent<BlobShadow>();
+  shadow->body = cd::Ref<GameObject>(rope);
+  shadow->size = {3, 0.2f};
+  world.Step();
+  ASSERT_NEAR(disc->position().y, 0.03f, 1e-3f);
+
+  // A box as tall as a runner, right under the rope.
+  cd::test::AddBox(world, "Runner", "Player", {0, 0.9f, 4}, {0.6f, 1.8f, 0.6f});
+  world.Step();
+  EXPECT_NEAR(disc->position().y, 0.03f, 1e-3f) << "a runner under the rope is no ground for its shadow";
+
+  rope->setPosition({5, 2, 8});
+  world.Step();
+  EXPECT_NEAR(disc->position().x, 5, 1e-4f) << "the rope moved: its shadow with it";
+  EXPECT_NEAR(disc->position().z, 8, 1e-4f);
+}
+
 }  // namespace
