@@ -1,7 +1,10 @@
 #include "platform/core/FloatChars.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,32 +89,101 @@ Digits SlowDigits(T value) {
   return out;
 }
 
+// A whole number times 2^a times 10^b, exactly: wide enough for any float
+// against any of its decimal candidates (under 2^240 once both sides share
+// their exponents).
+class Exact {
+ public:
+  Exact(std::uint64_t n, int twos, int tens) {
+    words_[0] = static_cast<std::uint32_t>(n);
+    words_[1] = static_cast<std::uint32_t>(n >> 32);
+    for (; tens >= 9; tens -= 9) Multiply(1000000000u);
+    for (; tens > 0; --tens) Multiply(10u);
+    for (; twos >= 31; twos -= 31) Multiply(1u << 31);
+    if (twos > 0) Multiply(1u << twos);
+  }
+  friend int Compare(const Exact& x, const Exact& y) {
+    for (int i = kWords - 1; i >= 0; --i) {
+      if (x.words_[i] != y.words_[i]) return x.words_[i] < y.words_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr int kWords = 10;
+  void Multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& w : words_) {
+      carry += static_cast<std::uint64_t>(w) * factor;
+      w = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+  }
+  std::uint32_t words_[kWords] = {};
+};
+
+// Compares x * 2^xTwos * 10^xTens with y * 2^yTwos * 10^yTens exactly.
+int CompareExact(std::uint64_t x, int xTwos, int xTens, std::uint64_t y, int yTwos, int yTens) {
+  const int twos = std::min(xTwos, yTwos), tens = std::min(xTens, yTens);
+  return Compare(Exact(x, xTwos - twos, xTens - tens), Exact(y, yTwos - twos, yTens - tens));
+}
+
 // A float's digits in double arithmetic, which holds every float exactly and
-// carries six digits more than a float needs: each count's rounding is right
-// but for values within a millionth of a digit of a tie. So the answer is read
-// back exactly once, and SlowDigits gives it when that fails.
+// carries six digits more than a float needs, each count's candidate then
+// checked exactly in integers: that it is the nearest decimal of its length
+// and that it reads back as the float (inside the float's rounding interval,
+// whose ends read back to it when its mantissa is even). No long double and
+// no read-back, which the browser's strtof would do in software. A candidate
+// the double arithmetic got wrong (a value within a millionth of a digit of a
+// tie) leaves the answer to SlowDigits.
 bool FastFloatDigits(float value, Digits& out) {
+  // |value| = m * 2^e exactly; its rounding interval runs from a half step
+  // below to a half step above, in quarter steps: lo * 2^(e-2) to hi * 2^(e-2).
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t biased = (bits >> 23) & 0xffu, fraction = bits & 0x7fffffu;
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (1u << 23);
+  const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  // At a power of two the float below is half a step away, not a whole one.
+  const std::uint64_t lo = fraction == 0 && biased > 1 ? 4 * m - 1 : 4 * m - 2, hi = 4 * m + 2;
+  const bool endsReadBack = m % 2 == 0;  // a tie reads back to the even mantissa
+
   const double x = std::fabs(static_cast<double>(value));
   int k = static_cast<int>(std::floor(std::log10(x)));
   if (std::pow(10.0, k) > x) --k;
   if (std::pow(10.0, k + 1) <= x) ++k;
   for (int count = 1; count <= std::numeric_limits<float>::max_digits10; ++count) {
     const double scale = std::pow(10.0, count - 1 - k);
-    double n = std::nearbyint(x * scale);
+    double rounded = std::nearbyint(x * scale);
     int exponent = k;
-    if (n >= std::pow(10.0, count)) {  // 9.96 to two digits is 10: one digit up
-      n = std::nearbyint(n / 10);
+    if (rounded >= std::pow(10.0, count)) {  // 9.96 to two digits is 10: one digit up
+      rounded = std::nearbyint(rounded / 10);
       ++exponent;
     }
-    if (static_cast<float>(n * std::pow(10.0, exponent - (count - 1))) != std::fabs(value)) continue;
+    if (rounded < std::pow(10.0, count - 1) || rounded >= std::pow(10.0, count)) return false;
+    const auto n = static_cast<std::uint64_t>(rounded);
+    const int q = exponent - (count - 1);  // the candidate is n * 10^q
+    // Strictly the nearest n: the halfway points to its neighbours lie either side.
+    if (CompareExact(2 * n - 1, 0, q, m, e + 1, 0) >= 0 || CompareExact(m, e + 1, 0, 2 * n + 1, 0, q) >= 0) {
+      return false;
+    }
+    auto readsBack = [&](std::uint64_t candidate) {
+      const int below = CompareExact(lo, e - 2, 0, candidate, 0, q),
+                above = CompareExact(candidate, 0, q, hi, e - 2, 0);
+      return (below < 0 && above < 0) || (endsReadBack && below <= 0 && above <= 0);
+    };
+    std::uint64_t digits = n;
+    if (!readsBack(digits)) {
+      // At a power of two the nearest may fall in the narrow half below while
+      // its neighbour above, farther off, still reads back.
+      digits = CompareExact(m, e, 0, n, 0, q) > 0 ? n + 1 : n - 1;
+      if (digits < n && digits < static_cast<std::uint64_t>(std::pow(10.0, count - 1))) continue;
+      if (digits > n && digits >= static_cast<std::uint64_t>(std::pow(10.0, count))) return false;
+      if (!readsBack(digits)) continue;
+    }
     out.negative = std::signbit(value);
-    out.digits = std::to_string(static_cast<unsigned long long>(n));
+    out.digits = std::to_string(digits);
     out.exponent = exponent;
-    const std::string check =
-        std::string(out.negative ? "-" : "") + out.digits + "e" + std::to_string(exponent - (count - 1));
-    float back = 0;
-    FloatFromChars(check.data(), check.data() + check.size(), back);
-    return back == value;
+    return true;
   }
   return false;
 }

@@ -113,6 +113,27 @@ TEST(FloatChars, WritesWhatTheLibraryWrites) {
   }
 }
 
+// Floats take their own path, checked exactly in integers: the powers of two
+// (where the float below is half a step away) and their neighbours, a run of
+// consecutive floats, the smallest denormals, and random bits.
+TEST(FloatChars, WritesEveryFloatAsTheLibraryDoes) {
+  auto fromBits = [](std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  };
+  for (std::uint32_t exponent = 1; exponent < 255; ++exponent) {
+    for (int step = -3; step <= 3; ++step) ExpectSameText(fromBits((exponent << 23) + step));
+  }
+  for (std::uint32_t bits = 0; bits < 20000; ++bits) ExpectSameText(fromBits(bits));
+  for (std::uint32_t bits = 0x3f800000; bits < 0x3f800000 + 50000; ++bits) ExpectSameText(fromBits(bits));
+  std::mt19937 random(20270105);
+  for (int i = 0; i < 200000; ++i) {
+    const float f = fromBits(static_cast<std::uint32_t>(random()));
+    if (!std::isnan(f)) ExpectSameText(f);
+  }
+}
+
 TEST(FloatChars, RefusesABufferTooShort) {
   char buf[3];
   const auto r = FloatToChars(buf, buf + sizeof buf, 0.125);
