@@ -22,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -42,17 +43,9 @@ std::string Describe(const cd::GameObject* go, const cd::Rect& r) {
          " x " + std::to_string(r.height);
 }
 
-// Starts the game as it starts, up to the first level.
-void BootToTheFirstLevel(cd::test::TestWorld& world) {
-  world.engine().scenes().LoadBuildList();
-  world.engine().scenes().LoadNow("Boot");
-  for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world.Step();
-  ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
-}
-
 TEST(HudLayout, NoSettingsPanelButtonOverlapsAnotherButtonInABigOrASmallWindow) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
+  ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
 
   struct Size {
     int width, height;
@@ -111,7 +104,7 @@ struct WindowSize {
 // landscape and portrait windows from a small phone's to the game's own.
 void ExpectHudBlocksApartAndInside(std::initializer_list<WindowSize> sizes) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
+  ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
   DeveloperMode::Set(true);
 
   struct Element {
@@ -212,7 +205,7 @@ TEST(HudLayout, EveryLabelReadsAtFourAndAHalfToOneOnAnyBackground) {
 // through the wait for the tap and the race's first seconds, then goes.
 TEST(HudMarker, YouStandsOverTheHeroUntilTheRaceIsAFewSecondsOld) {
   auto world = std::make_unique<cd::test::TestWorld>("Empty", cd::test::TestWorld::AssetsDir());
-  ASSERT_NO_FATAL_FAILURE(BootToTheFirstLevel(*world));
+  ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
   world->Step(3);
   const cd::RectTransform* marker = Named(world->scene(), "YouMarker", "");
   ASSERT_NE(marker, nullptr);

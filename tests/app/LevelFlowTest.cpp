@@ -18,6 +18,7 @@
 #include "platform/input/InputEvents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -32,9 +33,7 @@ class LevelFlow : public ::testing::Test {
   }
 
   void Boot() {
-    world.engine().scenes().LoadNow("Boot");
-    for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world.Step();
-    ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+    ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(world));
     world.Step();
   }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -34,10 +35,7 @@ class PlayerScreen : public ::testing::Test {
     std::string error;
     if (!cd::Window::OpenOffscreen(kWidth, kHeight, &error)) GTEST_SKIP() << "EGL cannot start here: " << error;
     DeveloperMode::Set(false);  // a player's run, also in a debug build
-    world->engine().scenes().LoadBuildList();
-    world->engine().scenes().LoadNow("Boot");
-    for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-    ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+    ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
     world->Step(2);
     world->scene().FindActiveByName("TapToPlay")->GetComponent<cd::Button>()->Click();
     world->Step(5);

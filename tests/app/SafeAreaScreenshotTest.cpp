@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -30,10 +31,7 @@ class NotchedPhone : public ::testing::Test {
     std::string error;
     if (!cd::Window::OpenOffscreen(kWidth, kHeight, &error)) GTEST_SKIP() << "EGL cannot start here: " << error;
     cd::Screen::SetSafeArea({0, 0, kWidth, kHeight - kNotch});
-    world->engine().scenes().LoadBuildList();
-    world->engine().scenes().LoadNow("Boot");
-    for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-    ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+    ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
     world->Step(5);
   }
   void TearDown() override {

@@ -22,6 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "replay/GhostSystem.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -50,10 +51,7 @@ class GhostOnScreen : public ::testing::Test {
       t.samples.push_back({{-1.8f, 0.1f, 3.5f}, {}, 0, 0.3f});
       return t;
     });
-    world->engine().scenes().LoadBuildList();
-    world->engine().scenes().LoadNow("Boot");
-    for (int i = 0; i < 120 && !GameAssets::Instance; ++i) world->Step();
-    ASSERT_TRUE(GameAssets::Instance) << "the first level did not load";
+    ASSERT_NO_FATAL_FAILURE(cd::test::BootToTheFirstLevel(*world));
     // The tap-to-play overlay would tint the whole frame.
     for (cd::Canvas* canvas : cd::Scenes::Active()->FindAll<cd::Canvas>()) canvas->setEnabled(false);
     world->Step(5);
