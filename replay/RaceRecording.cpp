@@ -534,7 +534,7 @@ void ReadAdNetwork(Fields& f, ReadState& s) {
       f.Fail("bad fill draws' state '" + t->text + "' (16 hexadecimal digits, not all 0)");
   }
   n.initCount = f.Number<int>("the number of starts");
-  if (!f.failed() && (n.initCount < 0 || n.initCount > 1000)) f.Fail("0 to 1000 starts");
+  if (!f.failed() && n.initCount < 0) f.Fail("the network's starts are 0 or more");
   n.interstitial = NamedWord(f, kLoads, "the interstitial");
   n.rewarded = NamedWord(f, kLoads, "the rewarded video");
   n.banner = NamedWord(f, kBanners, "the banner");
@@ -581,7 +581,7 @@ void ReadAdModule(Fields& f, ReadState& s) {
         std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const auto* it = std::find(std::begin(kQueued), std::end(kQueued), word);
     if (it == std::end(kQueued)) f.Fail("unknown event '" + std::string(word) + "' waiting");
-    a.queued.push_back(static_cast<std::int32_t>(it - std::begin(kQueued)));
+    else a.queued.push_back(static_cast<std::int32_t>(it - std::begin(kQueued)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
