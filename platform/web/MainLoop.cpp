@@ -28,11 +28,12 @@ void End() {
 }
 
 bool Step() {
+  const double start = emscripten_get_now();
   if (!g_steps.frame()) {
     End();
     return false;
   }
-  web::NoteFrame();
+  web::NoteFrame(emscripten_get_now() - start);
   return true;
 }
 
