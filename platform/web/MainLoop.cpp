@@ -27,13 +27,17 @@ void End() {
   web::NoteExit(status);
 }
 
+// When the last frame ended, by the page's clock.
+double g_frameEnd = 0;
+
 bool Step() {
   const double start = emscripten_get_now();
   if (!g_steps.frame()) {
     End();
     return false;
   }
-  web::NoteFrame(emscripten_get_now() - start);
+  g_frameEnd = emscripten_get_now();
+  web::NoteFrame(g_frameEnd - start);
   return true;
 }
 
@@ -47,7 +51,7 @@ void Turn() {
   static bool immediate = emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1) == 0;
   (void)immediate;
   const double until = emscripten_get_now() + kBatchMilliseconds;
-  while (Step() && emscripten_get_now() < until) {
+  while (Step() && g_frameEnd < until) {
   }
 }
 
@@ -59,7 +63,11 @@ int RunMainLoop(MainLoopSteps steps) {
   // Never returns: the call ends in a JavaScript exception that unwinds the
   // stack (running its destructors, with WebAssembly's exceptions), so the
   // steps must own what they use.
-  emscripten_set_main_loop(Turn, 0, /*simulate_infinite_loop=*/1);
+  // A run with a display takes one turn per animation frame (0); one without
+  // starts on a timer of a millisecond, not at the display's next refresh (up
+  // to 17 ms away), and its turns then follow each other at once (Turn).
+  const int turnsPerSecond = g_steps.paced ? 0 : 1000;
+  emscripten_set_main_loop(Turn, turnsPerSecond, /*simulate_infinite_loop=*/1);
   return 0;
 }
 
