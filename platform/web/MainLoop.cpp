@@ -27,32 +27,31 @@ void End() {
   web::NoteExit(status);
 }
 
-// When the last frame ended, by the page's clock.
-double g_frameEnd = 0;
-
-bool Step() {
-  const double start = emscripten_get_now();
+// Runs a frame that starts at `start` (the page's clock, ms); false when the
+// run is over. The clock is read once a frame: within a batch a frame starts
+// when the one before it ended, so its time includes telling the page.
+bool Step(double start, double& end) {
   if (!g_steps.frame()) {
     End();
     return false;
   }
-  g_frameEnd = emscripten_get_now();
-  web::NoteFrame(g_frameEnd - start);
+  end = emscripten_get_now();
+  web::NoteFrame(end - start);
   return true;
 }
 
 void Turn() {
+  double start = emscripten_get_now(), end = start;
   if (g_steps.paced) {
-    Step();
+    Step(start, end);
     return;
   }
   // Unpaced turns follow each other as soon as the page has had its turn,
   // not at the display's next refresh (settable only once the loop exists).
   static bool immediate = emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1) == 0;
   (void)immediate;
-  const double until = emscripten_get_now() + kBatchMilliseconds;
-  while (Step() && g_frameEnd < until) {
-  }
+  const double until = start + kBatchMilliseconds;
+  while (Step(start, end) && end < until) start = end;
 }
 
 }  // namespace
