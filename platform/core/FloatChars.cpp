@@ -1,6 +1,7 @@
 #include "platform/core/FloatChars.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -89,6 +90,8 @@ Digits SlowDigits(T value) {
   return out;
 }
 
+constexpr int kPowerOfTenLimit = 64;
+
 // A whole number times 2^a times 10^b, exactly: wide enough for any float
 // against any of its decimal candidates (under 2^240 once both sides share
 // their exponents).
@@ -122,8 +125,29 @@ class Exact {
   std::uint32_t words_[kWords] = {};
 };
 
-// Compares x * 2^xTwos * 10^xTens with y * 2^yTwos * 10^yTens exactly.
+// 10^i as std::pow gives it, for the exponents a float's digits need (a
+// float's decimal exponent and digit count stay well inside), looked up
+// rather than recomputed: the browser's pow is slow.
+double PowerOfTen(int i) {
+  static const auto table = [] {
+    std::array<double, 2 * kPowerOfTenLimit + 1> powers{};
+    for (int k = -kPowerOfTenLimit; k <= kPowerOfTenLimit; ++k) powers[k + kPowerOfTenLimit] = std::pow(10.0, k);
+    return powers;
+  }();
+  return i >= -kPowerOfTenLimit && i <= kPowerOfTenLimit ? table[i + kPowerOfTenLimit] : std::pow(10.0, i);
+}
+
+// Compares x * 2^xTwos * 10^xTens with y * 2^yTwos * 10^yTens (all of them
+// positive) exactly. Two values that lie far apart are told apart by their
+// doubles, each within a few units in the last place of its value, so far
+// inside the margin that the answer is the exact one; only values closer than
+// that are compared in integers, which costs many times more.
 int CompareExact(std::uint64_t x, int xTwos, int xTens, std::uint64_t y, int yTwos, int yTens) {
+  constexpr double kMargin = 1e-9;
+  const double a = std::ldexp(static_cast<double>(x), xTwos) * PowerOfTen(xTens);
+  const double b = std::ldexp(static_cast<double>(y), yTwos) * PowerOfTen(yTens);
+  if (a < b * (1 - kMargin)) return -1;
+  if (a > b * (1 + kMargin)) return 1;
   const int twos = std::min(xTwos, yTwos), tens = std::min(xTens, yTens);
   return Compare(Exact(x, xTwos - twos, xTens - tens), Exact(y, yTwos - twos, yTens - tens));
 }
@@ -149,17 +173,17 @@ bool FastFloatDigits(float value, Digits& out) {
 
   const double x = std::fabs(static_cast<double>(value));
   int k = static_cast<int>(std::floor(std::log10(x)));
-  if (std::pow(10.0, k) > x) --k;
-  if (std::pow(10.0, k + 1) <= x) ++k;
+  if (PowerOfTen(k) > x) --k;
+  if (PowerOfTen(k + 1) <= x) ++k;
   for (int count = 1; count <= std::numeric_limits<float>::max_digits10; ++count) {
-    const double scale = std::pow(10.0, count - 1 - k);
+    const double scale = PowerOfTen(count - 1 - k);
     double rounded = std::nearbyint(x * scale);
     int exponent = k;
-    if (rounded >= std::pow(10.0, count)) {  // 9.96 to two digits is 10: one digit up
+    if (rounded >= PowerOfTen(count)) {  // 9.96 to two digits is 10: one digit up
       rounded = std::nearbyint(rounded / 10);
       ++exponent;
     }
-    if (rounded < std::pow(10.0, count - 1) || rounded >= std::pow(10.0, count)) return false;
+    if (rounded < PowerOfTen(count - 1) || rounded >= PowerOfTen(count)) return false;
     const auto n = static_cast<std::uint64_t>(rounded);
     const int q = exponent - (count - 1);  // the candidate is n * 10^q
     // Strictly the nearest n: the halfway points to its neighbours lie either side.
@@ -176,8 +200,8 @@ bool FastFloatDigits(float value, Digits& out) {
       // At a power of two the nearest may fall in the narrow half below while
       // its neighbour above, farther off, still reads back.
       digits = CompareExact(m, e, 0, n, 0, q) > 0 ? n + 1 : n - 1;
-      if (digits < n && digits < static_cast<std::uint64_t>(std::pow(10.0, count - 1))) continue;
-      if (digits > n && digits >= static_cast<std::uint64_t>(std::pow(10.0, count))) return false;
+      if (digits < n && digits < static_cast<std::uint64_t>(PowerOfTen(count - 1))) continue;
+      if (digits > n && digits >= static_cast<std::uint64_t>(PowerOfTen(count))) return false;
       if (!readsBack(digits)) continue;
     }
     out.negative = std::signbit(value);

@@ -27,27 +27,31 @@ void End() {
   web::NoteExit(status);
 }
 
-bool Step() {
+// Runs a frame that starts at `start` (the page's clock, ms); false when the
+// run is over. The clock is read once a frame: within a batch a frame starts
+// when the one before it ended, so its time includes telling the page.
+bool Step(double start, double& end) {
   if (!g_steps.frame()) {
     End();
     return false;
   }
-  web::NoteFrame();
+  end = emscripten_get_now();
+  web::NoteFrame(end - start);
   return true;
 }
 
 void Turn() {
+  double start = emscripten_get_now(), end = start;
   if (g_steps.paced) {
-    Step();
+    Step(start, end);
     return;
   }
   // Unpaced turns follow each other as soon as the page has had its turn,
   // not at the display's next refresh (settable only once the loop exists).
   static bool immediate = emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1) == 0;
   (void)immediate;
-  const double until = emscripten_get_now() + kBatchMilliseconds;
-  while (Step() && emscripten_get_now() < until) {
-  }
+  const double until = start + kBatchMilliseconds;
+  while (Step(start, end) && end < until) start = end;
 }
 
 }  // namespace
@@ -58,7 +62,11 @@ int RunMainLoop(MainLoopSteps steps) {
   // Never returns: the call ends in a JavaScript exception that unwinds the
   // stack (running its destructors, with WebAssembly's exceptions), so the
   // steps must own what they use.
-  emscripten_set_main_loop(Turn, 0, /*simulate_infinite_loop=*/1);
+  // A run with a display takes one turn per animation frame (0); one without
+  // starts on a timer of a millisecond, not at the display's next refresh (up
+  // to 17 ms away), and its turns then follow each other at once (Turn).
+  const int turnsPerSecond = g_steps.paced ? 0 : 1000;
+  emscripten_set_main_loop(Turn, turnsPerSecond, /*simulate_infinite_loop=*/1);
   return 0;
 }
 

@@ -15,10 +15,11 @@ namespace cd::web {
 namespace {
 
 // clang-format off
-EM_JS(void, cd_page_frame, (), {
+EM_JS(void, cd_page_frame, (double milliseconds), {
   const page = Module.citydash;
   page.frame++;
   page.ready = true;
+  if (page.frameTimes && page.frameTimes.length < page.frameTimesKept) page.frameTimes.push(milliseconds);
 });
 
 EM_JS(void, cd_page_loop_start, (), {
@@ -40,7 +41,7 @@ void NoteLoopStart() {
   cd_page_loop_start();
 }
 
-void NoteFrame() { cd_page_frame(); }
+void NoteFrame(double milliseconds) { cd_page_frame(milliseconds); }
 
 void NoteExit(int status) { cd_page_exit(status); }
 

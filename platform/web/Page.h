@@ -7,9 +7,10 @@ namespace cd::web {
 /// The main loop is taking over: main will not return.
 void NoteLoopStart();
 
-/// A frame has run: the page counts it, and after the first one the game is
-/// ready for input.
-void NoteFrame();
+/// A frame has run, in `milliseconds` of the page's clock: the page counts
+/// it (and keeps its time in a run without a display), and after the first
+/// one the game is ready for input.
+void NoteFrame(double milliseconds);
 
 /// The run has ended with `status` (the native exit status).
 void NoteExit(int status);

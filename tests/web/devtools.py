@@ -182,6 +182,16 @@ class Browser:
         self._events = [e for e in self._events if e.get("sessionId") != session]
         return mine
 
+    def wasm_code_cache_bytes(self):
+        """How much compiled WebAssembly the profile's code cache holds (the browser writes it once
+        enough of a module is optimised)."""
+        folder = os.path.join(self._profile, "Default", "Code Cache", "wasm")
+        total = 0
+        for here, _, files in os.walk(folder):
+            total += sum(os.path.getsize(os.path.join(here, f)) for f in files if not here.endswith("index-dir")
+                         and f != "index")
+        return total
+
     def new_page(self, viewport=PORTRAIT, touch=True):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]

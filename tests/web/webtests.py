@@ -187,6 +187,10 @@ def case_race(page, url, args):
     line = page.wait_for_console(r"^YOU (WIN|LOSE)\b.*", 5).group(0)
     check(line == native[-1], f"the browser's race ends as the native one: {line} ({seconds:.1f} s)")
     check(page.evaluate("citydash.exitCode") == 0, "with exit status 0")
+    # scripts/bench-web counts the race frames from the page's own frame times.
+    frames, times = page.evaluate("[citydash.frame, citydash.frameTimes]")
+    check(isinstance(times, list) and len(times) == frames and all(t >= 0 for t in times),
+          f"the page kept the time of each of its {frames} frames")
 
 
 SETTINGS = "/data/settings.txt"

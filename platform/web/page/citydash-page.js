@@ -13,6 +13,9 @@
   // Canvas pixels per CSS pixel at most: past 2 a phone pays in frame rate for
   // detail nobody sees.
   const MAX_PIXEL_RATIO = 2;
+  // A run without a display keeps each frame's time, up to this many frames
+  // (a headless race is under 2,000; its cap is 36,000).
+  const FRAME_TIMES_KEPT = 36000;
 
   const page = {
     ready: false,
@@ -27,6 +30,8 @@
     storageError: null,
     startedAt: null,  // performance.now() when the frame loop started, and when the run ended
     endedAt: null,
+    frameTimes: null,  // a run without a display: each frame's milliseconds, in order
+    frameTimesKept: FRAME_TIMES_KEPT,
     heroX() {
       const p = page.watch('Hero');
       return p ? p[0] : null;
@@ -143,6 +148,7 @@
     args = null;
     showError(e.message);
   }
+  if (args && (args.includes('--headless') || args.includes('--offscreen'))) page.frameTimes = [];
 
   // One write-out of the data folder at a time; a save during one asks for
   // another after it.
