@@ -338,23 +338,26 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 // runner steers (a scripted move across) and then casts its four rays, every
 // frame, then the step. A frame must grow with the runners, not with their
 // square: the fit below (BigO, RMS) says how close to linear it is.
+// One frame of the crowd; a function of its own, so that callgrind can count
+// a frame's instructions alone (--toggle-collect='*CrowdFrame(*').
+[[gnu::noinline]] void CrowdFrame(LayerTrack& track, int runners, long long frame) {
+  for (int i = 0; i < runners; ++i) {
+    cd::GameObject* go = track.runner(i);
+    cd::Vector3 p = go->position();
+    p.x += (((frame + i) & 1) != 0 ? 0.01f : -0.01f);
+    go->setPosition(p);
+    benchmark::DoNotOptimize(track.CastRaysOf(i));
+  }
+  track.Advance();
+}
+
 void BM_CrowdFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
   LayerTrack track(1000, runners);
   for (int i = 0; i < 50; ++i) track.Step();
   long long frame = 0;
   const long long before = cd::bench::HeapAllocationCount();
-  for (auto _ : state) {
-    for (int i = 0; i < runners; ++i) {
-      cd::GameObject* go = track.runner(i);
-      cd::Vector3 p = go->position();
-      p.x += (((frame + i) & 1) != 0 ? 0.01f : -0.01f);
-      go->setPosition(p);
-      benchmark::DoNotOptimize(track.CastRaysOf(i));
-    }
-    track.Advance();
-    ++frame;
-  }
+  for (auto _ : state) CrowdFrame(track, runners, frame++);
   state.counters["allocsPerFrame"] =
       static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.SetComplexityN(runners);

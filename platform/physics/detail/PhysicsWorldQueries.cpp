@@ -16,7 +16,6 @@
 namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
-  static constexpr float kBoundsSlack = 0.02f;
   Impl* impl;
   btVector3 from;
   Collider* collider = nullptr;
@@ -45,20 +44,21 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 
   /// What the broadphase would have handed on for a body placed since its
   /// bounds were last updated: its shape where it is now, if the ray crosses
-  /// its bounds there.
+  /// its bounds there. The bounds come first: a ray meets few of the bodies
+  /// placed since the last step (a crowd's runners each move and cast), and
+  /// testing them all for what holds the ray's start grew with the crowd.
   void TestStale(Rigidbody::Internal& body, const btVector3& to) {
     btRigidBody& rb = *body.body;
-    btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
-    if (!proxy || !Wants(proxy)) return;
-    btVector3 lo, hi;
-    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
-    // As loose as the broadphase's own bounds of a body.
-    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-    lo -= slack;
-    hi += slack;
+    btVector3 rayMin = from, rayMax = from;
+    rayMin.setMin(to);
+    rayMax.setMax(to);
+    if (!TestAabbAgainstAabb2(rayMin, rayMax, body.staleMin, body.staleMax)) return;
     btScalar along = m_closestHitFraction;
     btVector3 entry;
-    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
+    // True from inside the bounds too.
+    if (!btRayAabb(from, to, body.staleMin, body.staleMax, along, entry)) return;
+    btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+    if (!proxy || !Wants(proxy)) return;
     btTransform fromFrame(btQuaternion::getIdentity(), from);
     btTransform toFrame(btQuaternion::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
