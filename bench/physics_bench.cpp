@@ -185,6 +185,10 @@ class LayerTrack {
 
   float runnerZ() const { return runners_[0]->gameObject()->position().z; }
 
+  /// What the engine tells the world once a scene has loaded: among other
+  /// things, the static colliders' tree is rebuilt balanced a few steps later.
+  void Loaded() { world_->SceneLoaded(scene()); }
+
   cd::Scene& scene() { return *engine_.scenes().active(); }
   cd::GameObject* runner(int i) { return runners_[static_cast<std::size_t>(i)]->gameObject(); }
 
@@ -354,6 +358,8 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 void BM_CrowdFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
   LayerTrack track(1000, runners);
+  // As in a race: the crowd runs after its level's load.
+  track.Loaded();
   for (int i = 0; i < 50; ++i) track.Step();
   long long frame = 0;
   const long long before = cd::bench::HeapAllocationCount();

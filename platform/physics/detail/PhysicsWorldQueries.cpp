@@ -47,11 +47,9 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   /// its bounds there. The bounds come first: a ray meets few of the bodies
   /// placed since the last step (a crowd's runners each move and cast), and
   /// testing them all for what holds the ray's start grew with the crowd.
-  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
+  /// rayMin, rayMax: the bounds of the ray from `from` to `to`.
+  void TestStale(Rigidbody::Internal& body, const btVector3& to, const btVector3& rayMin, const btVector3& rayMax) {
     btRigidBody& rb = *body.body;
-    btVector3 rayMin = from, rayMax = from;
-    rayMin.setMin(to);
-    rayMax.setMax(to);
     if (!TestAabbAgainstAabb2(rayMin, rayMax, body.staleMin, body.staleMax)) return;
     btScalar along = m_closestHitFraction;
     btVector3 entry;
@@ -98,7 +96,10 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(this, from);
   world->rayTest(from, to, cb);
-  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
+  btVector3 rayMin = from, rayMax = from;
+  rayMin.setMin(to);
+  rayMax.setMax(to);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to, rayMin, rayMax);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
