@@ -338,12 +338,8 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 
 // --- A crowd ------------------------------------------------------------------------
 
-// A race of many runners on the 1,000-box track, as the game runs one: each
-// runner steers (a scripted move across) and then casts its four rays, every
-// frame, then the step. A frame must grow with the runners, not with their
-// square: the fit below (BigO, RMS) says how close to linear it is.
 // One frame of the crowd; a function of its own, so that callgrind can count
-// a frame's instructions alone (--toggle-collect='*CrowdFrame(*').
+// a frame's instructions alone (--toggle-collect='*::CrowdFrame(*').
 [[gnu::noinline]] void CrowdFrame(LayerTrack& track, int runners, long long frame) {
   for (int i = 0; i < runners; ++i) {
     cd::GameObject* go = track.runner(i);
@@ -355,6 +351,10 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
   track.Advance();
 }
 
+// A race of many runners on the 1,000-box track, as the game runs one: each
+// runner steers (a scripted move across) and then casts its four rays, every
+// frame, then the step. A frame must grow with the runners, not with their
+// square: the fit below (BigO, RMS) says how close to linear it is.
 void BM_CrowdFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
   LayerTrack track(1000, runners);
