@@ -37,6 +37,18 @@ class CallbackQueue {
     std::lock_guard lock(mutex_);
     return head_ == values_.size();
   }
+  std::vector<std::int32_t> Waiting() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::int32_t> out;
+    for (std::size_t i = head_; i < values_.size(); ++i) out.push_back(static_cast<std::int32_t>(values_[i]));
+    return out;
+  }
+  void Replace(const std::vector<std::int32_t>& waiting) {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+    head_ = 0;
+    for (std::int32_t v : waiting) values_.push_back(static_cast<CallbackTypes>(v));
+  }
   std::optional<CallbackTypes> TryPop() {
     std::lock_guard lock(mutex_);
     if (head_ == values_.size()) return std::nullopt;
@@ -99,6 +111,38 @@ void Advertising::SettleStart() {
   ClassWide& shared = Shared();
   cd::AdSdk::Network().SettleStart();
   while (shared.callbacksToDispatch->TryPop()) {
+  }
+}
+
+std::optional<AdsCheckpoint> Advertising::Capture() {
+  ClassWide& shared = Shared();
+  // A rewarded video's pay-out is its caller's code, which no file can hold.
+  if (shared.actionCallback || shared.actionsCallback) return std::nullopt;
+  std::optional<cd::AdNetworkState> network = cd::AdSdk::Network().Capture();
+  if (!network) return std::nullopt;
+  AdsCheckpoint c;
+  c.network = std::move(*network);
+  c.queued = shared.callbacksToDispatch->Waiting();
+  if (Advertising* ads = shared.instance.get()) {
+    c.sinceInterstitial = std::chrono::duration<double>(shared.clock() - ads->_time).count();
+    c.interstitialTimer = ads->_interstitialTimer;
+    c.rewardEarned = ads->_successRewardedVideo;
+  }
+  return c;
+}
+
+void Advertising::Restore(const AdsCheckpoint& c) {
+  ClassWide& shared = Shared();
+  cd::AdSdk::Network().Restore(c.network);
+  shared.callbacksToDispatch->Replace(c.queued);
+  shared.actionCallback = nullptr;
+  shared.actionsCallback = nullptr;
+  if (Advertising* ads = shared.instance.get()) {
+    // Rounded to the clock's ticks: the seconds came from a whole number of them.
+    ads->_time = shared.clock() - std::chrono::round<std::chrono::system_clock::duration>(
+                                      std::chrono::duration<double>(c.sinceInterstitial));
+    ads->_interstitialTimer = c.interstitialTimer;
+    ads->_successRewardedVideo = c.rewardEarned;
   }
 }
 

@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/AdEvent.h"
+#include "ads/AdsCheckpoint.h"
 #include "ads/CallbackList.h"
 #include "platform/adsdk/AdNetwork.h"
 #include "platform/core/Component.h"
@@ -44,6 +46,7 @@ class Advertising : public cd::Component {
     InterstitialClosed = 8,
     BannerPresented = 9,
   };
+  static constexpr std::int32_t kCallbackTypeCount = 10;
   using Callback = std::function<void()>;
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -61,6 +64,14 @@ class Advertising : public cd::Component {
   /// now, and those answers are handled as the recorded session handled
   /// them, before the level existed (that is, by no one in it).
   static void SettleStart();
+  /// What the ads layer carries across loads, as data, for a race recording
+  /// that starts at this level's load. None while something under way is
+  /// not data: a rewarded video's pay-out (the caller's callbacks), or a
+  /// network that cannot tell its state (AdNetwork::Capture).
+  static std::optional<AdsCheckpoint> Capture();
+  /// Puts a captured state back, in place of what the run has (a replay, at
+  /// the point of its run where the session took it).
+  static void Restore(const AdsCheckpoint& checkpoint);
 
   // Scene data.
   /// Key for an iOS build; not read.

@@ -8,22 +8,33 @@
 
 namespace cd::app {
 
-bool SessionIdleAtLoad() {
+namespace {
+
+using Modules::Advertising::Advertising;
+
+bool InputHeld() {
   for (int button = 0; button < Input::detail::kMouseButtons; ++button) {
-    if (Input::GetMouseButton(button)) return false;
+    if (Input::GetMouseButton(button)) return true;
   }
-  if (Input::touchCount() > 0) return false;
+  if (Input::touchCount() > 0) return true;
   for (std::size_t k = 1; k < Input::detail::kKeyCount; ++k) {
-    if (Input::GetKey(static_cast<Key>(k))) return false;
+    if (Input::GetKey(static_cast<Key>(k))) return true;
   }
-  return !AdSdk::FullScreenAdShowing() && Modules::Advertising::Advertising::AtRest();
+  return false;
 }
+
+}  // namespace
 
 std::optional<replay::Checkpoint> TakeCheckpoint(Engine& engine, long long frame, float bootDt) {
   GameManager* game = GameManager::Instance.get();
-  if (!game) return std::nullopt;
+  if (!game || InputHeld()) return std::nullopt;
+  // Ads that cannot tell their state may still be cut at rest, where a
+  // replay's own start reaches the same state (RestoreCheckpoint).
+  std::optional<Modules::Advertising::AdsCheckpoint> ads = Advertising::Capture();
+  if (!ads && (AdSdk::FullScreenAdShowing() || !Advertising::AtRest())) return std::nullopt;
   const TimeState& t = engine.time();
   replay::Checkpoint c;
+  c.ads = std::move(ads);
   c.fromFrame = frame;
   c.bootDt = bootDt;
   c.time = t.time;
@@ -64,7 +75,8 @@ void RestoreCheckpoint(const replay::Checkpoint& c, Engine& engine) {
     game->setEndingDue(c.endingDue);
     game->mouseSpeed = c.mouseSpeed;
   }
-  Modules::Advertising::Advertising::SettleStart();
+  if (c.ads) Advertising::Restore(*c.ads);
+  else Advertising::SettleStart();
 }
 
 }  // namespace cd::app

@@ -14,17 +14,15 @@ class Engine;
 
 namespace cd::app {
 
-/// Whether a race recording may start at this level's load: nothing that a
-/// checkpoint does not hold is under way (a held key, button or finger; an
-/// ad asked for, on its way or on screen, or an answer waiting).
-bool SessionIdleAtLoad();
-
 /// The checkpoint now, the session having run `frame` frames, the first of
-/// `bootDt` seconds. None without the game state object.
+/// `bootDt` seconds. None without the game state object, or while something
+/// a checkpoint cannot hold is under way: a held key, button or finger; ads
+/// that cannot tell their state (Advertising::Capture) and are not at rest.
 std::optional<replay::Checkpoint> TakeCheckpoint(Engine& engine, long long frame, float bootDt);
 
 /// Puts the checkpoint back at the end of the frame the replay's level
-/// scene loaded in; the ad network answers its start at once.
+/// scene loaded in, the ads' state with it (or, for a checkpoint without
+/// it, the ad network answers its start at once).
 void RestoreCheckpoint(const replay::Checkpoint& checkpoint, Engine& engine);
 
 }  // namespace cd::app

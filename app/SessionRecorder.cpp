@@ -70,7 +70,7 @@ void SessionRecorder::LevelLoaded() {
   // start, with the options, is what a replay needs); a later one starts at
   // its load when nothing the checkpoint lacks is under way, and otherwise
   // keeps everything since the last cut, which replays whole.
-  if (!raceFinished_ || !SessionIdleAtLoad()) return;
+  if (!raceFinished_) return;
   std::optional<replay::Checkpoint> checkpoint = TakeCheckpoint(Engine::Get(), sessionFrames_, firstDt_);
   if (!checkpoint) return;
   checkpoint_ = std::move(checkpoint);

@@ -5,10 +5,11 @@
 // result appears, its recording goes to the data folder's replays/, and to
 // the level's best run when the race set a new best time. A recording holds
 // the session from its first frame, or, for a race whose level loaded after
-// an earlier race while the session was idle (LevelCheckpoint.h), from that
-// load: what came before is dropped then, so a long session's memory and
-// recordings stay the size of one race. Nothing it does reaches the run: no log line, no trace line,
-// no input, unless a recording cannot be written.
+// an earlier race with nothing under way that a checkpoint cannot hold
+// (LevelCheckpoint.h), from that load: what came before is dropped then, so
+// a long session's memory and recordings stay the size of one race. Nothing
+// it does reaches the run: no log line, no trace line, no input, unless a
+// recording cannot be written.
 
 #include <memory>
 #include <optional>

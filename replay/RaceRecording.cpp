@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+#include "ads/Advertising.h"
+#include "platform/adsdk/AdNetwork.h"
 #include "platform/core/Asset.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/DataFolder.h"
@@ -115,6 +117,67 @@ std::string JoinComma(const std::vector<std::string>& words) {
     out += w;
   }
   return out.empty() ? "-" : out;
+}
+
+// --- the ads' words ---------------------------------------------------------------
+
+using cd::AdNetworkState;
+using AdsCheckpoint = Modules::Advertising::AdsCheckpoint;
+
+template <class T>
+struct Named {
+  T value;
+  std::string_view word;
+};
+
+constexpr Named<AdNetworkState::Load> kLoads[] = {
+    {AdNetworkState::Load::None, "none"},
+    {AdNetworkState::Load::Loading, "loading"},
+    {AdNetworkState::Load::Ready, "ready"},
+};
+constexpr Named<AdNetworkState::Screen> kScreens[] = {
+    {AdNetworkState::Screen::None, "none"},
+    {AdNetworkState::Screen::Interstitial, "interstitial"},
+    {AdNetworkState::Screen::RewardedVideo, "rewarded-video"},
+};
+constexpr Named<std::optional<BannerPosition>> kBanners[] = {
+    {std::nullopt, "none"},
+    {BannerPosition::Top, "top"},
+    {BannerPosition::Bottom, "bottom"},
+};
+constexpr Named<AdNetworkState::Answer> kAnswers[] = {
+    {AdNetworkState::Answer::InterstitialLoad, "interstitial-load"},
+    {AdNetworkState::Answer::RewardedLoad, "rewarded-load"},
+    {AdNetworkState::Answer::RewardedRetry, "rewarded-retry"},
+    {AdNetworkState::Answer::BannerLoad, "banner-load"},
+    {AdNetworkState::Answer::InterstitialOpened, "interstitial-opened"},
+    {AdNetworkState::Answer::InterstitialClosed, "interstitial-closed"},
+    {AdNetworkState::Answer::RewardedOpened, "rewarded-opened"},
+    {AdNetworkState::Answer::RewardedEnded, "rewarded-ended"},
+    {AdNetworkState::Answer::RewardedClosed, "rewarded-closed"},
+    {AdNetworkState::Answer::BannerPresented, "banner-presented"},
+};
+// The ads module's queue, by Advertising::CallbackTypes value.
+constexpr std::string_view kQueued[] = {
+    "rewarded-opened",      "rewarded-closed",    "rewarded-ended",         "rewarded-reward",
+    "rewarded-show-failed", "rewarded-available", "rewarded-not-available", "interstitial-opened",
+    "interstitial-closed",  "banner-presented",
+};
+static_assert(std::size(kQueued) == Modules::Advertising::Advertising::kCallbackTypeCount);
+
+template <class T, std::size_t N>
+std::string_view WordOf(const Named<T> (&table)[N], const T& value) {
+  for (const Named<T>& n : table) {
+    if (n.value == value) return n.word;
+  }
+  return "?";
+}
+
+std::string QueuedWords(const std::vector<std::int32_t>& queued) {
+  std::vector<std::string> words;
+  for (std::int32_t v : queued)
+    words.emplace_back(v >= 0 && v < static_cast<std::int32_t>(std::size(kQueued)) ? kQueued[v] : "?");
+  return JoinComma(words);
 }
 
 // --- reading -------------------------------------------------------------------
@@ -444,6 +507,86 @@ void ReadRaceTime(Fields& f, ReadState& s) {
   CheckpointOf(s).raceTimes.emplace_back(level, seconds);
 }
 
+// One of a table's words; the fault lists them all.
+template <class T, std::size_t N>
+T NamedWord(Fields& f, const Named<T> (&table)[N], const char* what) {
+  const std::string word = f.Word(what);
+  std::string all;
+  for (const Named<T>& n : table) {
+    if (!f.failed() && n.word == word) return n.value;
+    all += (all.empty() ? "" : ", ") + std::string(n.word);
+  }
+  if (!f.failed()) f.Fail(std::string("expected ") + what + " (" + all + "), found '" + word + "'");
+  return table[0].value;
+}
+
+AdsCheckpoint& AdsOf(ReadState& s) {
+  Checkpoint& c = CheckpointOf(s);
+  if (!c.ads) c.ads.emplace();
+  return *c.ads;
+}
+
+void ReadAdNetwork(Fields& f, ReadState& s) {
+  AdNetworkState& n = AdsOf(s).network;
+  if (const Token* t = f.Next("the fill draws' state")) {
+    auto r = std::from_chars(t->text.data(), t->text.data() + t->text.size(), n.random, 16);
+    if (t->quoted || t->text.size() != 16 || r.ptr != t->text.data() + t->text.size() || n.random == 0)
+      f.Fail("bad fill draws' state '" + t->text + "' (16 hexadecimal digits, not all 0)");
+  }
+  n.initCount = f.Number<int>("the number of starts");
+  if (!f.failed() && n.initCount < 0) f.Fail("the network's starts are 0 or more");
+  n.interstitial = NamedWord(f, kLoads, "the interstitial");
+  n.rewarded = NamedWord(f, kLoads, "the rewarded video");
+  n.banner = NamedWord(f, kBanners, "the banner");
+  n.bannerLoading = f.Flag("whether a banner is loading");
+  n.asked = f.Flag("whether an ad was asked for");
+  n.paused = f.Flag("whether the application is paused");
+}
+
+void ReadAdScreen(Fields& f, ReadState& s) {
+  AdNetworkState& n = AdsOf(s).network;
+  n.screen = NamedWord(f, kScreens, "the ad on screen");
+  n.shownFor = f.Number<float>("the seconds it has been up");
+  if (!f.failed() && !(n.shownFor >= 0.0f)) f.Fail("the seconds an ad has been up are 0 or more");
+  n.rewardEarned = f.Flag("whether the video earned its reward");
+  n.pauseRaised = f.Flag("whether the ad paused the application");
+}
+
+void ReadAdAnswer(Fields& f, ReadState& s) {
+  AdNetworkState::Pending p;
+  p.answer = NamedWord(f, kAnswers, "the answer");
+  p.frames = f.Number<int>("the frames until it comes");
+  // An answer comes at most the longest latency (60 s) after it was asked for.
+  if (!f.failed() && (p.frames < 1 || p.frames > 3600)) f.Fail("an answer comes in 1 to 3600 frames");
+  if (!f.failed() && p.answer == AdNetworkState::Answer::BannerLoad) {
+    std::optional<BannerPosition> at = NamedWord(f, kBanners, "the banner's position");
+    if (!f.failed() && !at) f.Fail("a banner loads at the top or the bottom");
+    p.position = at.value_or(BannerPosition::Bottom);
+  }
+  AdsOf(s).network.pending.push_back(p);
+}
+
+void ReadAdModule(Fields& f, ReadState& s) {
+  AdsCheckpoint& a = AdsOf(s);
+  a.sinceInterstitial = f.Number<double>("the seconds since the last interstitial");
+  a.interstitialTimer = f.Number<int>("the interstitial timer");
+  a.rewardEarned = f.Flag("whether the reward was handled");
+  const std::string list = f.Word("the events waiting");
+  a.queued.clear();
+  if (f.failed() || list == "-") return;
+  std::size_t start = 0;
+  while (!f.failed()) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view word =
+        std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto* it = std::find(std::begin(kQueued), std::end(kQueued), word);
+    if (it == std::end(kQueued)) f.Fail("unknown event '" + std::string(word) + "' waiting");
+    else a.queued.push_back(static_cast<std::int32_t>(it - std::begin(kQueued)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
 void ReadOutcome(Fields& f, ReadState& s) {
   s.r.outcome.result = f.Quoted("the result");
   s.r.outcome.raceSeconds = f.Number<double>("the race time");
@@ -504,6 +647,10 @@ constexpr FieldReader kFieldReaders[] = {
     {"clock", Repeated, ReadClock},
     {"game-state", Repeated, ReadGameState},
     {"race-time", Repeated, ReadRaceTime},
+    {"ad-network", Repeated, ReadAdNetwork},
+    {"ad-screen", Repeated, ReadAdScreen},
+    {"ad-answer", Repeated, ReadAdAnswer},
+    {"ad-module", Repeated, ReadAdModule},
     {"setting", Repeated, ReadSetting},
     {"data", Repeated, ReadData},
     {"frames", Once, ReadFrames},
@@ -513,6 +660,15 @@ constexpr FieldReader kFieldReaders[] = {
     {"state", Repeated, [](Fields& f, ReadState& s) { s.r.track.states.push_back(f.Quoted("the animator state")); }},
     {"sample", Repeated, ReadSample},
 };
+
+// The checkpoint's fields: format 2's alone, each once but the lists.
+constexpr std::string_view kCheckpointFields[] = {"from-frame", "clock",     "game-state", "race-time",
+                                                  "ad-network", "ad-screen", "ad-answer",  "ad-module"};
+
+bool IsCheckpointField(std::string_view name) {
+  return std::find(std::begin(kCheckpointFields), std::end(kCheckpointFields), name) != std::end(kCheckpointFields);
+}
+bool IsListField(std::string_view name) { return name == "race-time" || name == "ad-answer"; }
 
 class Reader {
  public:
@@ -550,9 +706,9 @@ std::optional<std::string> Reader::Field(int line, const std::vector<Token>& tok
       return At(line, name, "given twice (first on line " + std::to_string(it->second) + ")");
     seen_.emplace(name, line);
   }
-  if (name == "from-frame" || name == "clock" || name == "game-state" || name == "race-time") {
+  if (IsCheckpointField(name)) {
     auto& [count, at] = checkpointLines_[name];
-    if (count++ > 0 && name != "race-time")
+    if (count++ > 0 && !IsListField(name))
       return At(line, name, "given twice (first on line " + std::to_string(at) + ")");
     at = line;
   }
@@ -589,11 +745,16 @@ std::optional<std::string> Reader::Finish(int endLine) {
   }
   // The checkpoint's fields belong to format 2, exactly once each (the race
   // times any number of times); format 1 has none of them.
-  for (std::string_view name : {"from-frame", "clock", "game-state", "race-time"}) {
+  // The ads' lines came later: a checkpoint has all of them or none.
+  const bool ads = checkpointLines_["ad-network"].first + checkpointLines_["ad-screen"].first +
+                       checkpointLines_["ad-module"].first + checkpointLines_["ad-answer"].first >
+                   0;
+  for (std::string_view name : kCheckpointFields) {
     const int count = checkpointLines_[std::string(name)].first;
     const int at = checkpointLines_[std::string(name)].second;
     if (!state_.checkpointFormat && count > 0) return At(at, name, "a format 1 recording has no checkpoint");
-    if (state_.checkpointFormat && name != "race-time" && count != 1)
+    const bool required = !IsListField(name) && (!name.starts_with("ad-") || ads);
+    if (state_.checkpointFormat && required && count != 1)
       return At(count == 0 ? endLine : at, name, count == 0 ? "missing" : "given twice");
   }
   if (state_.timesTotal != r_.frames)
@@ -722,6 +883,21 @@ std::string Format(const RaceRecording& r) {
     w.Field("game-state").Number(c->camNumber).Number(c->activeCam ? 1 : 0).Number(c->endingDue ? 1 : 0);
     w.Number(c->mouseSpeed).End();
     for (const auto& [level, seconds] : c->raceTimes) w.Field("race-time").Number(level).Number(seconds).End();
+    if (const auto& a = c->ads) {
+      const AdNetworkState& n = a->network;
+      w.Field("ad-network").Hex(n.random).Number(n.initCount).Word(WordOf(kLoads, n.interstitial));
+      w.Word(WordOf(kLoads, n.rewarded)).Word(WordOf(kBanners, n.banner)).Number(n.bannerLoading ? 1 : 0);
+      w.Number(n.asked ? 1 : 0).Number(n.paused ? 1 : 0).End();
+      w.Field("ad-screen").Word(WordOf(kScreens, n.screen)).Number(n.shownFor).Number(n.rewardEarned ? 1 : 0);
+      w.Number(n.pauseRaised ? 1 : 0).End();
+      for (const AdNetworkState::Pending& p : n.pending) {
+        w.Field("ad-answer").Word(WordOf(kAnswers, p.answer)).Number(p.frames);
+        if (p.answer == AdNetworkState::Answer::BannerLoad) w.Word(WordOf(kBanners, std::optional(p.position)));
+        w.End();
+      }
+      w.Field("ad-module").Number(a->sinceInterstitial).Number(a->interstitialTimer);
+      w.Number(a->rewardEarned ? 1 : 0).Word(QueuedWords(a->queued)).End();
+    }
   }
   for (const RecordedDataFile& d : r.dataFiles) w.Field("data").Quoted(d.path).Hex(d.hash).End();
   w.Field("frames").Number(r.frames).End();

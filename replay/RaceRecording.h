@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdsCheckpoint.h"
 #include "replay/GameVersion.h"
 #include "replay/GhostTrack.h"
 
@@ -60,8 +61,9 @@ struct RecordedOutcome {
 /// What a race takes over from the session at its level's load, when the
 /// recording starts there rather than at the session's first frame: the
 /// session's clock at the end of the frame the level scene loaded in, and
-/// the game state that outlives loads. Everything else a race meets at its
-/// load is either made by the load or was idle (docs/replays.md).
+/// the game state and the ads' state that outlive loads. Everything else a
+/// race meets at its load is either made by the load or was idle
+/// (docs/replays.md).
 struct Checkpoint {
   long long fromFrame = 0;  // the session's frame count at that point
   float bootDt = 0.0f;      // the session's first frame time: a replay boots on it
@@ -79,6 +81,10 @@ struct Checkpoint {
   bool endingDue = false;
   float mouseSpeed = 0.5f;
   std::vector<std::pair<int, float>> raceTimes;  // level, seconds
+  /// What the ads carried across the load; none in a recording made before
+  /// they were kept, or when the ads were at rest but could not tell their
+  /// state: a replay then answers its network's start at once.
+  std::optional<Modules::Advertising::AdsCheckpoint> ads;
 };
 
 struct RaceRecording {

@@ -8,9 +8,11 @@
 // raised on any thread, the network's own included, so a handler must be safe
 // to run there (the ads module only appends to a locked queue).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -28,6 +30,50 @@ struct AdPlacement {
   std::string name;
   std::string rewardName;
   int rewardAmount = 0;
+};
+
+/// What a network carries from one frame to the next, as data: a race
+/// recording that starts at a level's load keeps it, and its replay puts it
+/// back there. Never the app key (a secret): the replay's network is started
+/// with a key of its own, or none, as the recorded run's was.
+struct AdNetworkState {
+  enum class Load { None, Loading, Ready };
+  enum class Screen { None, Interstitial, RewardedVideo };
+  /// What an answer on its way does when it comes.
+  enum class Answer {
+    InterstitialLoad,    // draws a fill: ready or none
+    RewardedLoad,        // draws a fill: available, or a retry later
+    RewardedRetry,       // asks again for a rewarded video that did not fill
+    BannerLoad,          // draws a fill: the banner at `position`
+    InterstitialOpened,  // the events of what is on screen
+    InterstitialClosed,
+    RewardedOpened,
+    RewardedEnded,
+    RewardedClosed,
+    BannerPresented,
+  };
+  struct Pending {
+    Answer answer = Answer::InterstitialLoad;
+    int frames = 1;  // frame ends until it comes, at least 1
+    BannerPosition position = BannerPosition::Bottom;
+    bool operator==(const Pending&) const = default;
+  };
+
+  std::uint64_t random = 1;  // the fill draws' generator
+  int initCount = 0;
+  Load interstitial = Load::None;
+  Load rewarded = Load::None;
+  std::optional<BannerPosition> banner;  // loaded, at this position
+  bool bannerLoading = false;
+  bool asked = false;   // anything beyond the start's own load was asked for
+  bool paused = false;  // the application said it is in the background
+  Screen screen = Screen::None;
+  float shownFor = 0.0f;  // seconds the full-screen ad has been up
+  bool rewardEarned = false;
+  bool pauseRaised = false;      // the network has paused the application for its ad
+  std::vector<Pending> pending;  // in the order they come
+
+  bool operator==(const AdNetworkState&) const = default;
 };
 
 /// One network event. Subscribe and Unsubscribe are safe from any thread and
@@ -96,14 +142,23 @@ class AdNetwork {
   virtual void ValidateIntegration() = 0;
 
   // A race recording may start at a level's load instead of the session's
-  // first frame only when the network is in a state a fresh start reaches:
-  // these two say whether it is, and bring a fresh start there.
+  // first frame when its checkpoint holds the network's state (Capture,
+  // Restore), or, for a network that cannot tell it, when the network is in
+  // a state a fresh start reaches: AtRest and SettleStart say whether it is,
+  // and bring a fresh start there.
   /// Nothing was asked of the network but what its start does by itself, that
   /// has been answered, and nothing is on screen or on its way.
   virtual bool AtRest() const { return true; }
   /// Answers at once what the network's start asked for, as it would have
   /// in the frames to come (a replay starting at a level's load).
   virtual void SettleStart() {}
+  /// Its state as data, or none when it cannot tell (a real SDK's adapter
+  /// keeps its state to itself): a race may then start at a load only when
+  /// the network is AtRest.
+  virtual std::optional<AdNetworkState> Capture() const { return std::nullopt; }
+  /// Puts a captured state back in place of its own: what was on its way is
+  /// dropped and the state's answers come instead.
+  virtual void Restore(const AdNetworkState& /*state*/) {}
 
   AdNetworkEvent<> rewardedVideoOpened;
   AdNetworkEvent<> rewardedVideoClosed;

@@ -289,6 +289,54 @@ TEST_F(AdvertisingTest, ASecondAdsObjectSetsUpAgainAndGoesAtTheEndOfItsFrame) {
   EXPECT_EQ(seen, std::vector<std::string>{"opened"});
 }
 
+// What the module carries across a level's load goes into a race
+// recording's checkpoint and back into another run: the interstitial timer's
+// phase and the network's events not yet handled. A rewarded video's pay-out
+// is its caller's code, which no checkpoint holds, and a network that cannot
+// tell its state gives none either.
+TEST_F(AdvertisingTest, ACheckpointCarriesTheTimerAndTheWaitingEventsButNoPayOut) {
+  EXPECT_FALSE(Advertising::Capture()) << "a network that keeps its state to itself";
+  net->state = cd::AdNetworkState{};
+  net->state->asked = true;
+  At(31);
+  net->interstitialReady = true;
+  ads->ShowInterstitial();  // permitted: the timer restarts at 31 s
+  ASSERT_EQ(net->interstitialShows, 1);
+  At(40);
+  net->interstitialOpened.Raise();
+  net->bannerScreenPresented.Raise();
+  std::optional<AdsCheckpoint> c = Advertising::Capture();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->network, *net->state);
+  EXPECT_EQ(c->sinceInterstitial, 9.0);
+  EXPECT_EQ(c->interstitialTimer, 30);
+  EXPECT_EQ(c->queued, (std::vector<std::int32_t>{7, 9}));
+
+  // Another run, at another moment, with nothing waiting.
+  world.Step(2);
+  seen.clear();
+  At(100);
+  Advertising::Restore(*c);
+  ASSERT_EQ(net->restored.size(), 1u);
+  EXPECT_EQ(net->restored[0], *net->state);
+  world.Step(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"opened", "banner"}));
+  At(120);  // 29 s since the restored show
+  ads->ShowInterstitial();
+  EXPECT_EQ(net->interstitialShows, 1);
+  At(121);
+  ads->ShowInterstitial();
+  EXPECT_EQ(net->interstitialShows, 2);
+
+  net->rewardedAvailable = true;
+  ads->ShowRewardedVideo([] {});
+  EXPECT_FALSE(Advertising::Capture()) << "a pay-out waits";
+  net->rewardedVideoRewarded.Raise({});
+  net->rewardedVideoClosed.Raise();
+  world.Step(2);
+  EXPECT_TRUE(Advertising::Capture()) << "paid out";
+}
+
 TEST_F(AdvertisingTest, PauseIsForwardedAndTearDownUnsubscribes) {
   world.engine().ApplicationPause(true);
   world.engine().ApplicationPause(false);

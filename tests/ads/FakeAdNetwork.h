@@ -2,6 +2,7 @@
 // A network whose answers the test gives: ready and available flags, counts
 // of what was asked, and the eight events raised by hand.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class FakeAdNetwork : public AdNetwork {
   int rewardedShows = 0;
   int validations = 0;
   std::vector<std::pair<BannerSize, BannerPosition>> banners;
+  /// What Capture tells (none: a network that keeps its state to itself).
+  std::optional<AdNetworkState> state;
+  std::vector<AdNetworkState> restored;
 
   void Init(const std::string& appKey, const std::vector<AdUnit>& units) override {
     appKeys.push_back(appKey);
@@ -37,6 +41,8 @@ class FakeAdNetwork : public AdNetwork {
   void ShowRewardedVideo() override { ++rewardedShows; }
   void LoadBanner(BannerSize size, BannerPosition position) override { banners.emplace_back(size, position); }
   void ValidateIntegration() override { ++validations; }
+  std::optional<AdNetworkState> Capture() const override { return state; }
+  void Restore(const AdNetworkState& s) override { restored.push_back(s); }
 
   std::size_t handlerCount() const {
     return rewardedVideoOpened.handlerCount() + rewardedVideoClosed.handlerCount() + rewardedVideoEnded.handlerCount() +

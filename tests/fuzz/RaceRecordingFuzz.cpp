@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   // The corpus was made by another build: its game line is put right, so
   // that the fuzzer gets past the version check to the fields after it.
-  const std::string head = std::string(cd::replay::kFormatLine) + "\ngame \"";
-  if (text.starts_with(head)) {
+  for (std::string_view format : {cd::replay::kFormatLine, cd::replay::kCheckpointFormatLine}) {
+    const std::string head = std::string(format) + "\ngame \"";
+    if (!text.starts_with(head)) continue;
     std::size_t end = text.find('"', head.size());
     if (end != std::string::npos) text.replace(head.size(), end - head.size(), cd::replay::CurrentGame());
   }

@@ -117,9 +117,101 @@ TEST(RaceRecording, ACheckpointReadsBackWithTheExactClock) {
   EXPECT_EQ(out->checkpoint->time, c.time);
   EXPECT_EQ(out->checkpoint->raceTimes, c.raceTimes);
   EXPECT_TRUE(out->checkpoint->activeCam);
+  EXPECT_FALSE(out->checkpoint->ads) << "a checkpoint of before the ads were kept";
   EXPECT_EQ(Format(*out), text);
   // Without one, the file stays format 1, which every earlier game wrote.
   EXPECT_EQ(Format(Sample()).rfind("citydash race recording 1\n", 0), 0u);
+}
+
+// The ads' state at a load with answers on their way and an ad on screen.
+Modules::Advertising::AdsCheckpoint AdsInFlight() {
+  using cd::AdNetworkState;
+  Modules::Advertising::AdsCheckpoint a;
+  AdNetworkState& n = a.network;
+  n.random = 0x9e3779b97f4a7c15ULL;
+  n.initCount = 1;
+  n.interstitial = AdNetworkState::Load::Loading;
+  n.rewarded = AdNetworkState::Load::Ready;
+  n.banner = cd::BannerPosition::Bottom;
+  n.asked = true;
+  n.screen = AdNetworkState::Screen::Interstitial;
+  n.shownFor = 1.0f / 60.0f;
+  n.pending = {{AdNetworkState::Answer::InterstitialLoad, 29},
+               {AdNetworkState::Answer::BannerLoad, 3, cd::BannerPosition::Top},
+               {AdNetworkState::Answer::RewardedRetry, 600}};
+  a.sinceInterstitial = 0x1.fap+4;
+  a.interstitialTimer = 30;
+  a.queued = {7, 5};
+  return a;
+}
+
+RaceRecording WithAdsInFlight() {
+  RaceRecording r = Sample();
+  r.checkpoint.emplace();
+  r.checkpoint->fromFrame = 1901;
+  r.checkpoint->ads = AdsInFlight();
+  return r;
+}
+
+TEST(RaceRecording, ACheckpointKeepsTheAdsInFlightExactly) {
+  const std::string text = Format(WithAdsInFlight());
+  EXPECT_NE(text.find("\nad-network 9e3779b97f4a7c15 1 loading ready bottom 0 1 0\n"
+                      "ad-screen interstitial 0.016666668 0 0\n"
+                      "ad-answer interstitial-load 29\nad-answer banner-load 3 top\nad-answer rewarded-retry 600\n"
+                      "ad-module 31.625 30 0 interstitial-opened,rewarded-available\n"),
+            std::string::npos)
+      << text;
+  std::string reason;
+  std::optional<RaceRecording> out = Parse(text, "r.cdreplay", reason);
+  ASSERT_TRUE(out) << reason;
+  ASSERT_TRUE(out->checkpoint && out->checkpoint->ads);
+  EXPECT_EQ(*out->checkpoint->ads, AdsInFlight());
+}
+
+TEST(RaceRecording, BadAdsFieldsOfACheckpointAreRefusedWithTheLineAndField) {
+  const std::string good = Format(WithAdsInFlight());
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const std::size_t at = text.find("\n" + from);
+    EXPECT_NE(at, std::string::npos) << from;
+    text.replace(at + 1, text.find('\n', at + 1) - at, to.empty() ? "" : to + "\n");
+    return text;
+  };
+  auto line = [&](const std::string& prefix) {
+    const std::size_t at = good.find("\n" + prefix);
+    return "r:" + std::to_string(2 + std::count(good.begin(), good.begin() + static_cast<long>(at), '\n')) + ": ";
+  };
+  const std::string network = line("ad-network "), answer = line("ad-answer "), module = line("ad-module ");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a generator stuck at 0", edited("ad-network ", "ad-network 0000000000000000 1 none none none 0 0 0"),
+       network + "field 'ad-network': bad fill draws' state '0000000000000000'"},
+      {"an unknown load state", edited("ad-network ", "ad-network 9e3779b97f4a7c15 1 loaded none none 0 0 0"),
+       network + "field 'ad-network': expected the interstitial (none, loading, ready), found 'loaded'"},
+      {"an answer due in no time", edited("ad-answer ", "ad-answer interstitial-load 0"),
+       answer + "field 'ad-answer': an answer comes in 1 to 3600 frames"},
+      {"an unknown answer", edited("ad-answer ", "ad-answer interstitial-shown 3"),
+       answer + "field 'ad-answer': expected the answer ("},
+      {"a banner loading nowhere", edited("ad-answer ", "ad-answer banner-load 3"),
+       answer + "field 'ad-answer': expected the banner's position"},
+      {"an unknown event waiting", edited("ad-module ", "ad-module 1 30 0 interstitial-opened,paid"),
+       module + "field 'ad-module': unknown event 'paid' waiting"},
+      {"a time that is not a number", edited("ad-module ", "ad-module nan 30 0 -"),
+       module + "field 'ad-module': bad number 'nan' for the seconds since the last interstitial"},
+      // The ads' lines came later than the rest of the checkpoint: all or none.
+      {"ads without their screen", edited("ad-screen ", ""), "field 'ad-screen': missing"},
+      {"ads twice", edited("ad-module ", "ad-module 1 30 0 -\nad-module 1 30 0 -"), "field 'ad-module': given twice"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(Parse(c.text, "r", reason)) << c.what;
+    EXPECT_NE(reason.find(c.message), std::string::npos) << c.what << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
+  }
 }
 
 // Columns that hold their value reuse its text: each line must still show its

@@ -65,8 +65,11 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
   scripts.Write("drag.txt",
                 "frame 30 down 640 360\nframe 31 up 640 360\nframe 40 down 640 200\nframe 60 move 700 200\n"
                 "frame 200 move 500 200\nframe 400 up 500 200\n");
-  // A press on the result panel's next-level button once the first race is over.
-  scripts.Write("next.txt", "frame 1900 down 640 300\nframe 1901 up 640 300\n");
+  // A press on the result panel's next-level button once the first race is
+  // over, with a key held across the next level's load.
+  scripts.Write("next.txt",
+                "frame 1850 key Z down\nframe 1900 down 640 300\nframe 1901 up 640 300\n"
+                "frame 1950 key Z up\n");
   struct Case {
     std::string race;
     std::size_t races;
@@ -75,8 +78,9 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
   const Case cases[] = {
       {"--autoplay --level 1 --autopilot-noise 0.4 --autopilot-seed 3", 1, "YOU WIN"},
       {"--level 2 --input '" + scripts.dir() + "/drag.txt'", 1, "YOU LOSE"},
-      // A session's second race replays the first on its way; the session
-      // goes on after it, so its trace is the longer one.
+      // A session's second race, which keeps the whole session (the key held
+      // at its load), replays the first on its way; the session goes on
+      // after it, so its trace is the longer one.
       {"--autoplay --level 1 --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "YOU WIN  race time 32.00"},
   };
   for (const Case& c : cases) {
@@ -97,53 +101,79 @@ TEST(Replay, ARecordedRacePlaysBackToTheSameOutcomeAndTrace) {
   }
 }
 
-// A session's later race keeps the session from the race's level load, when
-// nothing the checkpoint lacks is under way there, and replays from that
-// alone to the same result, race time and hero track (the replay checks all
-// three). The session's result panel asks for an interstitial on its way to
-// the next level, so with the simulated network an ad is in flight at that
-// load: the race then keeps the whole session, which replays as before.
-TEST(Replay, ALaterRaceRecordsFromItsLevelsLoadUnlessAnAdIsInFlight) {
+// The lines of a trace stamped after frame `after`, up to frame `upTo`.
+std::string TraceFrames(const std::string& trace, long long after, long long upTo) {
+  std::string out;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const long long frame = std::stoll(line.substr(line.find(':') + 1));
+    if (frame > after && frame <= upTo) out += line + "\n";
+  }
+  return out;
+}
+
+long long LastFrame(const std::string& trace) {
+  const std::size_t last = trace.rfind("\n{", trace.size() - 2);
+  return std::stoll(trace.substr(trace.find(':', last) + 1));
+}
+
+// A session's later race keeps the session from the race's level load, with
+// what the ads carry across it: the result panel's NEXT LEVEL asks for an
+// interstitial, whose answer is on its way at that load, and the second time
+// shows it, so that it is on screen there. The replay from the load alone
+// reaches the same result, race time and hero track (it checks all three),
+// and its trace from the load on is the session's, the ad lines included.
+// Only what no checkpoint holds keeps more: a key held across the third
+// race's load keeps all since the second's, whose replay runs that race too.
+TEST(Replay, ALaterRaceRecordsFromItsLevelsLoadWithTheAdsInFlight) {
   cd::test::TempAssets scripts;
   scripts.Write("next.txt", "frame 1900 down 640 300\nframe 1901 up 640 300\n");
-  // A key held across the third race's load: that race keeps all since the
-  // second's load, and replays the second on its way.
+  scripts.Write("twice.txt",
+                "frame 1900 down 640 300\nframe 1901 up 640 300\nframe 4000 down 640 300\n"
+                "frame 4001 up 640 300\n");
   scripts.Write("held.txt",
                 "frame 1800 down 640 300\nframe 1801 up 640 300\nframe 3850 key Z down\nframe 3900 down 640 300\n"
                 "frame 3901 up 640 300\nframe 4000 key Z up\n");
   struct Case {
     std::string args;
     std::size_t races;
-    std::string format;
     std::string levels;  // the race's level and the one the replay boots into
+    std::string ads;     // a line of the checkpoint's ads
     std::string result;
   };
   const Case cases[] = {
-      {"--ads offline --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "2", "level 2\nstart-level 2\n",
-       "next level 3"},
-      {"--ads simulated --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "1", "level 2\nstart-level 1\n",
-       "next level 3"},
-      {"--ads offline --input '" + scripts.dir() + "/held.txt' --frames 7000", 3, "2", "level 3\nstart-level 2\n",
-       "next level 1"},
+      {"--ads offline --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "level 2\nstart-level 2\n",
+       "ad-network ", "next level 3"},
+      {"--ads simulated --input '" + scripts.dir() + "/next.txt' --frames 4500", 2, "level 2\nstart-level 2\n",
+       "ad-answer interstitial-load ", "next level 3"},
+      {"--ads simulated --input '" + scripts.dir() + "/twice.txt' --frames 7000", 3, "level 3\nstart-level 3\n",
+       "ad-screen interstitial ", "next level 1"},
+      {"--ads offline --input '" + scripts.dir() + "/held.txt' --frames 7000", 3, "level 3\nstart-level 2\n",
+       "ad-network ", "next level 1"},
   };
   for (const Case& c : cases) {
     Recorded recorded("--autoplay --level 1 " + c.args);
     ASSERT_EQ(recorded.races(), c.races) << c.args << ": " << recorded.ran().err;
     const std::string text = ReadFile(recorded.file());
-    EXPECT_EQ(text.rfind("citydash race recording " + c.format + "\n", 0), 0u) << c.args;
+    EXPECT_EQ(text.rfind("citydash race recording 2\n", 0), 0u) << c.args;
     EXPECT_NE(text.find("\n" + c.levels), std::string::npos) << c.args;
-    if (c.format == "2") {
-      // Nothing from before the checkpoint: the input starts after its load.
-      const long long from = std::stoll(text.substr(text.find("\nfrom-frame ") + 12));
-      const std::size_t input = text.find("\ninput frame ");
-      ASSERT_NE(input, std::string::npos);
-      EXPECT_GT(std::stoll(text.substr(input + 13)), from);
-      EXPECT_GT(from, 1800);
-    }
-    GameRun replay = Citydash("replay '" + recorded.file() + "' --headless");
+    EXPECT_NE(text.find("\n" + c.ads), std::string::npos) << c.args;
+    // Nothing from before the checkpoint: the input starts after its load.
+    const long long from = std::stoll(text.substr(text.find("\nfrom-frame ") + 12));
+    const std::size_t input = text.find("\ninput frame ");
+    ASSERT_NE(input, std::string::npos);
+    EXPECT_GT(std::stoll(text.substr(input + 13)), from);
+    EXPECT_GT(from, 1800);
+
+    const std::string trace = recorded.data().dir() + "/replay.jsonl";
+    GameRun replay = Citydash("replay '" + recorded.file() + "' --headless --trace '" + trace + "' --watch Hero,Enemy");
     EXPECT_EQ(replay.status, 0) << c.args << ": " << replay.err;
     EXPECT_EQ(replay.out.rfind("YOU WIN  race time ", 0), 0u) << c.args << ": " << replay.out;
     EXPECT_NE(replay.out.find(c.result), std::string::npos) << c.args << ": " << replay.out;
+    const std::string replayed = ReadFile(trace);
+    ASSERT_GT(replayed.size(), 10000u) << c.args;
+    const long long last = LastFrame(replayed);
+    EXPECT_EQ(TraceFrames(replayed, from, last), TraceFrames(ReadFile(recorded.trace()), from, last)) << c.args;
   }
 }
 

@@ -45,7 +45,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkOptions options)
     : options_(options), mainThread_(std::this_thread::get_id()) {
   if (options_.frameDriven) {
     rng_ = kFrameDrivenSeed;
-    frameActions_.reserve(8);
+    frameAnswers_.reserve(8);
     dueScratch_.reserve(8);
   } else {
     std::random_device seed;
@@ -65,19 +65,89 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
 
 // --- Scheduling ---------------------------------------------------------------
 
-void SimulatedAdNetwork::Schedule(float delaySeconds, Action action) {
+void SimulatedAdNetwork::Schedule(float delaySeconds, Answer answer, BannerPosition position) {
   // Called with mutex_ held.
   delaySeconds = std::max(0.0f, delaySeconds);
   if (options_.frameDriven) {
     // At least one frame: an answer never arrives inside the call that asked.
     int frames = std::max(1, static_cast<int>(std::lround(delaySeconds * kFramesPerSecond)));
-    frameActions_.emplace_back(frames, std::move(action));
+    frameAnswers_.push_back({answer, frames, position});
     return;
   }
   auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                     std::chrono::duration<float>(delaySeconds));
-  timed_.emplace(due, std::move(action));
+  timed_.emplace(due, Pending{answer, 0, position});
   wake_.notify_all();
+}
+
+void SimulatedAdNetwork::Run(const Pending& p) {
+  // Answers take the lock themselves and raise events without it.
+  bool filled = false;
+  switch (p.answer) {
+    case Answer::InterstitialLoad: {
+      {
+        std::lock_guard lock(mutex_);
+        filled = FillLocked();
+        interstitial_ = filled ? Load::Ready : Load::None;
+      }
+      Note(filled ? "ads: interstitial loaded" : "ads: interstitial failed to load (no fill)");
+      return;
+    }
+    case Answer::RewardedLoad: {
+      {
+        std::lock_guard lock(mutex_);
+        filled = FillLocked();
+        rewarded_ = filled ? Load::Ready : Load::None;
+        // Networks keep asking in the background until a video fills.
+        if (!filled) Schedule(kRewardedRetry, Answer::RewardedRetry);
+      }
+      Adapter(filled ? "rewarded video available" : "rewarded video not available");
+      rewardedVideoAvailabilityChanged.Raise(filled);
+      return;
+    }
+    case Answer::RewardedRetry: {
+      std::lock_guard lock(mutex_);
+      if (rewarded_ == Load::None) LoadRewardedLocked();
+      return;
+    }
+    case Answer::BannerLoad: {
+      {
+        std::lock_guard lock(mutex_);
+        bannerLoading_ = false;
+        filled = FillLocked();
+        if (filled) banner_ = p.position;
+      }
+      Note(filled ? std::string("ads: banner loaded at the ") + PositionName(p.position)
+                  : std::string("ads: banner failed to load (no fill)"));
+      return;
+    }
+    case Answer::InterstitialOpened:
+      Adapter("interstitial opened");
+      interstitialOpened.Raise();
+      return;
+    case Answer::InterstitialClosed:
+      Adapter("interstitial closed");
+      interstitialClosed.Raise();
+      return;
+    case Answer::RewardedOpened:
+      Adapter("rewarded video opened");
+      rewardedVideoOpened.Raise();
+      rewardedVideoAvailabilityChanged.Raise(false);
+      return;
+    case Answer::RewardedEnded:
+      Adapter("rewarded video ended and earned its reward");
+      rewardedVideoEnded.Raise();
+      rewardedVideoRewarded.Raise(AdPlacement{"DefaultRewardedVideo", "Reward", 1});
+      return;
+    case Answer::RewardedClosed:
+      Adapter("rewarded video closed");
+      rewardedVideoClosed.Raise();
+      return;
+    case Answer::BannerPresented:
+      Adapter("banner presented its screen");
+      bannerScreenPresented.Raise();
+      return;
+  }
 }
 
 void SimulatedAdNetwork::RunWorker() {
@@ -92,29 +162,28 @@ void SimulatedAdNetwork::RunWorker() {
       wake_.wait_until(lock, first->first);
       continue;
     }
-    Action action = std::move(first->second);
+    const Pending pending = first->second;
     timed_.erase(first);
-    // Actions take the lock themselves and raise events without it.
     lock.unlock();
-    action();
+    Run(pending);
     lock.lock();
   }
 }
 
-void SimulatedAdNetwork::RunDueFrameActions() {
-  // The list of due actions is kept between frames, so an answer arriving
-  // mid-race allocates nothing. Taken out while the actions run: one that
+void SimulatedAdNetwork::RunDueFrameAnswers() {
+  // The list of due answers is kept between frames, so an answer arriving
+  // mid-race allocates nothing. Taken out while the answers run: one that
   // brings the frame's end round again finds it empty and makes its own.
-  std::vector<Action> due;
+  std::vector<Pending> due;
   due.swap(dueScratch_);
   {
     std::lock_guard lock(mutex_);
-    for (auto& [frames, action] : frameActions_) {
-      if (--frames <= 0) due.push_back(std::move(action));
+    for (Pending& p : frameAnswers_) {
+      if (--p.frames <= 0) due.push_back(p);
     }
-    std::erase_if(frameActions_, [](const auto& a) { return a.first <= 0; });
+    std::erase_if(frameAnswers_, [](const Pending& p) { return p.frames <= 0; });
   }
-  for (auto& action : due) action();
+  for (const Pending& p : due) Run(p);
   due.clear();
   dueScratch_.swap(due);
 }
@@ -123,7 +192,7 @@ bool SimulatedAdNetwork::AtRest() const {
   std::lock_guard lock(mutex_);
   // Offline, a request changes nothing.
   const bool untouched = !asked_ || options_.kind == AdNetworkOptions::Kind::Offline;
-  return untouched && initCount_ <= 1 && frameActions_.empty() && timed_.empty() && screen_ == Screen::None;
+  return untouched && initCount_ <= 1 && frameAnswers_.empty() && timed_.empty() && screen_ == Screen::None;
 }
 
 void SimulatedAdNetwork::SettleStart() {
@@ -132,14 +201,70 @@ void SimulatedAdNetwork::SettleStart() {
   // as it would have frame by frame; a network that never fills gives up
   // here, as a session whose network never rested is never cut.
   for (int round = 0; round < 64; ++round) {
-    std::vector<Action> due;
+    std::vector<Pending> due;
     {
       std::lock_guard lock(mutex_);
-      if (frameActions_.empty()) return;
-      for (auto& a : frameActions_) due.push_back(std::move(a.second));
-      frameActions_.clear();
+      if (frameAnswers_.empty()) return;
+      due.swap(frameAnswers_);
     }
-    for (auto& action : due) action();
+    for (const Pending& p : due) Run(p);
+  }
+}
+
+std::optional<AdNetworkState> SimulatedAdNetwork::Capture() const {
+  std::lock_guard lock(mutex_);
+  AdNetworkState s;
+  s.random = rng_;
+  s.initCount = initCount_;
+  s.interstitial = interstitial_;
+  s.rewarded = rewarded_;
+  s.banner = banner_;
+  s.bannerLoading = bannerLoading_;
+  s.asked = asked_;
+  s.paused = paused_;
+  s.screen = screen_;
+  s.shownFor = screen_ == Screen::None ? 0.0f : ScreenSecondsLocked();
+  s.rewardEarned = rewardEarned_;
+  s.pauseRaised = pauseRaised_;
+  if (options_.frameDriven) {
+    s.pending = frameAnswers_;
+  } else {
+    // A threaded network's answers, in the frames of a frame-driven one,
+    // which is what a replay runs. One its thread is running at this moment
+    // is in neither list: as exact as a window's wall clock allows.
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [due, p] : timed_) {
+      Pending q = p;
+      q.frames = std::max(
+          1, static_cast<int>(std::lround(std::chrono::duration<double>(due - now).count() * kFramesPerSecond)));
+      s.pending.push_back(q);
+    }
+  }
+  return s;
+}
+
+void SimulatedAdNetwork::Restore(const AdNetworkState& s) {
+  std::lock_guard lock(mutex_);
+  rng_ = s.random;
+  initCount_ = s.initCount;
+  interstitial_ = s.interstitial;
+  rewarded_ = s.rewarded;
+  banner_ = s.banner;
+  bannerLoading_ = s.bannerLoading;
+  asked_ = s.asked;
+  paused_ = s.paused;
+  screen_ = s.screen;
+  shownFor_ = s.shownFor;
+  shownSince_ = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<float>(s.shownFor));
+  rewardEarned_ = s.rewardEarned;
+  pauseRaised_ = s.pauseRaised;
+  frameAnswers_.clear();
+  timed_.clear();
+  if (options_.frameDriven) {
+    frameAnswers_ = s.pending;
+  } else {
+    for (const Pending& p : s.pending) Schedule(static_cast<float>(p.frames) / kFramesPerSecond, p.answer, p.position);
   }
 }
 
@@ -226,15 +351,7 @@ void SimulatedAdNetwork::LoadInterstitial() {
   asked_ = true;
   if (options_.kind == AdNetworkOptions::Kind::Offline || interstitial_ != Load::None) return;
   interstitial_ = Load::Loading;
-  Schedule(options_.latency, [this] {
-    bool filled;
-    {
-      std::lock_guard inner(mutex_);
-      filled = FillLocked();
-      interstitial_ = filled ? Load::Ready : Load::None;
-    }
-    Note(filled ? "ads: interstitial loaded" : "ads: interstitial failed to load (no fill)");
-  });
+  Schedule(options_.latency, Answer::InterstitialLoad);
 }
 
 void SimulatedAdNetwork::ShowInterstitial() {
@@ -243,12 +360,7 @@ void SimulatedAdNetwork::ShowInterstitial() {
     std::lock_guard lock(mutex_);
     asked_ = true;
     line = OpenLocked(interstitial_, Screen::Interstitial, "interstitial");
-    if (line.empty()) {
-      Schedule(0, [this] {
-        Adapter("interstitial opened");
-        interstitialOpened.Raise();
-      });
-    }
+    if (line.empty()) Schedule(0, Answer::InterstitialOpened);
   }
   if (!line.empty()) Note(line);
 }
@@ -270,23 +382,7 @@ std::string SimulatedAdNetwork::OpenLocked(Load& ad, Screen screen, const std::s
 
 void SimulatedAdNetwork::LoadRewardedLocked() {
   rewarded_ = Load::Loading;
-  Schedule(options_.latency, [this] {
-    bool filled;
-    {
-      std::lock_guard inner(mutex_);
-      filled = FillLocked();
-      rewarded_ = filled ? Load::Ready : Load::None;
-      if (!filled) {
-        // Networks keep asking in the background until a video fills.
-        Schedule(kRewardedRetry, [this] {
-          std::lock_guard again(mutex_);
-          if (rewarded_ == Load::None) LoadRewardedLocked();
-        });
-      }
-    }
-    Adapter(filled ? "rewarded video available" : "rewarded video not available");
-    rewardedVideoAvailabilityChanged.Raise(filled);
-  });
+  Schedule(options_.latency, Answer::RewardedLoad);
 }
 
 bool SimulatedAdNetwork::IsRewardedVideoAvailable() {
@@ -301,11 +397,7 @@ void SimulatedAdNetwork::ShowRewardedVideo() {
     asked_ = true;
     line = OpenLocked(rewarded_, Screen::RewardedVideo, "rewarded video");
     if (line.empty()) {
-      Schedule(0, [this] {
-        Adapter("rewarded video opened");
-        rewardedVideoOpened.Raise();
-        rewardedVideoAvailabilityChanged.Raise(false);
-      });
+      Schedule(0, Answer::RewardedOpened);
     } else if (rewarded_ == Load::None) {
       LoadRewardedLocked();
     }
@@ -320,17 +412,7 @@ void SimulatedAdNetwork::LoadBanner(BannerSize, BannerPosition position) {
   asked_ = true;
   if (options_.kind == AdNetworkOptions::Kind::Offline || bannerLoading_) return;
   bannerLoading_ = true;
-  Schedule(options_.latency, [this, position] {
-    bool filled;
-    {
-      std::lock_guard inner(mutex_);
-      bannerLoading_ = false;
-      filled = FillLocked();
-      if (filled) banner_ = position;
-    }
-    Note(filled ? std::string("ads: banner loaded at the ") + PositionName(position)
-                : std::string("ads: banner failed to load (no fill)"));
-  });
+  Schedule(options_.latency, Answer::BannerLoad, position);
 }
 
 void SimulatedAdNetwork::ClickBanner() {
@@ -338,10 +420,7 @@ void SimulatedAdNetwork::ClickBanner() {
     std::lock_guard lock(mutex_);
     asked_ = true;
     if (!banner_) return;
-    Schedule(0, [this] {
-      Adapter("banner presented its screen");
-      bannerScreenPresented.Raise();
-    });
+    Schedule(0, Answer::BannerPresented);
   }
   Note("ads: banner opened its page");
 }
@@ -402,15 +481,9 @@ bool SimulatedAdNetwork::fullScreenShowing() const {
 void SimulatedAdNetwork::CloseFullScreen() {
   std::lock_guard lock(mutex_);
   if (screen_ == Screen::Interstitial) {
-    Schedule(0, [this] {
-      Adapter("interstitial closed");
-      interstitialClosed.Raise();
-    });
+    Schedule(0, Answer::InterstitialClosed);
   } else if (screen_ == Screen::RewardedVideo) {
-    Schedule(0, [this] {
-      Adapter("rewarded video closed");
-      rewardedVideoClosed.Raise();
-    });
+    Schedule(0, Answer::RewardedClosed);
     LoadRewardedLocked();
   }
   screen_ = Screen::None;
@@ -425,11 +498,7 @@ void SimulatedAdNetwork::AdvanceScreen(float unscaledDeltaTime) {
     float seconds = ScreenSecondsLocked();
     if (screen_ == Screen::RewardedVideo && !rewardEarned_ && seconds >= kRewardedVideoLength) {
       rewardEarned_ = true;
-      Schedule(0, [this] {
-        Adapter("rewarded video ended and earned its reward");
-        rewardedVideoEnded.Raise();
-        rewardedVideoRewarded.Raise(AdPlacement{"DefaultRewardedVideo", "Reward", 1});
-      });
+      Schedule(0, Answer::RewardedEnded);
     }
     if (options_.frameDriven) {
       float autoClose = screen_ == Screen::Interstitial ? kInterstitialAutoClose : kRewardedAutoClose;
@@ -440,7 +509,7 @@ void SimulatedAdNetwork::AdvanceScreen(float unscaledDeltaTime) {
 }
 
 void SimulatedAdNetwork::EndFrame(float unscaledDeltaTime) {
-  if (options_.frameDriven) RunDueFrameActions();
+  if (options_.frameDriven) RunDueFrameAnswers();
   AdvanceScreen(unscaledDeltaTime);
   FlushNotes();
   // As on a phone: a full-screen ad sends the game to the background.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -57,8 +56,10 @@ class SimulatedAdNetwork final : public AdNetwork {
   void ValidateIntegration() override;
   bool AtRest() const override;
   void SettleStart() override;
+  std::optional<AdNetworkState> Capture() const override;
+  void Restore(const AdNetworkState& state) override;
 
-  enum class Screen { None, Interstitial, RewardedVideo };
+  using Screen = AdNetworkState::Screen;
   struct View {
     Screen screen = Screen::None;
     float shownFor = 0;  // seconds the full-screen ad has been up
@@ -80,12 +81,16 @@ class SimulatedAdNetwork final : public AdNetwork {
   bool paused() const;
 
  private:
-  enum class Load { None, Loading, Ready };
-  using Action = std::function<void()>;
+  using Load = AdNetworkState::Load;
+  using Pending = AdNetworkState::Pending;
+  using Answer = AdNetworkState::Answer;
 
-  void Schedule(float delaySeconds, Action action);
+  // Answers are data, not closures, so that a checkpoint can hold them.
+  void Schedule(float delaySeconds, Answer answer, BannerPosition position = BannerPosition::Bottom);
+  /// What an answer does when it comes (without the lock held).
+  void Run(const Pending& pending);
   void RunWorker();
-  void RunDueFrameActions();
+  void RunDueFrameAnswers();
   void AdvanceScreen(float unscaledDeltaTime);
   void LoadRewardedLocked();
   /// Uses up the ready ad and puts it on screen; returns why not, or "" once it is up.
@@ -120,13 +125,13 @@ class SimulatedAdNetwork final : public AdNetwork {
   bool rewardEarned_ = false;
   bool pauseRaised_ = false;
 
-  // Frame-driven schedule: frames left and the action, in the order made.
-  std::vector<std::pair<int, Action>> frameActions_;
-  std::vector<Action> dueScratch_;  // main thread only
+  // Frame-driven schedule: frames left and the answer, in the order made.
+  std::vector<Pending> frameAnswers_;
+  std::vector<Pending> dueScratch_;  // main thread only
 
-  // Threaded schedule.
+  // Threaded schedule (the frames of each Pending unused).
   std::condition_variable wake_;
-  std::multimap<std::chrono::steady_clock::time_point, Action> timed_;
+  std::multimap<std::chrono::steady_clock::time_point, Pending> timed_;
   bool stopping_ = false;
   std::thread worker_;
 };

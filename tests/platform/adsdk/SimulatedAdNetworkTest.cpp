@@ -111,6 +111,57 @@ TEST(SimulatedAdNetwork, FrameDrivenRunsRaiseTheSameEventsAtTheSameFramesOnTheMa
   EXPECT_EQ(RunInterstitialAndRewarded(), first);
 }
 
+// A network captured with answers on their way and an interstitial on
+// screen, put back into a fresh one (whose own start is dropped), goes on as
+// the original does: the same events at the same frames, the same fills.
+TEST(SimulatedAdNetwork, ACapturedStateGoesOnInAFreshNetworkAsInTheOriginal) {
+  test::TestWorld world;  // the log's engine
+  AdNetworkOptions o;
+  o.fillRate = 0.5f;
+  struct Run {
+    SimulatedAdNetwork net;
+    std::vector<std::string> events;
+    int frame = 0;
+    explicit Run(const AdNetworkOptions& options) : net(options) {
+      auto note = [this](const char* name) { events.push_back(std::to_string(frame) + " " + name); };
+      net.interstitialOpened.Subscribe([note] { note("interstitial opened"); });
+      net.interstitialClosed.Subscribe([note] { note("interstitial closed"); });
+      net.rewardedVideoAvailabilityChanged.Subscribe([note](bool v) { note(v ? "available" : "unavailable"); });
+      net.rewardedVideoClosed.Subscribe([note] { note("rewarded closed"); });
+    }
+    void Frames(int count) {
+      for (int i = 0; i < count; ++i, ++frame) net.EndFrame(1.0f / 60.0f);
+    }
+  };
+  Run original(o);
+  original.net.Init("key", kUnits);
+  original.Frames(40);
+  original.net.LoadInterstitial();
+  original.Frames(30);
+  original.net.ShowInterstitial();
+  original.net.LoadBanner(BannerSize::Standard, BannerPosition::Top);
+  original.Frames(10);
+  std::optional<AdNetworkState> state = original.net.Capture();
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->pending.empty());
+
+  Run copy(o);
+  copy.frame = original.frame;
+  copy.net.Init("key", kUnits);
+  copy.net.Restore(*state);
+  EXPECT_EQ(copy.net.Capture(), state);
+  original.events.clear();
+  for (Run* run : {&original, &copy}) {
+    run->Frames(400);
+    run->net.LoadInterstitial();
+    run->net.ShowRewardedVideo();
+    run->Frames(900);
+  }
+  EXPECT_FALSE(copy.events.empty());
+  EXPECT_EQ(copy.events, original.events);
+  EXPECT_EQ(copy.net.Capture(), original.net.Capture());
+}
+
 // What a network told to fail does with a load and a show.
 struct FailureCase {
   const char* name;
