@@ -55,10 +55,6 @@ struct Rigidbody::Internal {
   // Placed by a ray cast since its broadphase bounds were last brought up to
   // date: the broadphase may not find it where it is, so rays test it themselves.
   bool boundsStale = false;
-  // While stale: its bounds where it is now, as loose as the broadphase's,
-  // worked out once a placement rather than by every ray that passes.
-  btVector3 staleMin{0, 0, 0};
-  btVector3 staleMax{0, 0, 0};
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;

@@ -49,8 +49,6 @@ struct PhysicsWorld::Impl {
   // Up to this many bodies and moving colliders, a query polls their
   // versions rather than taking the objects noted as moved.
   static constexpr std::size_t kPolledMovers = 8;
-  // A stale body's bounds for rays are as loose as the broadphase's own.
-  static constexpr float kStaleBoundsSlack = 0.02f;
 
   enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 
@@ -295,9 +293,6 @@ struct PhysicsWorld::Impl {
   /// of the bodies; before anything else reads the broadphase.
   void UpdateStaleBounds();
   void ForgetStaleBounds(Rigidbody::Internal& bi);
-  /// A stale body's bounds for the rays that test it (staleMin, staleMax),
-  /// after each change of its place or shape.
-  static void NoteStaleBounds(Rigidbody::Internal& bi);
 
   /// Changes with the body's object, its ancestors, and the objects between
   /// the body and colliders on its children.

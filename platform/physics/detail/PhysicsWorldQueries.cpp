@@ -16,6 +16,7 @@
 namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
+  static constexpr float kBoundsSlack = 0.02f;
   Impl* impl;
   btVector3 from;
   Collider* collider = nullptr;
@@ -44,19 +45,20 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 
   /// What the broadphase would have handed on for a body placed since its
   /// bounds were last updated: its shape where it is now, if the ray crosses
-  /// its bounds there. The bounds come first: a ray meets few of the bodies
-  /// placed since the last step (a crowd's runners each move and cast), and
-  /// testing them all for what holds the ray's start grew with the crowd.
-  /// rayMin, rayMax: the bounds of the ray from `from` to `to`.
-  void TestStale(Rigidbody::Internal& body, const btVector3& to, const btVector3& rayMin, const btVector3& rayMax) {
+  /// its bounds there.
+  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
     btRigidBody& rb = *body.body;
-    if (!TestAabbAgainstAabb2(rayMin, rayMax, body.staleMin, body.staleMax)) return;
-    btScalar along = m_closestHitFraction;
-    btVector3 entry;
-    // True from inside the bounds too.
-    if (!btRayAabb(from, to, body.staleMin, body.staleMax, along, entry)) return;
     btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
     if (!proxy || !Wants(proxy)) return;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+    // As loose as the broadphase's own bounds of a body.
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    lo -= slack;
+    hi += slack;
+    btScalar along = m_closestHitFraction;
+    btVector3 entry;
+    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
     btTransform fromFrame(btQuaternion::getIdentity(), from);
     btTransform toFrame(btQuaternion::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
@@ -96,10 +98,7 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(this, from);
   world->rayTest(from, to, cb);
-  btVector3 rayMin = from, rayMax = from;
-  rayMin.setMin(to);
-  rayMax.setMax(to);
-  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to, rayMin, rayMax);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;

@@ -304,7 +304,6 @@ void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
     world->updateSingleAabb(bi.body.get());
     bi.body->activate(true);
   }
-  if (bi.boundsStale) NoteStaleBounds(bi);
 }
 
 void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {

@@ -26,21 +26,10 @@ void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t
   }
   if (!deferBounds) {
     world->updateSingleAabb(&body);
-    return;
-  }
-  if (!bi.boundsStale) {
+  } else if (!bi.boundsStale) {
     bi.boundsStale = true;
     staleBounds.push_back(&bi);
   }
-  NoteStaleBounds(bi);
-}
-
-void PhysicsWorld::Impl::NoteStaleBounds(Rigidbody::Internal& bi) {
-  const btRigidBody& body = *bi.body;
-  body.getCollisionShape()->getAabb(body.getWorldTransform(), bi.staleMin, bi.staleMax);
-  const btVector3 slack(kStaleBoundsSlack, kStaleBoundsSlack, kStaleBoundsSlack);
-  bi.staleMin -= slack;
-  bi.staleMax += slack;
 }
 
 void PhysicsWorld::Impl::UpdateStaleBounds() {

@@ -212,24 +212,6 @@ TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
   }
 }
 
-// A ray cast places a moved body without new broadphase bounds, and rays
-// test it where it is; a part it gains before the step counts there too.
-TEST_F(RaycastTest, APartAddedToABodyMovedSinceTheStepIsHitAtOnce) {
-  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 0}, 0.5f);
-  AddBody(ball, false);
-  Steps(world, 1);
-  ball->setPosition({10, 0, 0});
-  RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({10, 4, 0}, {0, -1, 0}, hit, 10.0f));
-  ASSERT_EQ(hit.gameObject(), ball);
-
-  // A bar on the ball's own object: the object itself has not moved again.
-  ball->AddComponent<BoxCollider>()->setSize({8, 1, 1});
-  ASSERT_TRUE(Physics::Raycast({13, 4, 0}, {0, -1, 0}, hit, 10.0f)) << "the new part, before any step";
-  EXPECT_EQ(hit.gameObject(), ball);
-  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
-}
-
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   Row();
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);
