@@ -102,12 +102,12 @@ void PhysicsWorld::Impl::StepWorld::calculateSimulationIslands() {
   // Bullet's own pass (btSimulationIslandManager's updateActivationState and
   // storeIslandActivationState around the unions) over the moving objects
   // only. Its islands number the dynamic objects in array order, and it
-  // writes the same island tag (-1), companion id (< 0: not in the solver)
-  // and hit fraction (1) to every static object at every step; a static
-  // collider has those values from its making and nothing else writes them
-  // (a hit fraction changes only in continuous collision, which the world
-  // does not use), so passing over them leaves the step as Bullet's, bit
-  // for bit.
+  // writes island tag -1, companion id -2 and hit fraction 1 to every static
+  // object at every step. A static collider holds -1, -1 and 1 from its
+  // making and nothing else writes them (a hit fraction changes only in
+  // continuous collision, which the world does not use); a companion id is
+  // only ever asked whether it is below 0 (not in the solver), so passing
+  // over them leaves the step as Bullet's, bit for bit.
   const std::vector<btCollisionObject*>& moving = Moving();
   btSimulationIslandManager& islands = *getSimulationIslandManager();
   int dynamic = 0;
