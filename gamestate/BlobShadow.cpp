@@ -74,6 +74,7 @@ void BlobShadow::Sleep(cd::GameObject& caster) {
   }
   if (!same || n != listened_.size()) {
     StopListening();
+    listened_.reserve(n);
     for (cd::GameObject* go = &caster; go; go = go->parent()) {
       listened_.emplace_back(go);
       go->AddPlacementListener(this);
