@@ -26,6 +26,15 @@ constexpr float kGain = 0.35f;
 constexpr float kRunnerRadius = 0.35f;
 // How often a drifting hand picks a new point to aim at (frames of 1/60 s).
 constexpr int kFramesPerAim = 30;
+// Farther than the look-ahead, the lane's width and a rope's length together,
+// a rope or pad cannot steer the hero this frame.
+constexpr float kReach = kLookAhead + 8.0f;
+
+// Of the landmarks ahead, the nearest wins, and of two as near the later in
+// the scene, as a walk in scene order that kept the last of the nearest.
+bool Nearer(float ahead, int order, float nearest, int nearestOrder) {
+  return ahead < nearest || (ahead == nearest && order > nearestOrder);
+}
 
 // An unknown face steers nothing; plan as on the top then.
 const TrackFace& FaceOf(StateRotation face) {
@@ -143,24 +152,34 @@ float Autopilot::Drift() {
   return aim_ * noise_;
 }
 
+template <class F>
+void Autopilot::ForEachNear(const std::vector<Landmark>& list, Vector3 hero, F&& visit) {
+  // A unit wider than the reach, so that rounding leaves none out.
+  auto first = std::lower_bound(list.begin(), list.end(), hero.x - kReach - 1.0f,
+                                [](const Landmark& l, float x) { return l.readAt.x < x; });
+  for (auto it = first; it != list.end() && it->readAt.x <= hero.x + kReach + 1.0f; ++it) {
+    GameObject* object = NearOrNull(*it, hero);
+    if (object && object->activeInHierarchy()) visit(*it, *object);
+  }
+}
+
 float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, float hi) const {
   const TrackFace& axes = FaceOf(hero.stateRotation);
   Vector3 p = hero.gameObject()->position();
   float here = Vector3::Dot(p, axes.along);
   float target = (lo + hi) * 0.5f;
   float nearest = kLookAhead;
-  for (const Landmark& landmark : ropes_) {
-    GameObject* rope = NearOrNull(landmark, p);
-    if (!rope || !rope->activeInHierarchy()) continue;
-    Vector3 r = rope->position();
+  int nearestOrder = -1;
+  ForEachNear(ropes_, p, [&](const Landmark& landmark, GameObject& rope) {
+    Vector3 r = rope.position();
     float ahead = Vector3::Dot(r, axes.along) - here;
-    if (ahead < -0.5f || ahead > nearest) continue;
-    Vector3 size = rope->lossyScale();
+    if (ahead < -0.5f || !Nearer(ahead, landmark.order, nearest, nearestOrder)) return;
+    Vector3 size = rope.lossyScale();
     float half = std::fabs(Vector3::Dot(Vector3(size.x, 0, size.z), axes.right)) * 0.5f + kRunnerRadius + kRopeMargin;
     float centre = Vector3::Dot(r, axes.right);
     float left = centre - half;
     float right = centre + half;
-    if (hi < left || lo > right) continue;  // not across this lane
+    if (hi < left || lo > right) return;  // not across this lane
     // Pass on whichever side has room, the nearer one first.
     bool leftFits = left >= lo + 0.05f;
     bool rightFits = right <= hi - 0.05f;
@@ -169,10 +188,11 @@ float Autopilot::TargetLateral(const MoveHero& hero, float current, float lo, fl
     } else if (rightFits) {
       target = right;
     } else {
-      continue;
+      return;
     }
     nearest = ahead;
-  }
+    nearestOrder = landmark.order;
+  });
   // Dodging a rope comes first; with none ahead, take the pad.
   if (nearest == kLookAhead) target = PadLateral(hero, target, lo, hi);
   return std::clamp(target, lo, hi);
@@ -183,24 +203,21 @@ float Autopilot::PadLateral(const MoveHero& hero, float fallback, float lo, floa
   const Vector3 at = hero.gameObject()->position();
   float here = Vector3::Dot(at, axes.along);
   float nearest = kLookAhead;
+  int nearestOrder = -1;
   float target = fallback;
-  for (const Landmark& landmark : pads_) {
-    GameObject* pad = NearOrNull(landmark, at);
-    if (!pad || !pad->activeInHierarchy()) continue;
-    Vector3 p = pad->position();
+  ForEachNear(pads_, at, [&](const Landmark& landmark, GameObject& pad) {
+    Vector3 p = pad.position();
     float ahead = Vector3::Dot(p, axes.along) - here;
     float centre = Vector3::Dot(p, axes.right);
-    if (ahead < 0.0f || ahead > nearest || centre < lo || centre > hi) continue;
+    if (ahead < 0.0f || !Nearer(ahead, landmark.order, nearest, nearestOrder) || centre < lo || centre > hi) return;
     target = centre;
     nearest = ahead;
-  }
+    nearestOrder = landmark.order;
+  });
   return target;
 }
 
 GameObject* Autopilot::NearOrNull(const Landmark& landmark, Vector3 hero) {
-  // Farther than the look-ahead, the lane's width and a rope's length
-  // together: it cannot steer the hero this frame.
-  constexpr float kReach = kLookAhead + 8.0f;
   if ((landmark.readAt - hero).sqrMagnitude() > kReach * kReach) return nullptr;
   return landmark.object.get();
 }
@@ -210,10 +227,13 @@ void Autopilot::FindRopesAndPads() {
   pads_.clear();
   if (Scene* scene = Scenes::Active()) {
     for (GameObject* rope : scene->FindActiveWithTag("Rope"))
-      ropes_.push_back({Ref<GameObject>(rope), rope->position()});
+      ropes_.push_back({Ref<GameObject>(rope), rope->position(), static_cast<int>(ropes_.size())});
     for (GameObject* pad : scene->FindActiveWithTag("Accelerate"))
-      pads_.push_back({Ref<GameObject>(pad), pad->position()});
+      pads_.push_back({Ref<GameObject>(pad), pad->position(), static_cast<int>(pads_.size())});
   }
+  auto byX = [](const Landmark& a, const Landmark& b) { return a.readAt.x < b.readAt.x; };
+  std::stable_sort(ropes_.begin(), ropes_.end(), byX);
+  std::stable_sort(pads_.begin(), pads_.end(), byX);
 }
 
 }  // namespace cd::app

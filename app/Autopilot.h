@@ -44,13 +44,19 @@ class Autopilot final : public InputSource {
   // A rope or pad, and where it stood when the level was read. Ropes and pads
   // stand still: the place read then passes over the far ones (every other
   // layout of a big level) without reading their objects each frame; the
-  // near ones are read live.
+  // near ones are read live. The lists are sorted by that place's x, so a
+  // frame looks only at a strip of them; `order` is the landmark's place in
+  // the scene, which settles ties as a walk in scene order would.
   struct Landmark {
     Ref<GameObject> object;
     Vector3 readAt;
+    int order = 0;
   };
   /// The landmark's object, if it is still there and may be near the hero.
   static GameObject* NearOrNull(const Landmark& landmark, Vector3 hero);
+  /// Calls visit(landmark, object) for each landmark near the hero.
+  template <class F>
+  static void ForEachNear(const std::vector<Landmark>& list, Vector3 hero, F&& visit);
 
   Ref<GameObject> level_;  // the registry object the ropes and pads were read for
   std::vector<Landmark> ropes_;

@@ -185,6 +185,10 @@ class LayerTrack {
 
   float runnerZ() const { return runners_[0]->gameObject()->position().z; }
 
+  /// What the engine tells the world once a scene has loaded: among other
+  /// things, the static colliders' tree is rebuilt balanced a few steps later.
+  void Loaded() { world_->SceneLoaded(scene()); }
+
   cd::Scene& scene() { return *engine_.scenes().active(); }
   cd::GameObject* runner(int i) { return runners_[static_cast<std::size_t>(i)]->gameObject(); }
 
@@ -334,6 +338,19 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 
 // --- A crowd ------------------------------------------------------------------------
 
+// One frame of the crowd; a function of its own, so that callgrind can count
+// a frame's instructions alone (--toggle-collect='*::CrowdFrame(*').
+[[gnu::noinline]] void CrowdFrame(LayerTrack& track, int runners, long long frame) {
+  for (int i = 0; i < runners; ++i) {
+    cd::GameObject* go = track.runner(i);
+    cd::Vector3 p = go->position();
+    p.x += (((frame + i) & 1) != 0 ? 0.01f : -0.01f);
+    go->setPosition(p);
+    benchmark::DoNotOptimize(track.CastRaysOf(i));
+  }
+  track.Advance();
+}
+
 // A race of many runners on the 1,000-box track, as the game runs one: each
 // runner steers (a scripted move across) and then casts its four rays, every
 // frame, then the step. A frame must grow with the runners, not with their
@@ -341,20 +358,12 @@ BENCHMARK_TEMPLATE(BM_TrackStep, BulletTrack)->Apply(TrackSizes);
 void BM_CrowdFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
   LayerTrack track(1000, runners);
+  // As in a race: the crowd runs after its level's load.
+  track.Loaded();
   for (int i = 0; i < 50; ++i) track.Step();
   long long frame = 0;
   const long long before = cd::bench::HeapAllocationCount();
-  for (auto _ : state) {
-    for (int i = 0; i < runners; ++i) {
-      cd::GameObject* go = track.runner(i);
-      cd::Vector3 p = go->position();
-      p.x += (((frame + i) & 1) != 0 ? 0.01f : -0.01f);
-      go->setPosition(p);
-      benchmark::DoNotOptimize(track.CastRaysOf(i));
-    }
-    track.Advance();
-    ++frame;
-  }
+  for (auto _ : state) CrowdFrame(track, runners, frame++);
   state.counters["allocsPerFrame"] =
       static_cast<double>(cd::bench::HeapAllocationCount() - before) / static_cast<double>(state.iterations());
   state.SetComplexityN(runners);

@@ -15,7 +15,8 @@ void BlobShadow::Describe(cd::TypeBuilder<BlobShadow>& t) {
       .Field("radius", &BlobShadow::radius)
       .Field("size", &BlobShadow::size)
       .Field("reach", &BlobShadow::reach)
-      .Field("lift", &BlobShadow::lift);
+      .Field("lift", &BlobShadow::lift)
+      .Field("sleeping", &BlobShadow::sleeping);
 }
 
 namespace {
@@ -25,6 +26,21 @@ constexpr float kAboveGround = 0.03f;
 // Half the size at this height, and never smaller than a third.
 constexpr float kHalfAt = 4.0f;
 }  // namespace
+
+BlobShadow::~BlobShadow() { StopListening(); }
+
+// A copy of a sleeping shadow lays its own once, under its own prop.
+void BlobShadow::Awake() {
+  if (sleeping) setEnabled(true);
+}
+
+void BlobShadow::OnEnable() { sleeping = false; }
+
+void BlobShadow::OnDestroy() { StopListening(); }
+
+void BlobShadow::PlacementChanged(cd::GameObject&) {
+  if (sleeping) setEnabled(true);
+}
 
 void BlobShadow::Start() {
   if (!body) body = cd::Ref<cd::GameObject>(gameObject()->parent());
@@ -39,8 +55,40 @@ void BlobShadow::LateUpdate() {
   cd::MeshRenderer* disc = disc_.get();
   cd::GameObject* caster = body.get();
   if (!disc || !caster) return;
-  if (Long() && laid_ && caster->position() == laidFrom_) return;
-  Lay(*disc, *caster);
+  if (!Long()) {
+    Lay(*disc, *caster);
+    return;
+  }
+  // Woken by a move that may have left the prop where it was.
+  if (!laid_ || caster->position() != laidFrom_) Lay(*disc, *caster);
+  Sleep(*caster);
+}
+
+void BlobShadow::Sleep(cd::GameObject& caster) {
+  // The chain is listened to anew only when it changed (a re-parent, another
+  // body): a wake with the same chain adds nothing.
+  std::size_t n = 0;
+  bool same = true;
+  for (cd::GameObject* go = &caster; go; go = go->parent(), ++n) {
+    same = same && n < listened_.size() && listened_[n].get() == go;
+  }
+  if (!same || n != listened_.size()) {
+    StopListening();
+    listened_.reserve(n);
+    for (cd::GameObject* go = &caster; go; go = go->parent()) {
+      listened_.emplace_back(go);
+      go->AddPlacementListener(this);
+    }
+  }
+  setEnabled(false);
+  sleeping = true;
+}
+
+void BlobShadow::StopListening() {
+  for (const cd::Ref<cd::GameObject>& ref : listened_) {
+    if (cd::GameObject* go = ref.get()) go->RemovePlacementListener(this);
+  }
+  listened_.clear();
 }
 
 void BlobShadow::Lay(cd::MeshRenderer& disc, cd::GameObject& caster) {

@@ -6,8 +6,18 @@
 // the disc is hidden. The disc is this object's MeshRenderer (a flattened
 // cylinder with the shadow material); the object should be top-level or a
 // child of an unscaled body.
+//
+// A long prop's shadow (below) sleeps once laid (disabled, so the frame does
+// not call it) until its prop or an ancestor of the prop changes its own
+// placement: a big level has hundreds of ropes, and none moves in a race.
+// It listens to the prop it had when it last ran; a sleeping shadow given
+// another body in code follows it once something enables it again, and a
+// script that turns a shadow off after it woke keeps it off.
+
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -15,9 +25,11 @@ namespace cd {
 class MeshRenderer;
 }
 
-class BlobShadow : public cd::Component {
+class BlobShadow : public cd::Component, public cd::PlacementListener {
   CD_COMPONENT(BlobShadow)
  public:
+  ~BlobShadow() override;
+
   /// What casts the shadow; empty: the parent.
   cd::Ref<cd::GameObject> body;
   /// The disc's radius with the body on the ground.
@@ -33,8 +45,12 @@ class BlobShadow : public cd::Component {
   /// Where the ray starts above the body's pivot (inside its own collider).
   float lift = 0.3f;
 
+  void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void LateUpdate() override;
+  void OnDestroy() override;
+  void PlacementChanged(cd::GameObject& moved) override;
 
   /// The disc's radius with the ground `height` below the body's pivot.
   float RadiusAt(float height) const;
@@ -42,9 +58,14 @@ class BlobShadow : public cd::Component {
  private:
   bool Long() const { return size.x > 0.0f && size.y > 0.0f; }
   void Lay(cd::MeshRenderer& disc, cd::GameObject& caster);
+  /// Disabled until the caster or an ancestor of it moves.
+  void Sleep(cd::GameObject& caster);
+  void StopListening();
 
   cd::Ref<cd::MeshRenderer> disc_;
   // Where a long prop's body stood when its shadow was last laid.
   bool laid_ = false;
   cd::Vector3 laidFrom_;
+  std::vector<cd::Ref<cd::GameObject>> listened_;  // a long shadow's caster and its ancestors
+  bool sleeping = false;                           // disabled by itself, not by a script (copied with it)
 };

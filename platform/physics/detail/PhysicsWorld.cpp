@@ -1,5 +1,7 @@
 // The world itself: building Bullet, one fixed step, the engine hooks.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,7 +81,7 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   collision.contacts.reserve(kPairs * kContactsPerPair);
 }
 
-void PhysicsWorld::Impl::StepWorld::updateAabbs() {
+const std::vector<btCollisionObject*>& PhysicsWorld::Impl::StepWorld::Moving() {
   std::vector<btCollisionObject*>& list = impl.mayBeActive;
   list.clear();
   for (auto& b : impl.bodies) list.push_back(b->body.get());
@@ -87,8 +89,71 @@ void PhysicsWorld::Impl::StepWorld::updateAabbs() {
   std::sort(list.begin(), list.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
     return a->getWorldArrayIndex() < b->getWorldArrayIndex();
   });
-  for (btCollisionObject* o : list) {
+  return list;
+}
+
+void PhysicsWorld::Impl::StepWorld::updateAabbs() {
+  for (btCollisionObject* o : Moving()) {
     if (getForceUpdateAllAabbs() || o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void PhysicsWorld::Impl::StepWorld::calculateSimulationIslands() {
+  // Bullet's own pass (btSimulationIslandManager's updateActivationState and
+  // storeIslandActivationState around the unions) over the moving objects
+  // only. Its islands number the dynamic objects in array order, and it
+  // writes island tag -1, companion id -2 and hit fraction 1 to every static
+  // object at every step. A static collider holds -1, -1 and 1 from its
+  // making and nothing else writes them (a hit fraction changes only in
+  // continuous collision, which the world does not use); a companion id is
+  // only ever asked whether it is below 0 (not in the solver), so passing
+  // over them leaves the step as Bullet's, bit for bit.
+  const std::vector<btCollisionObject*>& moving = Moving();
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  int dynamic = 0;
+  for (btCollisionObject* o : moving) {
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(dynamic++);
+    o->setCompanionId(-1);
+    o->setHitFraction(1.0f);
+  }
+  islands.initUnionFind(dynamic);
+  islands.findUnions(getDispatcher(), this);
+  // As Bullet's: speculative contacts and constraints join islands too (the
+  // layer makes neither today).
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+    const btCollisionObject* a = m_predictiveManifolds[i]->getBody0();
+    const btCollisionObject* b = m_predictiveManifolds[i]->getBody1();
+    if (a && b && !a->isStaticOrKinematicObject() && !b->isStaticOrKinematicObject())
+      islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+  }
+  for (int i = 0; i < m_constraints.size(); ++i) {
+    const btTypedConstraint* c = m_constraints[i];
+    const btRigidBody& a = c->getRigidBodyA();
+    const btRigidBody& b = c->getRigidBodyB();
+    if (c->isEnabled() && !a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject())
+      islands.getUnionFind().unite(a.getIslandTag(), b.getIslandTag());
+  }
+  int index = 0;
+  for (btCollisionObject* o : moving) {
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(islands.getUnionFind().find(index));
+      // The island's bodies are found by their place in the world's array.
+      islands.getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::StepWorld::saveKinematicState(btScalar timeStep) {
+  // Bullet looks through every collision object for kinematic bodies; ours
+  // are among the bodies, and each keeps only its own state.
+  for (auto& b : impl.bodies) {
+    btRigidBody& body = *b->body;
+    if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(timeStep);
   }
 }
 

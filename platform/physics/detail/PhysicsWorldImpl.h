@@ -115,19 +115,26 @@ struct PhysicsWorld::Impl {
   // First, so that it outlives everything Bullet allocated from it. Each
   // entry point of the world opens its scope (HeapScope).
   BulletHeap heap;
-  // Bullet's world, but for the bounds it refreshes each step: Bullet looks
-  // at every collision object for the active ones, and ours that can be
-  // active are the bodies and the moving colliders (static ones sleep, and
-  // follow their objects through updateSingleAabb). It asks only those, in
-  // Bullet's own order, so a level's static colliders cost nothing there.
+  // Bullet's world, but for the passes of a step that walk every collision
+  // object: the bounds it refreshes, the simulation islands and the saved
+  // kinematic states. Of ours, only the bodies and the moving colliders can
+  // be active, dynamic or kinematic (static colliders sleep, follow their
+  // objects through updateSingleAabb, and are never in an island). Those
+  // passes ask only them, in Bullet's own order, so a level's static
+  // colliders cost a step nothing.
   struct StepWorld : btDiscreteDynamicsWorld {
     StepWorld(Impl& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
               btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), impl(owner) {}
     void updateAabbs() override;
+    void calculateSimulationIslands() override;
+    void saveKinematicState(btScalar timeStep) override;
+    /// The bodies' and moving colliders' objects in the order of Bullet's
+    /// array of collision objects (impl.mayBeActive).
+    const std::vector<btCollisionObject*>& Moving();
     Impl& impl;
   };
-  std::vector<btCollisionObject*> mayBeActive;  // reused by StepWorld::updateAabbs
+  std::vector<btCollisionObject*> mayBeActive;  // reused by StepWorld::Moving
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;

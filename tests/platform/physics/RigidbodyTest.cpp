@@ -82,6 +82,31 @@ TEST_F(RigidbodyTest, ForcesWakeASleepingBody) {
   EXPECT_GT(crate->position().y, 1.05f);
 }
 
+// Bodies that touch make one island: they fall asleep together and wake
+// together, while a body resting on its own sleeps on. Static boxes made
+// before and between them put the bodies at other places in Bullet's list
+// than among the bodies alone, as a level's colliders do.
+TEST_F(RigidbodyTest, TouchingBodiesSleepAndWakeAsOneIsland) {
+  Floor();
+  for (int i = 0; i < 3; ++i) MakeBox(world, "Post", {-4.0f + i, 1, 4}, {0.5f, 1, 0.5f});
+  Rigidbody* bottom = AddBody(MakeBox(world, "Bottom", {0, 1, 0}, {1, 1, 1}));
+  MakeBox(world, "Post", {4, 1, 4}, {0.5f, 1, 0.5f});
+  Rigidbody* top = AddBody(MakeBox(world, "Top", {0, 2, 0}, {1, 1, 1}));
+  Rigidbody* alone = AddBody(MakeBox(world, "Alone", {3, 1, -3}, {1, 1, 1}));
+  AddBody(MakeBox(world, "Still", {-3, 1, -3}, {1, 1, 1}))->setKinematic(true);
+  Steps(world, 250);
+  ASSERT_TRUE(bottom->IsSleeping());
+  ASSERT_TRUE(top->IsSleeping());
+  ASSERT_TRUE(alone->IsSleeping());
+
+  bottom->AddForce({0, 0, 50});
+  Steps(world, 2);
+
+  EXPECT_FALSE(bottom->IsSleeping());
+  EXPECT_FALSE(top->IsSleeping()) << "woken with the body it rests on";
+  EXPECT_TRUE(alone->IsSleeping()) << "an island of its own";
+}
+
 TEST_F(RigidbodyTest, ScriptedMoveTeleportsADynamicBodyAndKeepsItsVelocity) {
   GameObject* ball = MakeSphere(world, "Ball", {0, 10, 0}, 0.5f);
   Rigidbody* rb = AddBody(ball, false);
