@@ -55,6 +55,17 @@ struct Rigidbody::Internal {
   // Placed by a ray cast since its broadphase bounds were last brought up to
   // date: the broadphase may not find it where it is, so rays test it themselves.
   bool boundsStale = false;
+  // Moved since a ray cast last looked, and not yet put there in Bullet: the
+  // pose it is to take (read from its object then), kept until something
+  // needs the body where it is (PlaceIfPending). A ray that passes far from
+  // it never pays for the placement.
+  bool unplaced = false;
+  bool unplacedDynamic = false;  // its mode when the pose was read
+  Vector3 unplacedOrigin;
+  Quaternion unplacedRotation;
+  // No part of the body reaches further than this from its origin (with the
+  // broadphase's slack): a ray that passes further away cannot touch it.
+  float reach = 1e30f;  // measured once it has a shape (MeasureReach)
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;

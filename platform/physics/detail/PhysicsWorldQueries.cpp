@@ -25,31 +25,45 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(Impl* i, const btVector3& f) : impl(i), from(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    // A body with stale broadphase bounds is tested on its own (TestStale).
-    if (Rigidbody::Internal* body = AsBody(o); body && body->boundsStale) return false;
-    return Wants(proxy);
+    if (!Passes(proxy)) return false;
+    Rigidbody::Internal* body = AsBody(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    // A body with stale broadphase bounds is tested on its own (TestStale);
+    // one whose every part holds the ray's start cannot be hit (see there).
+    return !body || (!body->boundsStale && !EveryPartHolds(*body, from));
   }
 
-  bool Wants(btBroadphaseProxy* proxy) const {
+  bool Passes(btBroadphaseProxy* proxy) const {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!impl->hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-    // addSingleResult drops every hit on a part that holds the ray's start, so
-    // a body whose every part holds it cannot be hit: its shape test is skipped.
-    // A runner casts from inside its own capsule every frame, and that capsule
-    // sits off the body's origin, in a compound that costs most of a ray.
-    if (Rigidbody::Internal* body = AsBody(o); body && EveryPartHolds(*body, from)) return false;
-    return true;
+    return impl->hitTriggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+
+  /// The ray, up to its nearest hit so far, comes within `reach` of `centre`.
+  bool ComesWithin(const btVector3& centre, float reach, const btVector3& to) const {
+    const btVector3 along = to - from;
+    const btVector3 toCentre = centre - from;
+    const btScalar length2 = along.length2();
+    btScalar t = length2 > 0 ? toCentre.dot(along) / length2 : 0;
+    t = std::clamp(t, btScalar(0), m_closestHitFraction);
+    return (toCentre - along * t).length2() <= reach * reach;
   }
 
   /// What the broadphase would have handed on for a body placed since its
   /// bounds were last updated: its shape where it is now, if the ray crosses
-  /// its bounds there.
+  /// its bounds there. A body the ray passes far from is ruled out before it
+  /// is placed.
   void TestStale(Rigidbody::Internal& body, const btVector3& to) {
     btRigidBody& rb = *body.body;
     btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
-    if (!proxy || !Wants(proxy)) return;
+    if (!proxy || !Passes(proxy)) return;
+    const btVector3 origin = body.unplaced ? ToBt(body.unplacedOrigin) : rb.getWorldTransform().getOrigin();
+    if (!ComesWithin(origin, body.reach, to)) return;
+    PlaceIfPending(body);
+    // addSingleResult drops every hit on a part that holds the ray's start, so
+    // a body whose every part holds it cannot be hit: its shape test is skipped.
+    // A runner casts from inside its own capsule every frame, and that capsule
+    // sits off the body's origin, in a compound that costs most of a ray.
+    if (EveryPartHolds(body, from)) return;
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
     // As loose as the broadphase's own bounds of a body.
@@ -93,7 +107,7 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   if (!(len > 1e-12f) || !std::isfinite(len)) return false;
   Vector3 dir = direction / len;
   float reach = std::min(maxDistance, kMaxRayLength);
-  SyncMoving(/*deferBounds=*/true);
+  SyncMoving(/*forRay=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(this, from);

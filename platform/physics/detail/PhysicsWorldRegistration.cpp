@@ -280,6 +280,7 @@ void PhysicsWorld::Impl::ReplaceShape(Collider& c) {
 }
 
 void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);
   btCompoundShape& compound = *bi.compound;
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   btTransform toBody = ObjectFrame(bi.owner->gameObject()).inverse();
@@ -298,12 +299,21 @@ void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
       use = bi.parts[0]->internal()->shape.get();
   }
   bi.body->setCollisionShape(use);
+  MeasureReach(bi);
   UpdateMass(bi);
   if (btBroadphaseProxy* proxy = bi.body->getBroadphaseHandle()) {
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
     world->updateSingleAabb(bi.body.get());
     bi.body->activate(true);
   }
+}
+
+void PhysicsWorld::Impl::MeasureReach(Rigidbody::Internal& bi) {
+  btVector3 lo, hi;
+  bi.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 farthest = lo.absolute();
+  farthest.setMax(hi.absolute());
+  bi.reach = farthest.length() + kReachSlack;
 }
 
 void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {
@@ -322,7 +332,10 @@ void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {
     compound.updateChildTransform(static_cast<int>(i), t, false);
     moved = true;
   }
-  if (moved) compound.recalculateLocalAabb();
+  if (moved) {
+    compound.recalculateLocalAabb();
+    MeasureReach(bi);
+  }
 }
 
 void PhysicsWorld::Impl::UpdateMass(Rigidbody::Internal& bi) {
@@ -376,6 +389,7 @@ void PhysicsWorld::Impl::Activate(Rigidbody::Internal& bi) {
 }
 
 void PhysicsWorld::Impl::SwitchMode(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);
   btRigidBody& body = *bi.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));

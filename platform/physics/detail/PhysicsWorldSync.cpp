@@ -16,6 +16,7 @@ namespace cd {
 
 void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds) {
   btRigidBody& body = *bi.body;
+  bi.unplaced = false;
   body.setWorldTransform(t);
   if (!bi.owner->isKinematic()) {
     // A teleport: no interpolation from the old place, velocity kept.
@@ -32,17 +33,44 @@ void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t
   }
 }
 
+void PhysicsWorld::Impl::MarkUnplaced(Rigidbody::Internal& bi, Vector3 origin, Quaternion rotation) {
+  btRigidBody& body = *bi.body;
+  bi.unplacedDynamic = !bi.owner->isKinematic();
+  if (bi.unplacedDynamic) {
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    body.activate(true);
+  }
+  bi.unplaced = true;
+  bi.unplacedOrigin = origin;
+  bi.unplacedRotation = rotation;
+  if (!bi.boundsStale) {
+    bi.boundsStale = true;
+    staleBounds.push_back(&bi);
+  }
+}
+
+void PhysicsWorld::Impl::PlaceIfPending(Rigidbody::Internal& bi) {
+  if (!bi.unplaced) return;
+  bi.unplaced = false;
+  const btTransform t(ToBt(bi.unplacedRotation), ToBt(bi.unplacedOrigin));
+  bi.body->setWorldTransform(t);
+  if (bi.unplacedDynamic) bi.body->setInterpolationWorldTransform(t);
+}
+
 void PhysicsWorld::Impl::UpdateStaleBounds() {
   if (staleBounds.empty()) return;
   for (auto& b : bodies) {
     if (!b->boundsStale) continue;
     b->boundsStale = false;
+    PlaceIfPending(*b);
     world->updateSingleAabb(b->body.get());
   }
   staleBounds.clear();
 }
 
 void PhysicsWorld::Impl::ForgetStaleBounds(Rigidbody::Internal& bi) {
+  bi.unplaced = false;
   if (!bi.boundsStale) return;
   bi.boundsStale = false;
   std::erase(staleBounds, &bi);
@@ -89,7 +117,7 @@ void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
   }
 }
 
-void PhysicsWorld::Impl::SyncBodies(bool deferBounds, bool poll) {
+void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
   for (auto& b : bodies) {
     if (!poll && !b->noted && !b->hasMoveTarget) continue;
     b->noted = false;
@@ -111,10 +139,15 @@ void PhysicsWorld::Impl::SyncBodies(bool deferBounds, bool poll) {
     } else if (childParts) {
       FollowChildParts(*b);
     }
+    b->seen = v;
+    if (forRay && !reshaped && !childParts) {
+      // Most rays pass far from most bodies: the pose is only read here.
+      MarkUnplaced(*b, b->hasMoveTarget ? b->moveTarget : go->position(), go->rotation());
+      continue;
+    }
     btTransform t = ObjectFrame(go);
     if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
-    PlaceBody(*b, t, deferBounds);
-    b->seen = v;
+    PlaceBody(*b, t, forRay);
   }
 }
 
@@ -181,15 +214,15 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   }
 }
 
-void PhysicsWorld::Impl::SyncMoving(bool deferBounds) {
+void PhysicsWorld::Impl::SyncMoving(bool forRay) {
   // A few bodies and moving colliders are polled, which costs less than
   // taking the core's notices; past that, only those noted are looked at,
   // so that rays do not cost bodies times rays.
   const bool poll = Polled();
   if (!poll) TakeMoves();
-  SyncBodies(deferBounds, poll);
+  SyncBodies(forRay, poll);
   CheckBodiesSynced();
-  if (!deferBounds) UpdateStaleBounds();
+  if (!forRay) UpdateStaleBounds();
   SyncColliders(movers, poll);
   CheckSynced(movers);
 }

@@ -212,6 +212,50 @@ TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
   }
 }
 
+// A runner's capsule stands on its body's origin, not around it. Moved
+// between steps, it is hit at its far end as near its origin; rays that pass
+// it by (which only read where it went) leave it where the script put it for
+// a mode switch and the next step as much as rays that hit it.
+TEST_F(RaycastTest, ABodyMovedBetweenStepsIsHitAtItsFarEndAndStepsFromWhereItWasPut) {
+  MakeBox(world, "Floor", {0, -1, 0}, {80, 1, 80});
+  struct Case {
+    const char* what;
+    Vector3 from, direction;
+    bool hits;
+  } cases[] = {
+      {"across its top", {-2, 2.7f, 20}, {1, 0, 0}, true},  {"down onto its top", {0, 6, 20}, {0, -1, 0}, true},
+      {"across its foot", {-2, 0.2f, 20}, {1, 0, 0}, true}, {"just over its top", {-2, 3.05f, 20}, {1, 0, 0}, false},
+      {"far beside it", {10, 1, 0}, {0, 0, 1}, false},
+  };
+  for (bool switchMode : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (switchMode ? ", then kinematic" : ""));
+      GameObject* runner = world.Create("Runner", {0, 0, 0});
+      auto* capsule = runner->AddComponent<CapsuleCollider>();
+      capsule->setCenter({0, 1.5f, 0});
+      capsule->setRadius(0.5f);
+      capsule->setHeight(3.0f);
+      Rigidbody* body = AddBody(runner, false);
+      Steps(world, 1);
+      runner->setPosition({0, 0.01f, 20});
+      RaycastHit hit;
+      bool found = Physics::Raycast(c.from, c.direction, hit, 4.0f) && hit.gameObject() == runner;
+      EXPECT_EQ(found, c.hits);
+      if (switchMode) body->setKinematic(true);
+      Steps(world, 1);
+      ExpectNear(runner->position(), {0, 0.01f, 20}, 1e-4f);
+      // A kinematic body moved from a stale place would have been given the speed of that move.
+      ExpectNear(body->velocity(), {0, 0, 0}, 1e-4f);
+      // Its bounds are where it is after the step.
+      ASSERT_TRUE(Physics::Raycast({0, 6, 20}, {0, -1, 0}, hit, 10.0f));
+      EXPECT_EQ(hit.gameObject(), runner);
+      EXPECT_NEAR(hit.distance, 2.99f, 1e-3f);
+      Destroy(runner);
+      Steps(world, 1);
+    }
+  }
+}
+
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   Row();
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);
