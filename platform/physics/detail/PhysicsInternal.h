@@ -35,6 +35,16 @@ struct Collider::Internal {
   std::unique_ptr<btCollisionObject> object;
   Rigidbody* body = nullptr;  // the body it moves with (compound part or follower)
   int childIndex = -1;        // index in the body's compound
+  // Its compound child's frame only shifts, it does not turn: a point comes
+  // into the shape's frame by a subtraction (the same numbers as the full
+  // inverse, which multiplies by ones and zeros).
+  bool childShiftOnly = false;
+  // What Contains tests, read from the shape when it is built: its Bullet
+  // shape type, and the box's half extents with margin, the sphere's radius
+  // (x) or the capsule's half height (x) and radius (y) about its axis.
+  int containType = 0;
+  int capsuleAxis = 1;
+  btVector3 containSize{0, 0, 0};
   bool controller = false;
   bool trigger = false;
   int listIndex = -1;             // place in the world's list of static or of moving colliders
@@ -66,6 +76,8 @@ struct Rigidbody::Internal {
   // No part of the body reaches further than this from its origin (with the
   // broadphase's slack): a ray that passes further away cannot touch it.
   float reach = 1e30f;  // measured once it has a shape (MeasureReach)
+  // Every part sits on the body's own object: its version is its object's.
+  bool partsOnRoot = false;
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;

@@ -233,6 +233,8 @@ struct PhysicsWorld::Impl {
 
   /// The point is inside the collider's shape where Bullet has it now.
   static bool Contains(const Collider& c, const btVector3& point);
+  /// Reads what Contains needs from a collider's new shape.
+  static void NoteContainment(Collider::Internal& ci);
 
   // --- Colliders -------------------------------------------------------------------
 

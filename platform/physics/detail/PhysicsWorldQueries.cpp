@@ -19,10 +19,14 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   static constexpr float kBoundsSlack = 0.02f;
   Impl* impl;
   btVector3 from;
+  btVector3 to;
+  btVector3 along;  // to - from
+  btScalar inverseLength2;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
 
-  RayCallback(Impl* i, const btVector3& f) : impl(i), from(f) {}
+  RayCallback(Impl* i, const btVector3& f, const btVector3& t)
+      : impl(i), from(f), to(t), along(t - f), inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!Passes(proxy)) return false;
@@ -39,12 +43,9 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   }
 
   /// The ray, up to its nearest hit so far, comes within `reach` of `centre`.
-  bool ComesWithin(const btVector3& centre, float reach, const btVector3& to) const {
-    const btVector3 along = to - from;
+  bool ComesWithin(const btVector3& centre, float reach) const {
     const btVector3 toCentre = centre - from;
-    const btScalar length2 = along.length2();
-    btScalar t = length2 > 0 ? toCentre.dot(along) / length2 : 0;
-    t = std::clamp(t, btScalar(0), m_closestHitFraction);
+    const btScalar t = std::clamp(toCentre.dot(along) * inverseLength2, btScalar(0), m_closestHitFraction);
     return (toCentre - along * t).length2() <= reach * reach;
   }
 
@@ -52,12 +53,12 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   /// bounds were last updated: its shape where it is now, if the ray crosses
   /// its bounds there. A body the ray passes far from is ruled out before it
   /// is placed.
-  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
+  void TestStale(Rigidbody::Internal& body) {
     btRigidBody& rb = *body.body;
     btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
     if (!proxy || !Passes(proxy)) return;
     const btVector3 origin = body.unplaced ? ToBt(body.unplacedOrigin) : rb.getWorldTransform().getOrigin();
-    if (!ComesWithin(origin, body.reach, to)) return;
+    if (!ComesWithin(origin, body.reach)) return;
     PlaceIfPending(body);
     // addSingleResult drops every hit on a part that holds the ray's start, so
     // a body whose every part holds it cannot be hit: its shape test is skipped.
@@ -70,9 +71,9 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
     lo -= slack;
     hi += slack;
-    btScalar along = m_closestHitFraction;
+    btScalar nearest = m_closestHitFraction;
     btVector3 entry;
-    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
+    if (!btRayAabb(from, to, lo, hi, nearest, entry)) return;  // true from inside the bounds too
     btTransform fromFrame(btQuaternion::getIdentity(), from);
     btTransform toFrame(btQuaternion::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
@@ -110,9 +111,9 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   SyncMoving(/*forRay=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
-  RayCallback cb(this, from);
+  RayCallback cb(this, from, to);
   world->rayTest(from, to, cb);
-  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;

@@ -79,6 +79,7 @@ void PhysicsWorld::Impl::ForgetStaleBounds(Rigidbody::Internal& bi) {
 std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
   const GameObject* root = b.owner->gameObject();
   std::uint64_t v = ChainVersion(root);
+  if (b.partsOnRoot) return v;
   for (const Collider* part : b.parts) {
     for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent())
       v += go->transformVersion() + 1;
