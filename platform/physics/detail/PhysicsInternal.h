@@ -73,6 +73,11 @@ struct Rigidbody::Internal {
   bool unplacedDynamic = false;  // its mode when the pose was read
   Vector3 unplacedOrigin;
   Quaternion unplacedRotation;
+  // The rotation its transform's basis was last built from, while nothing
+  // else has set it since (a step may): a placement that keeps the rotation
+  // keeps the basis, the same numbers without building them again.
+  bool basisKnown = false;
+  Quaternion basisRotation;
   // No part of the body reaches further than this from its origin (with the
   // broadphase's slack): a ray that passes further away cannot touch it.
   float reach = 1e30f;  // measured once it has a shape (MeasureReach)
@@ -81,6 +86,8 @@ struct Rigidbody::Internal {
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;
+  // The world's count of changes its syncs must look at (a move target is one).
+  std::uint64_t* changes = nullptr;
 };
 
 }  // namespace cd

@@ -164,6 +164,19 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Tracked> statics;
   std::vector<Tracked> movers;
+  // Counts the moves of the bodies' own objects (the world listens to each)
+  // and every change that could leave a body or a moving collider behind
+  // otherwise (bodies and colliders coming and going, parts, move targets).
+  // While it stands still and every body is on a top-level object of its
+  // own with all its parts, the bodies and moving colliders are where they
+  // were: a query between a runner's rays has nothing to look at.
+  struct Changes final : PlacementListener {
+    std::uint64_t count = 1;
+    void PlacementChanged(GameObject&) override { ++count; }
+  };
+  Changes changes;
+  std::uint64_t changesSynced = 0;  // changes.count when a sync last looked and needs no other sign; 0: none
+
   // Nothing is polled: the objects of bodies and colliders are watched, and a
   // sync only looks at what sits under objects noted as moved. Bodies and
   // moving colliders follow at every query and step; static colliders at the
@@ -330,6 +343,10 @@ struct PhysicsWorld::Impl {
   /// looked at when `poll`, else only those noted as moved. A ray cast's sync
   /// (`forRay`) leaves the moved ones unplaced where it can (MarkUnplaced).
   void SyncBodies(bool forRay, bool poll);
+
+  /// Every body sits on a top-level object with all its parts: the moves of
+  /// their objects are all a sync needs to hear of (Changes).
+  bool BodiesOnOwnObjects() const;
 
   /// Colliders with own objects that were noted as moved follow their
   /// objects. Index loops: a collider re-parented under a body leaves its

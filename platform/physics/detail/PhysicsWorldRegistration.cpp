@@ -193,6 +193,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(GameObject* go) const {
 }
 
 void PhysicsWorld::Impl::Place(Collider& c) {
+  ++changes.count;
   Collider::Internal& ci = *c.internal();
   if (!(c.gameObject()->lossyScale() == ci.builtScale)) BuildShape(c, ci);
   ci.body = ci.controller ? nullptr : FindBody(c.gameObject());
@@ -254,6 +255,7 @@ void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
 }
 
 void PhysicsWorld::Impl::Unplace(Collider& c) {
+  ++changes.count;
   Collider::Internal& ci = *c.internal();
   Unwatch(ci);
   if (ci.object) {
@@ -293,6 +295,7 @@ void PhysicsWorld::Impl::ReplaceShape(Collider& c) {
 
 void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
   PlaceIfPending(bi);
+  ++changes.count;
   btCompoundShape& compound = *bi.compound;
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   btTransform toBody = ObjectFrame(bi.owner->gameObject()).inverse();
@@ -508,6 +511,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.internal_ = bi.get();
   w.bodiesOn.emplace(rb.gameObject(), &rb);
   rb.gameObject()->WatchPlacement();
+  rb.gameObject()->AddPlacementListener(&w.changes);
+  bi->changes = &w.changes.count;
+  ++w.changes.count;
   Rigidbody::Internal& ref = *bi;
   w.bodies.push_back(std::move(bi));
   w.AddToWorld(ref);
@@ -536,6 +542,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   rb.internal_ = nullptr;
   EraseEntry(w.bodiesOn, rb.gameObject(), &rb);
   rb.gameObject()->UnwatchPlacement();
+  rb.gameObject()->RemovePlacementListener(&w.changes);
+  ++w.changes.count;
   // Its colliders stay: static now, or carried by a body further up.
   for (Collider* c : carried) {
     if (c->internal()) w.Place(*c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -17,6 +18,7 @@ namespace cd {
 void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds) {
   btRigidBody& body = *bi.body;
   bi.unplaced = false;
+  bi.basisKnown = false;
   body.setWorldTransform(t);
   if (!bi.owner->isKinematic()) {
     // A teleport: no interpolation from the old place, velocity kept.
@@ -53,8 +55,14 @@ void PhysicsWorld::Impl::MarkUnplaced(Rigidbody::Internal& bi, Vector3 origin, Q
 void PhysicsWorld::Impl::PlaceIfPending(Rigidbody::Internal& bi) {
   if (!bi.unplaced) return;
   bi.unplaced = false;
-  const btTransform t(ToBt(bi.unplacedRotation), ToBt(bi.unplacedOrigin));
-  bi.body->setWorldTransform(t);
+  btTransform& t = bi.body->getWorldTransform();
+  // Bit for bit the same rotation: the basis built from it is the same too.
+  if (!bi.basisKnown || std::memcmp(&bi.basisRotation, &bi.unplacedRotation, sizeof(Quaternion)) != 0) {
+    t.setRotation(ToBt(bi.unplacedRotation));
+    bi.basisRotation = bi.unplacedRotation;
+    bi.basisKnown = true;
+  }
+  t.setOrigin(ToBt(bi.unplacedOrigin));
   if (bi.unplacedDynamic) bi.body->setInterpolationWorldTransform(t);
 }
 
@@ -215,16 +223,30 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   }
 }
 
+bool PhysicsWorld::Impl::BodiesOnOwnObjects() const {
+  for (const auto& b : bodies) {
+    if (!b->partsOnRoot || b->owner->gameObject()->parent()) return false;
+  }
+  return true;
+}
+
 void PhysicsWorld::Impl::SyncMoving(bool forRay) {
   // A few bodies and moving colliders are polled, which costs less than
   // taking the core's notices; past that, only those noted are looked at,
-  // so that rays do not cost bodies times rays.
+  // so that rays do not cost bodies times rays. Nothing at all is looked at
+  // while nothing changed that could have moved them (Changes).
   const bool poll = Polled();
-  if (!poll) TakeMoves();
-  SyncBodies(forRay, poll);
+  const bool look = !poll || changes.count != changesSynced;
+  if (look) {
+    if (!poll) TakeMoves();
+    SyncBodies(forRay, poll);
+  }
   CheckBodiesSynced();
   if (!forRay) UpdateStaleBounds();
-  SyncColliders(movers, poll);
+  if (look) {
+    SyncColliders(movers, poll);
+    changesSynced = poll && movers.empty() && BodiesOnOwnObjects() ? changes.count : 0;
+  }
   CheckSynced(movers);
 }
 
@@ -252,6 +274,7 @@ void PhysicsWorld::Impl::WriteBack() {
       }
     }
     b->hasMoveTarget = false;
+    b->basisKnown = false;  // the step may have turned it
     b->seen = BodyVersion(*b);
   }
 }
