@@ -256,6 +256,38 @@ TEST_F(RaycastTest, ABodyMovedBetweenStepsIsHitAtItsFarEndAndStepsFromWhereItWas
   }
 }
 
+// Rays in a row look at the bodies only when something could have moved
+// them since the last one: a move of their own object, a holder they were
+// put under moving, a move target, a new part.
+TEST_F(RaycastTest, RaysInARowSeeEveryWayABodyCanMoveBetweenThem) {
+  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
+  Rigidbody* body = AddBody(ball, false);
+  body->setKinematic(true);
+  GameObject* holder = world.Create("Holder", {0, 0, 0});
+  Steps(world, 1);
+  auto hitsBallAt = [&](Vector3 at) {
+    RaycastHit hit;
+    return Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
+  };
+  ASSERT_TRUE(hitsBallAt({0, 0, 5}));
+  ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
+  body->MovePosition({3, 0, 5});
+  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
+  Steps(world, 1);
+  ball->SetParent(holder, true);
+  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
+  holder->setPosition({0, 0, 4});
+  EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
+  EXPECT_FALSE(hitsBallAt({3, 0, 5}));
+  ball->SetParent(nullptr, true);
+  GameObject* arm = MakeSphere(world, "Arm", {3, 0, 12}, 0.5f);
+  arm->SetParent(ball, true);
+  EXPECT_TRUE([&] {
+    RaycastHit hit;
+    return Physics::Raycast({3, 4, 12}, {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
+  }()) << "a new part";
+}
+
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   Row();
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);
