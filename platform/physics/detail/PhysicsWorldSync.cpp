@@ -133,11 +133,13 @@ void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
     GameObject* go = b->owner->gameObject();
     std::uint64_t v = BodyVersion(*b);
     if (v == b->seen && !b->hasMoveTarget) continue;
+    // A top-level object with every part on it: its local pose is its pose.
+    const bool own = b->partsOnRoot && !go->parent();
     bool reshaped = false;
     bool childParts = false;
     for (Collider* part : b->parts) {
       Collider::Internal& pi = *part->internal();
-      if (!(part->gameObject()->lossyScale() == pi.builtScale)) {
+      if (!((own ? go->localScale() : part->gameObject()->lossyScale()) == pi.builtScale)) {
         BuildShape(*part, pi);
         reshaped = true;
       }
@@ -151,7 +153,11 @@ void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
     b->seen = v;
     if (forRay && !reshaped && !childParts) {
       // Most rays pass far from most bodies: the pose is only read here.
-      MarkUnplaced(*b, b->hasMoveTarget ? b->moveTarget : go->position(), go->rotation());
+      MarkUnplaced(*b,
+                   b->hasMoveTarget ? b->moveTarget
+                   : own            ? go->localPosition()
+                                    : go->position(),
+                   own ? go->localRotation() : go->rotation());
       continue;
     }
     btTransform t = ObjectFrame(go);
