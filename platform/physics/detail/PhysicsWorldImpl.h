@@ -445,7 +445,7 @@ struct PhysicsWorld::Impl {
 
   struct RayCallback;
 
-  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers);
 
   struct SweepCallback;
 

@@ -17,7 +17,7 @@ namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   static constexpr float kBoundsSlack = 0.02f;
-  Impl* impl;
+  bool hitTriggers;
   btVector3 from;
   btVector3 to;
   btVector3 along;  // to - from
@@ -25,8 +25,12 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
 
-  RayCallback(Impl* i, const btVector3& f, const btVector3& t)
-      : impl(i), from(f), to(t), along(t - f), inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
+  RayCallback(bool triggers, const btVector3& f, const btVector3& t)
+      : hitTriggers(triggers),
+        from(f),
+        to(t),
+        along(t - f),
+        inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!Passes(proxy)) return false;
@@ -39,7 +43,7 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   bool Passes(btBroadphaseProxy* proxy) const {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return impl->hitTriggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    return hitTriggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
 
   /// The ray, up to its nearest hit so far, comes within `reach` of `centre`.
@@ -102,7 +106,7 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
-bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool triggers) {
   if (!(maxDistance > 0.0f)) return false;
   float len = direction.magnitude();
   if (!(len > 1e-12f) || !std::isfinite(len)) return false;
@@ -111,7 +115,7 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   SyncMoving(/*forRay=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
-  RayCallback cb(this, from, to);
+  RayCallback cb(triggers, from, to);
   world->rayTest(from, to, cb);
   for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
   if (!cb.collider) return false;
@@ -281,9 +285,12 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
 
 // --- PhysicsWorld ------------------------------------------------------------
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                           Physics::Triggers triggers) {
   BulletHeap::Scope heapScope(impl_->heap);
-  return impl_->Raycast(origin, direction, maxDistance, hit);
+  const bool hitTriggers =
+      triggers == Physics::Triggers::kAsSet ? impl_->hitTriggers : triggers == Physics::Triggers::kHit;
+  return impl_->Raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 
 namespace {

@@ -293,9 +293,15 @@ TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);
   for (bool hitTriggers : {true, false}) {
     Physics::setQueriesHitTriggers(hitTriggers);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f));
-    EXPECT_EQ(hit.gameObject()->name(), hitTriggers ? "Zone" : "Box1");
+    // One cast may say otherwise, for itself alone.
+    for (Physics::Triggers triggers :
+         {Physics::Triggers::kAsSet, Physics::Triggers::kHit, Physics::Triggers::kIgnore}) {
+      const bool seen = triggers == Physics::Triggers::kAsSet ? hitTriggers : triggers == Physics::Triggers::kHit;
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, triggers));
+      EXPECT_EQ(hit.gameObject()->name(), seen ? "Zone" : "Box1");
+      EXPECT_EQ(Physics::queriesHitTriggers(), hitTriggers);
+    }
   }
 }
 
