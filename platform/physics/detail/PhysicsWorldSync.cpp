@@ -216,7 +216,9 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   movedStatics.clear();
   for (ObjectId id : movedSinceStep) {
     auto* root = static_cast<GameObject*>(Object::Resolve(id));
-    if (root) GatherMovedStatics(root);
+    // Every collider below a body is that body's (FindBody): a moved runner
+    // and its rig hold no static collider to look for.
+    if (root && !bodiesOn.contains(root)) GatherMovedStatics(root);
   }
   movedSinceStep.clear();
   // In list order, as a pass over the whole list would take them.
