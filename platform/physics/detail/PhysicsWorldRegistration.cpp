@@ -359,6 +359,7 @@ void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {
 }
 
 void PhysicsWorld::Impl::UpdateMass(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);  // the inertia in the world follows the body's turn
   Rigidbody& rb = *bi.owner;
   btRigidBody& body = *bi.body;
   if (rb.isKinematic()) {

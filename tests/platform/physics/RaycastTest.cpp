@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/Lifecycle.h"
 #include "platform/physics/Collider.h"
@@ -254,6 +255,30 @@ TEST_F(RaycastTest, ABodyMovedBetweenStepsIsHitAtItsFarEndAndStepsFromWhereItWas
       Steps(world, 1);
     }
   }
+}
+
+// Whether a ray between steps came near a body the script had just turned
+// (placing it in Bullet then) or passed it by (leaving that for later), what
+// the body does next is the same to the bit, here with its mass changed in
+// between, which works out its turned inertia from where Bullet has it.
+TEST(RaycastBetweenStepsTest, ARayPassingAMovedBodyByChangesNothingOfWhatItDoesNext) {
+  auto run = [](bool rayNearIt) {
+    TestWorld world;
+    MakeBox(world, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* box = MakeBox(world, "Box", {0, 0.3f, 0}, {1, 0.5f, 2});
+    Rigidbody* body = AddBody(box);
+    Steps(world, 40);
+    box->setEulerAngles({8, 30, 5});
+    RaycastHit hit;
+    Physics::Raycast(rayNearIt ? Vector3(0, 5, 0) : Vector3(9, 5, 9), {0, -1, 0}, hit, 10.0f);
+    body->setMass(3.0f);
+    Steps(world, 30);
+    return std::pair(box->position(), box->rotation());
+  };
+  const auto near = run(true);
+  const auto far = run(false);
+  EXPECT_EQ(near.first, far.first);
+  EXPECT_EQ(near.second, far.second);
 }
 
 // Rays in a row look at the bodies only when something could have moved
