@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -259,26 +260,50 @@ TEST_F(RaycastTest, ABodyMovedBetweenStepsIsHitAtItsFarEndAndStepsFromWhereItWas
 
 // Whether a ray between steps came near a body the script had just turned
 // (placing it in Bullet then) or passed it by (leaving that for later), what
-// the body does next is the same to the bit, here with its mass changed in
-// between, which works out its turned inertia from where Bullet has it.
+// the body does next is the same to the bit, whatever else changes before the
+// step: the mass (its turned inertia is worked out from where Bullet has it),
+// the mode, the world's gravity, a new part.
 TEST(RaycastBetweenStepsTest, ARayPassingAMovedBodyByChangesNothingOfWhatItDoesNext) {
-  auto run = [](bool rayNearIt) {
-    TestWorld world;
-    MakeBox(world, "Floor", {0, -0.5f, 0}, {20, 1, 20});
-    GameObject* box = MakeBox(world, "Box", {0, 0.3f, 0}, {1, 0.5f, 2});
-    Rigidbody* body = AddBody(box);
-    Steps(world, 40);
-    box->setEulerAngles({8, 30, 5});
-    RaycastHit hit;
-    Physics::Raycast(rayNearIt ? Vector3(0, 5, 0) : Vector3(9, 5, 9), {0, -1, 0}, hit, 10.0f);
-    body->setMass(3.0f);
-    Steps(world, 30);
-    return std::pair(box->position(), box->rotation());
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* box, Rigidbody* body)> change;
+  } cases[] = {
+      {"nothing", [](GameObject*, Rigidbody*) {}},
+      {"its mass", [](GameObject*, Rigidbody* body) { body->setMass(3.0f); }},
+      {"kinematic", [](GameObject*, Rigidbody* body) { body->setKinematic(true); }},
+      {"the gravity",
+       [](GameObject*, Rigidbody*) {
+         Physics::setGravity({1, -20, 0});
+       }},
+      {"a new part",
+       [](GameObject* box, Rigidbody*) {
+         GameObject* fin = box->scene()->CreateObject("Fin");
+         fin->SetParent(box, false);
+         fin->setLocalPosition({0, 0.5f, 0.8f});
+         fin->AddComponent<BoxCollider>()->setSize({0.2f, 0.5f, 0.2f});
+       }},
   };
-  const auto near = run(true);
-  const auto far = run(false);
-  EXPECT_EQ(near.first, far.first);
-  EXPECT_EQ(near.second, far.second);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool rayNearIt) {
+      TestWorld world;
+      MakeBox(world, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+      GameObject* box = MakeBox(world, "Box", {0, 0.3f, 0}, {1, 0.5f, 2});
+      Rigidbody* body = AddBody(box);
+      Steps(world, 40);
+      box->setEulerAngles({8, 30, 5});
+      box->setPosition(box->position() + Vector3(0.5f, 0.05f, 0));
+      RaycastHit hit;
+      Physics::Raycast(rayNearIt ? Vector3(0.5f, 5, 0) : Vector3(9, 5, 9), {0, -1, 0}, hit, 10.0f);
+      c.change(box, body);
+      Steps(world, 30);
+      return std::pair(box->position(), box->rotation());
+    };
+    const auto near = run(true);
+    const auto far = run(false);
+    EXPECT_EQ(near.first, far.first);
+    EXPECT_EQ(near.second, far.second);
+  }
 }
 
 // Rays in a row look at the bodies only when something could have moved
