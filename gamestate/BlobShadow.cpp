@@ -96,11 +96,9 @@ void BlobShadow::Lay(cd::MeshRenderer& disc, cd::GameObject& caster) {
   laid_ = true;
   const cd::Vector3 origin = laidFrom_ + cd::Vector3::up() * lift;
   // Trigger volumes (turns, pads, the finish line) are no ground to lie on.
-  const bool triggers = cd::Physics::queriesHitTriggers();
-  cd::Physics::setQueriesHitTriggers(false);
   cd::RaycastHit hit;
-  const bool ground = cd::Physics::Raycast(origin, cd::Vector3::down(), hit, reach + lift);
-  cd::Physics::setQueriesHitTriggers(triggers);
+  const bool ground =
+      cd::Physics::Raycast(origin, cd::Vector3::down(), hit, reach + lift, cd::Physics::Triggers::kIgnore);
   disc.setEnabled(ground);
   if (!ground) return;
   const float r = RadiusAt(hit.distance - lift);

@@ -257,7 +257,28 @@ void MoveHero::WallContactAndRun() {
   }
 }
 
-GravityCastom& MoveHero::Gravity() const { return cd::RequireComponent<GravityCastom>(*hero); }
+GravityCastom& MoveHero::Gravity() const {
+  cd::GameObject& runner = *hero;
+  GravityCastom* found = gravity_.get();
+  if (!found || found->destroyRequested() || gravityOf_.get() != &runner) {
+    found = &cd::RequireComponent<GravityCastom>(runner);
+    gravity_ = cd::Ref<GravityCastom>(found);
+    gravityOf_ = cd::Ref<cd::GameObject>(&runner);
+  }
+  return *found;
+}
+
+const JumpChain* MoveHero::HeroJumpChain() {
+  cd::GameObject& runner = *hero;
+  const cd::Component* found = jumpChainComponent_.get();
+  if (found && !found->destroyRequested() && jumpChainOf_.get() == &runner) return jumpChain_;
+  // Components come after the ones they could be found before, so the first
+  // one found stays the first while it lives; none found is asked again.
+  jumpChain_ = runner.GetComponent<JumpChain>();
+  jumpChainComponent_ = cd::Ref<const cd::Component>(dynamic_cast<const cd::Component*>(jumpChain_));
+  jumpChainOf_ = cd::Ref<cd::GameObject>(&runner);
+  return jumpChain_;
+}
 
 void MoveHero::ClimbStep() {
   isGround = false;
@@ -463,7 +484,7 @@ void MoveHero::UpdateJumpLabel() {
   if (!JumpX) return;
   // The jump logic lives in a folder built on top of this one; the hero's
   // component reaches us through the interface it implements.
-  const JumpChain* chain = hero->GetComponent<JumpChain>();
+  const JumpChain* chain = HeroJumpChain();
   if (!chain) return;
   if (!jumpLabel_ || jumpLabelHolder_ != JumpX) {
     jumpLabelHolder_ = JumpX;

@@ -24,6 +24,7 @@ class Text;
 }  // namespace cd
 
 class GravityCastom;
+class JumpChain;
 
 class MoveHero : public cd::Component {
   CD_COMPONENT(MoveHero)
@@ -144,6 +145,15 @@ class MoveHero : public cd::Component {
   static float BaseSensitivity();
   /// The custom gravity on `hero`, which the runner switches on and off.
   GravityCastom& Gravity() const;
+  /// The component of `hero` that chains pad jumps, if any.
+  const JumpChain* HeroJumpChain();
+  // What those two found on which hero: a look-up casts through each of the
+  // hero's components, every frame, and they stay put.
+  mutable cd::Ref<GravityCastom> gravity_;
+  mutable cd::Ref<cd::GameObject> gravityOf_;
+  cd::Ref<const cd::Component> jumpChainComponent_;
+  const JumpChain* jumpChain_ = nullptr;
+  cd::Ref<cd::GameObject> jumpChainOf_;
 
   // Cached at start so that the frame never searches the scene.
   cd::Ref<cd::GameObject> mainCamera_;

@@ -9,13 +9,13 @@ GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObj
 
 namespace Physics {
 
-bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, Triggers triggers) {
   hit = RaycastHit{};
-  return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, &hit);
+  return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, &hit, triggers);
 }
 
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance) {
-  return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, nullptr);
+  return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, nullptr, Triggers::kAsSet);
 }
 
 void IgnoreCollision(Collider* a, Collider* b, bool ignore) {

@@ -40,9 +40,14 @@ struct Collision {
 
 namespace Physics {
 
+/// Whether one ray cast reports trigger volumes: as queriesHitTriggers() says,
+/// or either way for this cast alone.
+enum class Triggers { kAsSet, kHit, kIgnore };
+
 /// The first collider hit within maxDistance. A collider containing the origin
-/// is not reported. Triggers are reported when queriesHitTriggers() is true.
-bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance);
+/// is not reported. Triggers are reported as `triggers` says.
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+             Triggers triggers = Triggers::kAsSet);
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance);
 
 /// Ignores (or stops ignoring) every collision between the two colliders.

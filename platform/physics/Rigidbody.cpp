@@ -100,6 +100,7 @@ void Rigidbody::MovePosition(Vector3 position) {
   }
   internal_->hasMoveTarget = true;
   internal_->moveTarget = position;
+  if (internal_->changes) ++*internal_->changes;
 }
 
 void Rigidbody::WakeUp() {

@@ -35,6 +35,16 @@ struct Collider::Internal {
   std::unique_ptr<btCollisionObject> object;
   Rigidbody* body = nullptr;  // the body it moves with (compound part or follower)
   int childIndex = -1;        // index in the body's compound
+  // Its compound child's frame only shifts, it does not turn: a point comes
+  // into the shape's frame by a subtraction (the same numbers as the full
+  // inverse, which multiplies by ones and zeros).
+  bool childShiftOnly = false;
+  // What Contains tests, read from the shape when it is built: its Bullet
+  // shape type, and the box's half extents with margin, the sphere's radius
+  // (x) or the capsule's half height (x) and radius (y) about its axis.
+  int containType = 0;
+  int capsuleAxis = 1;
+  btVector3 containSize{0, 0, 0};
   bool controller = false;
   bool trigger = false;
   int listIndex = -1;             // place in the world's list of static or of moving colliders
@@ -55,9 +65,29 @@ struct Rigidbody::Internal {
   // Placed by a ray cast since its broadphase bounds were last brought up to
   // date: the broadphase may not find it where it is, so rays test it themselves.
   bool boundsStale = false;
+  // Moved since a ray cast last looked, and not yet put there in Bullet: the
+  // pose it is to take (read from its object then), kept until something
+  // needs the body where it is (PlaceIfPending). A ray that passes far from
+  // it never pays for the placement.
+  bool unplaced = false;
+  bool unplacedDynamic = false;  // its mode when the pose was read
+  Vector3 unplacedOrigin;
+  Quaternion unplacedRotation;
+  // The rotation its transform's basis was last built from, while nothing
+  // else has set it since (a step may): a placement that keeps the rotation
+  // keeps the basis, the same numbers without building them again.
+  bool basisKnown = false;
+  Quaternion basisRotation;
+  // No part of the body reaches further than this from its origin (with the
+  // broadphase's slack): a ray that passes further away cannot touch it.
+  float reach = 1e30f;  // measured once it has a shape (MeasureReach)
+  // Every part sits on the body's own object: its version is its object's.
+  bool partsOnRoot = false;
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;
+  // The world's count of changes its syncs must look at (a move target is one).
+  std::uint64_t* changes = nullptr;
 };
 
 }  // namespace cd

@@ -31,7 +31,10 @@ PhysicsWorld::Impl::~Impl() {
     world->removeRigidBody(b->body.get());
     PhysicsWorld::Unbind(*b->owner);
   }
-  for (auto& b : bodies) b->owner->gameObject()->UnwatchPlacement();
+  for (auto& b : bodies) {
+    b->owner->gameObject()->UnwatchPlacement();
+    b->owner->gameObject()->RemovePlacementListener(&changes);
+  }
   for (auto& c : colliders) Unwatch(*c);
   for (auto& c : colliders) {
     if (c->object) world->removeCollisionObject(c->object.get());

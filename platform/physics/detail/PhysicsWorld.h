@@ -27,6 +27,9 @@ class Collider;
 class CharacterController;
 class Rigidbody;
 struct RaycastHit;
+namespace Physics {
+enum class Triggers;
+}
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -56,7 +59,7 @@ class PhysicsWorld : public EngineSystem {
   void Forget(Collider& collider);
 
   // --- Queries and settings -------------------------------------------------
-  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, Physics::Triggers triggers);
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
   Vector3 gravity() const;
   void setGravity(Vector3 g);

@@ -49,6 +49,10 @@ struct PhysicsWorld::Impl {
   // Up to this many bodies and moving colliders, a query polls their
   // versions rather than taking the objects noted as moved.
   static constexpr std::size_t kPolledMovers = 8;
+  // A body's reach (Rigidbody::Internal) is this much wider than its shape's
+  // bounds: the broadphase's own slack and more, so that a ray it rules out
+  // could not have touched the shape.
+  static constexpr float kReachSlack = 0.05f;
 
   enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 
@@ -167,6 +171,19 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Tracked> statics;
   std::vector<Tracked> movers;
+  // Counts the moves of the bodies' own objects (the world listens to each)
+  // and every change that could leave a body or a moving collider behind
+  // otherwise (bodies and colliders coming and going, parts, move targets).
+  // While it stands still and every body is on a top-level object of its
+  // own with all its parts, the bodies and moving colliders are where they
+  // were: a query between a runner's rays has nothing to look at.
+  struct Changes final : PlacementListener {
+    std::uint64_t count = 1;
+    void PlacementChanged(GameObject&) override { ++count; }
+  };
+  Changes changes;
+  std::uint64_t changesSynced = 0;  // changes.count when a sync last looked and needs no other sign; 0: none
+
   // Nothing is polled: the objects of bodies and colliders are watched, and a
   // sync only looks at what sits under objects noted as moved. Bodies and
   // moving colliders follow at every query and step; static colliders at the
@@ -236,6 +253,8 @@ struct PhysicsWorld::Impl {
 
   /// The point is inside the collider's shape where Bullet has it now.
   static bool Contains(const Collider& c, const btVector3& point);
+  /// Reads what Contains needs from a collider's new shape.
+  static void NoteContainment(Collider::Internal& ci);
 
   // --- Colliders -------------------------------------------------------------------
 
@@ -289,6 +308,19 @@ struct PhysicsWorld::Impl {
   /// pay it at every ray; the next step or sweep does it once.
   void PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds);
 
+  /// A ray cast's sync of a moved body: its velocities for the step and its
+  /// wake-up as PlaceBody gives them, but its pose only read, not yet put
+  /// into Bullet; its bounds are stale from then on.
+  void MarkUnplaced(Rigidbody::Internal& bi, Vector3 origin, Quaternion rotation);
+
+  /// Puts a body that a ray cast left unplaced where it was to go, exactly as
+  /// that ray cast's sync would have. Before anything reads its transform.
+  static void PlaceIfPending(Rigidbody::Internal& bi);
+
+  /// How far the body's shape reaches from its origin, after its shape or
+  /// its parts' places in it changed.
+  static void MeasureReach(Rigidbody::Internal& bi);
+
   /// The broadphase bounds of the bodies that ray casts placed, in the order
   /// of the bodies; before anything else reads the broadphase.
   void UpdateStaleBounds();
@@ -315,8 +347,13 @@ struct PhysicsWorld::Impl {
   void Unwatch(Collider::Internal& ci);
 
   /// Bodies whose placement changed follow their objects: every body is
-  /// looked at when `poll`, else only those noted as moved.
-  void SyncBodies(bool deferBounds, bool poll);
+  /// looked at when `poll`, else only those noted as moved. A ray cast's sync
+  /// (`forRay`) leaves the moved ones unplaced where it can (MarkUnplaced).
+  void SyncBodies(bool forRay, bool poll);
+
+  /// Every body sits on a top-level object with all its parts: the moves of
+  /// their objects are all a sync needs to hear of (Changes).
+  bool BodiesOnOwnObjects() const;
 
   /// Colliders with own objects that were noted as moved follow their
   /// objects. Index loops: a collider re-parented under a body leaves its
@@ -340,9 +377,10 @@ struct PhysicsWorld::Impl {
   void GatherMovedStatics(GameObject* go);
 
   /// Before a query between steps: what moves is placed where scripts put
-  /// it. A ray cast defers the bodies' broadphase bounds (PlaceBody). Past a
-  /// few bodies, only what sits under an object noted as moved is looked at.
-  void SyncMoving(bool deferBounds = false);
+  /// it. A ray cast defers the bodies' broadphase bounds (PlaceBody) and, where
+  /// it can, their placement (MarkUnplaced). Past a few bodies, only what sits
+  /// under an object noted as moved is looked at.
+  void SyncMoving(bool forRay = false);
 
   /// Invariant, checked in builds with asserts (no code in release): right
   /// after its sync, each body, and each collider of a list, has seen its
@@ -414,7 +452,7 @@ struct PhysicsWorld::Impl {
 
   struct RayCallback;
 
-  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers);
 
   struct SweepCallback;
 

@@ -17,48 +17,67 @@ namespace cd {
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   static constexpr float kBoundsSlack = 0.02f;
-  Impl* impl;
+  bool hitTriggers;
   btVector3 from;
+  btVector3 to;
+  btVector3 along;  // to - from
+  btScalar inverseLength2;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
 
-  RayCallback(Impl* i, const btVector3& f) : impl(i), from(f) {}
+  RayCallback(bool triggers, const btVector3& f, const btVector3& t)
+      : hitTriggers(triggers),
+        from(f),
+        to(t),
+        along(t - f),
+        inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    // A body with stale broadphase bounds is tested on its own (TestStale).
-    if (Rigidbody::Internal* body = AsBody(o); body && body->boundsStale) return false;
-    return Wants(proxy);
+    if (!Passes(proxy)) return false;
+    Rigidbody::Internal* body = AsBody(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    // A body with stale broadphase bounds is tested on its own (TestStale);
+    // one whose every part holds the ray's start cannot be hit (see there).
+    return !body || (!body->boundsStale && !EveryPartHolds(*body, from));
   }
 
-  bool Wants(btBroadphaseProxy* proxy) const {
+  bool Passes(btBroadphaseProxy* proxy) const {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!impl->hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-    // addSingleResult drops every hit on a part that holds the ray's start, so
-    // a body whose every part holds it cannot be hit: its shape test is skipped.
-    // A runner casts from inside its own capsule every frame, and that capsule
-    // sits off the body's origin, in a compound that costs most of a ray.
-    if (Rigidbody::Internal* body = AsBody(o); body && EveryPartHolds(*body, from)) return false;
-    return true;
+    return hitTriggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+
+  /// The ray, up to its nearest hit so far, comes within `reach` of `centre`.
+  bool ComesWithin(const btVector3& centre, float reach) const {
+    const btVector3 toCentre = centre - from;
+    const btScalar t = std::clamp(toCentre.dot(along) * inverseLength2, btScalar(0), m_closestHitFraction);
+    return (toCentre - along * t).length2() <= reach * reach;
   }
 
   /// What the broadphase would have handed on for a body placed since its
   /// bounds were last updated: its shape where it is now, if the ray crosses
-  /// its bounds there.
-  void TestStale(Rigidbody::Internal& body, const btVector3& to) {
+  /// its bounds there. A body the ray passes far from is ruled out before it
+  /// is placed.
+  void TestStale(Rigidbody::Internal& body) {
     btRigidBody& rb = *body.body;
     btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
-    if (!proxy || !Wants(proxy)) return;
+    if (!proxy || !Passes(proxy)) return;
+    const btVector3 origin = body.unplaced ? ToBt(body.unplacedOrigin) : rb.getWorldTransform().getOrigin();
+    if (!ComesWithin(origin, body.reach)) return;
+    PlaceIfPending(body);
+    // addSingleResult drops every hit on a part that holds the ray's start, so
+    // a body whose every part holds it cannot be hit: its shape test is skipped.
+    // A runner casts from inside its own capsule every frame, and that capsule
+    // sits off the body's origin, in a compound that costs most of a ray.
+    if (EveryPartHolds(body, from)) return;
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
     // As loose as the broadphase's own bounds of a body.
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
     lo -= slack;
     hi += slack;
-    btScalar along = m_closestHitFraction;
+    btScalar nearest = m_closestHitFraction;
     btVector3 entry;
-    if (!btRayAabb(from, to, lo, hi, along, entry)) return;  // true from inside the bounds too
+    if (!btRayAabb(from, to, lo, hi, nearest, entry)) return;  // true from inside the bounds too
     btTransform fromFrame(btQuaternion::getIdentity(), from);
     btTransform toFrame(btQuaternion::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromFrame, toFrame, &rb, rb.getCollisionShape(), rb.getWorldTransform(), *this);
@@ -87,18 +106,18 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
-bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool triggers) {
   if (!(maxDistance > 0.0f)) return false;
   float len = direction.magnitude();
   if (!(len > 1e-12f) || !std::isfinite(len)) return false;
   Vector3 dir = direction / len;
   float reach = std::min(maxDistance, kMaxRayLength);
-  SyncMoving(/*deferBounds=*/true);
+  SyncMoving(/*forRay=*/true);
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * reach);
-  RayCallback cb(this, from);
+  RayCallback cb(triggers, from, to);
   world->rayTest(from, to, cb);
-  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body, to);
+  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -266,9 +285,12 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 displace
 
 // --- PhysicsWorld ------------------------------------------------------------
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                           Physics::Triggers triggers) {
   BulletHeap::Scope heapScope(impl_->heap);
-  return impl_->Raycast(origin, direction, maxDistance, hit);
+  const bool hitTriggers =
+      triggers == Physics::Triggers::kAsSet ? impl_->hitTriggers : triggers == Physics::Triggers::kHit;
+  return impl_->Raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 
 namespace {

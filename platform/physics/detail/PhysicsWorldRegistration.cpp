@@ -110,6 +110,7 @@ void PhysicsWorld::Impl::BuildShape(Collider& c, Collider::Internal& ci) {
     ci.sweepShape = MakeCapsule(1, r, h);
     ci.shape = MakeCapsule(1, r + skin, h + 2.0f * skin);
   }
+  if (ci.shape) NoteContainment(ci);
 }
 
 btTransform PhysicsWorld::Impl::ColliderFrame(const Collider& c) {
@@ -129,37 +130,48 @@ namespace {
 // The point in the shape's own frame. A body's part goes through the body's
 // frame and then its own: cheaper than composing the two first, and every
 // ray tests the runners' parts for its start.
-btVector3 PointInShape(const Collider& c, const btVector3& point) {
-  Collider::Internal* ci = c.internal();
-  if (ci->object) return ci->object->getWorldTransform().invXform(point);
-  Rigidbody::Internal* bi = ci->body->internal();
-  const btVector3 inBody = bi->body->getWorldTransform().invXform(point);
-  if (bi->body->getCollisionShape() != bi->compound.get()) return inBody;
-  return bi->compound->getChildTransform(ci->childIndex).invXform(inBody);
+btVector3 PointInShape(const Collider::Internal& ci, const btVector3& point) {
+  if (ci.object) return ci.object->getWorldTransform().invXform(point);
+  const Rigidbody::Internal& bi = *ci.body->internal();
+  const btVector3 inBody = bi.body->getWorldTransform().invXform(point);
+  if (bi.body->getCollisionShape() != bi.compound.get()) return inBody;
+  const btTransform& child = bi.compound->getChildTransform(ci.childIndex);
+  return ci.childShiftOnly ? inBody - child.getOrigin() : child.invXform(inBody);
 }
 }  // namespace
 
-bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
-  Collider::Internal* ci = c.internal();
-  btVector3 p = PointInShape(c, point);
-  const btCollisionShape* shape = ci->shape.get();
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-      return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
-    }
-    case SPHERE_SHAPE_PROXYTYPE: {
-      float r = static_cast<const btSphereShape*>(shape)->getRadius();
-      return p.length2() < r * r;
-    }
+void PhysicsWorld::Impl::NoteContainment(Collider::Internal& ci) {
+  const btCollisionShape* shape = ci.shape.get();
+  ci.containType = shape->getShapeType();
+  switch (ci.containType) {
+    case BOX_SHAPE_PROXYTYPE: ci.containSize = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(); break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      ci.containSize = btVector3(static_cast<const btSphereShape*>(shape)->getRadius(), 0, 0);
+      break;
     case CAPSULE_SHAPE_PROXYTYPE: {
       auto* capsule = static_cast<const btCapsuleShape*>(shape);
-      int axis = capsule->getUpAxis();
-      float hh = capsule->getHalfHeight();
-      float r = capsule->getRadius();
+      ci.capsuleAxis = capsule->getUpAxis();
+      ci.containSize = btVector3(capsule->getHalfHeight(), capsule->getRadius(), 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
+  const Collider::Internal& ci = *c.internal();
+  const btVector3 p = PointInShape(ci, point);
+  const btVector3& size = ci.containSize;
+  switch (ci.containType) {
+    case BOX_SHAPE_PROXYTYPE:
+      return std::fabs(p.x()) < size.x() && std::fabs(p.y()) < size.y() && std::fabs(p.z()) < size.z();
+    case SPHERE_SHAPE_PROXYTYPE: return p.length2() < size.x() * size.x();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const float hh = size.x();
+      const float r = size.y();
       // The nearest point of the capsule's core segment, which runs along its axis.
       btVector3 q(0, 0, 0);
-      q[axis] = std::clamp(static_cast<float>(p[axis]), -hh, hh);
+      q[ci.capsuleAxis] = std::clamp(static_cast<float>(p[ci.capsuleAxis]), -hh, hh);
       return (p - q).length2() < r * r;
     }
     default: return false;
@@ -181,6 +193,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(GameObject* go) const {
 }
 
 void PhysicsWorld::Impl::Place(Collider& c) {
+  ++changes.count;
   Collider::Internal& ci = *c.internal();
   if (!(c.gameObject()->lossyScale() == ci.builtScale)) BuildShape(c, ci);
   ci.body = ci.controller ? nullptr : FindBody(c.gameObject());
@@ -242,6 +255,7 @@ void PhysicsWorld::Impl::Unlist(Collider::Internal& ci) {
 }
 
 void PhysicsWorld::Impl::Unplace(Collider& c) {
+  ++changes.count;
   Collider::Internal& ci = *c.internal();
   Unwatch(ci);
   if (ci.object) {
@@ -280,13 +294,19 @@ void PhysicsWorld::Impl::ReplaceShape(Collider& c) {
 }
 
 void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);
+  ++changes.count;
   btCompoundShape& compound = *bi.compound;
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   btTransform toBody = ObjectFrame(bi.owner->gameObject()).inverse();
+  bi.partsOnRoot = true;
   for (std::size_t i = 0; i < bi.parts.size(); ++i) {
     Collider& part = *bi.parts[i];
     part.internal()->childIndex = static_cast<int>(i);
-    compound.addChildShape(toBody * ColliderFrame(part), part.internal()->shape.get());
+    const btTransform t = toBody * ColliderFrame(part);
+    part.internal()->childShiftOnly = t.getBasis() == btMatrix3x3::getIdentity();
+    compound.addChildShape(t, part.internal()->shape.get());
+    bi.partsOnRoot = bi.partsOnRoot && part.gameObject() == bi.owner->gameObject();
   }
   compound.recalculateLocalAabb();
   // One collider at the body's own origin: Bullet gets its shape itself, as
@@ -298,12 +318,21 @@ void PhysicsWorld::Impl::RebuildCompound(Rigidbody::Internal& bi) {
       use = bi.parts[0]->internal()->shape.get();
   }
   bi.body->setCollisionShape(use);
+  MeasureReach(bi);
   UpdateMass(bi);
   if (btBroadphaseProxy* proxy = bi.body->getBroadphaseHandle()) {
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
     world->updateSingleAabb(bi.body.get());
     bi.body->activate(true);
   }
+}
+
+void PhysicsWorld::Impl::MeasureReach(Rigidbody::Internal& bi) {
+  btVector3 lo, hi;
+  bi.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 farthest = lo.absolute();
+  farthest.setMax(hi.absolute());
+  bi.reach = farthest.length() + kReachSlack;
 }
 
 void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {
@@ -320,12 +349,17 @@ void PhysicsWorld::Impl::FollowChildParts(Rigidbody::Internal& bi) {
       return;
     }
     compound.updateChildTransform(static_cast<int>(i), t, false);
+    bi.parts[i]->internal()->childShiftOnly = t.getBasis() == btMatrix3x3::getIdentity();
     moved = true;
   }
-  if (moved) compound.recalculateLocalAabb();
+  if (moved) {
+    compound.recalculateLocalAabb();
+    MeasureReach(bi);
+  }
 }
 
 void PhysicsWorld::Impl::UpdateMass(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);  // the inertia in the world follows the body's turn
   Rigidbody& rb = *bi.owner;
   btRigidBody& body = *bi.body;
   if (rb.isKinematic()) {
@@ -376,6 +410,7 @@ void PhysicsWorld::Impl::Activate(Rigidbody::Internal& bi) {
 }
 
 void PhysicsWorld::Impl::SwitchMode(Rigidbody::Internal& bi) {
+  PlaceIfPending(bi);
   btRigidBody& body = *bi.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -477,6 +512,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.internal_ = bi.get();
   w.bodiesOn.emplace(rb.gameObject(), &rb);
   rb.gameObject()->WatchPlacement();
+  rb.gameObject()->AddPlacementListener(&w.changes);
+  bi->changes = &w.changes.count;
+  ++w.changes.count;
   Rigidbody::Internal& ref = *bi;
   w.bodies.push_back(std::move(bi));
   w.AddToWorld(ref);
@@ -505,6 +543,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   rb.internal_ = nullptr;
   EraseEntry(w.bodiesOn, rb.gameObject(), &rb);
   rb.gameObject()->UnwatchPlacement();
+  rb.gameObject()->RemovePlacementListener(&w.changes);
+  ++w.changes.count;
   // Its colliders stay: static now, or carried by a body further up.
   for (Collider* c : carried) {
     if (c->internal()) w.Place(*c);

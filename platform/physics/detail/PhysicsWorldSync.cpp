@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -16,6 +17,8 @@ namespace cd {
 
 void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t, bool deferBounds) {
   btRigidBody& body = *bi.body;
+  bi.unplaced = false;
+  bi.basisKnown = false;
   body.setWorldTransform(t);
   if (!bi.owner->isKinematic()) {
     // A teleport: no interpolation from the old place, velocity kept.
@@ -32,17 +35,52 @@ void PhysicsWorld::Impl::PlaceBody(Rigidbody::Internal& bi, const btTransform& t
   }
 }
 
+void PhysicsWorld::Impl::MarkUnplaced(Rigidbody::Internal& bi, Vector3 origin, Quaternion rotation) {
+  btRigidBody& body = *bi.body;
+  bi.unplacedDynamic = !bi.owner->isKinematic();
+  if (bi.unplacedDynamic) {
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    body.activate(true);
+  }
+  bi.unplaced = true;
+  bi.unplacedOrigin = origin;
+  bi.unplacedRotation = rotation;
+  if (!bi.boundsStale) {
+    bi.boundsStale = true;
+    staleBounds.push_back(&bi);
+  }
+}
+
+void PhysicsWorld::Impl::PlaceIfPending(Rigidbody::Internal& bi) {
+  if (!bi.unplaced) return;
+  bi.unplaced = false;
+  // Set in place: setWorldTransform would also count a revision for
+  // programs that poll Bullet for changes, which neither we nor Bullet's step read.
+  btTransform& t = bi.body->getWorldTransform();
+  // Bit for bit the same rotation: the basis built from it is the same too.
+  if (!bi.basisKnown || std::memcmp(&bi.basisRotation, &bi.unplacedRotation, sizeof(Quaternion)) != 0) {
+    t.setRotation(ToBt(bi.unplacedRotation));
+    bi.basisRotation = bi.unplacedRotation;
+    bi.basisKnown = true;
+  }
+  t.setOrigin(ToBt(bi.unplacedOrigin));
+  if (bi.unplacedDynamic) bi.body->setInterpolationWorldTransform(t);
+}
+
 void PhysicsWorld::Impl::UpdateStaleBounds() {
   if (staleBounds.empty()) return;
   for (auto& b : bodies) {
     if (!b->boundsStale) continue;
     b->boundsStale = false;
+    PlaceIfPending(*b);
     world->updateSingleAabb(b->body.get());
   }
   staleBounds.clear();
 }
 
 void PhysicsWorld::Impl::ForgetStaleBounds(Rigidbody::Internal& bi) {
+  bi.unplaced = false;
   if (!bi.boundsStale) return;
   bi.boundsStale = false;
   std::erase(staleBounds, &bi);
@@ -51,6 +89,7 @@ void PhysicsWorld::Impl::ForgetStaleBounds(Rigidbody::Internal& bi) {
 std::uint64_t PhysicsWorld::Impl::BodyVersion(const Rigidbody::Internal& b) {
   const GameObject* root = b.owner->gameObject();
   std::uint64_t v = ChainVersion(root);
+  if (b.partsOnRoot) return v;
   for (const Collider* part : b.parts) {
     for (const GameObject* go = part->gameObject(); go && go != root; go = go->parent())
       v += go->transformVersion() + 1;
@@ -89,18 +128,20 @@ void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
   }
 }
 
-void PhysicsWorld::Impl::SyncBodies(bool deferBounds, bool poll) {
+void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
   for (auto& b : bodies) {
     if (!poll && !b->noted && !b->hasMoveTarget) continue;
     b->noted = false;
     GameObject* go = b->owner->gameObject();
     std::uint64_t v = BodyVersion(*b);
     if (v == b->seen && !b->hasMoveTarget) continue;
+    // A top-level object with every part on it: its local pose is its pose.
+    const bool own = b->partsOnRoot && !go->parent();
     bool reshaped = false;
     bool childParts = false;
     for (Collider* part : b->parts) {
       Collider::Internal& pi = *part->internal();
-      if (!(part->gameObject()->lossyScale() == pi.builtScale)) {
+      if (!((own ? go->localScale() : part->gameObject()->lossyScale()) == pi.builtScale)) {
         BuildShape(*part, pi);
         reshaped = true;
       }
@@ -111,10 +152,19 @@ void PhysicsWorld::Impl::SyncBodies(bool deferBounds, bool poll) {
     } else if (childParts) {
       FollowChildParts(*b);
     }
+    b->seen = v;
+    if (forRay && !reshaped && !childParts) {
+      // Most rays pass far from most bodies: the pose is only read here.
+      MarkUnplaced(*b,
+                   b->hasMoveTarget ? b->moveTarget
+                   : own            ? go->localPosition()
+                                    : go->position(),
+                   own ? go->localRotation() : go->rotation());
+      continue;
+    }
     btTransform t = ObjectFrame(go);
     if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
-    PlaceBody(*b, t, deferBounds);
-    b->seen = v;
+    PlaceBody(*b, t, forRay);
   }
 }
 
@@ -168,7 +218,9 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   movedStatics.clear();
   for (ObjectId id : movedSinceStep) {
     auto* root = static_cast<GameObject*>(Object::Resolve(id));
-    if (root) GatherMovedStatics(root);
+    // Every collider below a body is that body's (FindBody): a moved runner
+    // and its rig hold no static collider to look for.
+    if (root && !bodiesOn.contains(root)) GatherMovedStatics(root);
   }
   movedSinceStep.clear();
   // In list order, as a pass over the whole list would take them.
@@ -181,16 +233,30 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   }
 }
 
-void PhysicsWorld::Impl::SyncMoving(bool deferBounds) {
+bool PhysicsWorld::Impl::BodiesOnOwnObjects() const {
+  for (const auto& b : bodies) {
+    if (!b->partsOnRoot || b->owner->gameObject()->parent()) return false;
+  }
+  return true;
+}
+
+void PhysicsWorld::Impl::SyncMoving(bool forRay) {
   // A few bodies and moving colliders are polled, which costs less than
   // taking the core's notices; past that, only those noted are looked at,
-  // so that rays do not cost bodies times rays.
+  // so that rays do not cost bodies times rays. Nothing at all is looked at
+  // while nothing changed that could have moved them (Changes).
   const bool poll = Polled();
-  if (!poll) TakeMoves();
-  SyncBodies(deferBounds, poll);
+  const bool look = !poll || changes.count != changesSynced;
+  if (look) {
+    if (!poll) TakeMoves();
+    SyncBodies(forRay, poll);
+  }
   CheckBodiesSynced();
-  if (!deferBounds) UpdateStaleBounds();
-  SyncColliders(movers, poll);
+  if (!forRay) UpdateStaleBounds();
+  if (look) {
+    SyncColliders(movers, poll);
+    changesSynced = poll && movers.empty() && BodiesOnOwnObjects() ? changes.count : 0;
+  }
   CheckSynced(movers);
 }
 
@@ -218,6 +284,7 @@ void PhysicsWorld::Impl::WriteBack() {
       }
     }
     b->hasMoveTarget = false;
+    b->basisKnown = false;  // the step may have turned it
     b->seen = BodyVersion(*b);
   }
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Lifecycle.h"
 #include "platform/physics/Collider.h"
@@ -212,14 +214,144 @@ TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
   }
 }
 
+// A runner's capsule stands on its body's origin, not around it. Moved
+// between steps, it is hit at its far end as near its origin; rays that pass
+// it by (which only read where it went) leave it where the script put it for
+// a mode switch and the next step as much as rays that hit it.
+TEST_F(RaycastTest, ABodyMovedBetweenStepsIsHitAtItsFarEndAndStepsFromWhereItWasPut) {
+  MakeBox(world, "Floor", {0, -1, 0}, {80, 1, 80});
+  struct Case {
+    const char* what;
+    Vector3 from, direction;
+    bool hits;
+  } cases[] = {
+      {"across its top", {-2, 2.7f, 20}, {1, 0, 0}, true},  {"down onto its top", {0, 6, 20}, {0, -1, 0}, true},
+      {"across its foot", {-2, 0.2f, 20}, {1, 0, 0}, true}, {"just over its top", {-2, 3.05f, 20}, {1, 0, 0}, false},
+      {"far beside it", {10, 1, 0}, {0, 0, 1}, false},
+  };
+  for (bool switchMode : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (switchMode ? ", then kinematic" : ""));
+      GameObject* runner = world.Create("Runner", {0, 0, 0});
+      auto* capsule = runner->AddComponent<CapsuleCollider>();
+      capsule->setCenter({0, 1.5f, 0});
+      capsule->setRadius(0.5f);
+      capsule->setHeight(3.0f);
+      Rigidbody* body = AddBody(runner, false);
+      Steps(world, 1);
+      runner->setPosition({0, 0.01f, 20});
+      RaycastHit hit;
+      bool found = Physics::Raycast(c.from, c.direction, hit, 4.0f) && hit.gameObject() == runner;
+      EXPECT_EQ(found, c.hits);
+      if (switchMode) body->setKinematic(true);
+      Steps(world, 1);
+      ExpectNear(runner->position(), {0, 0.01f, 20}, 1e-4f);
+      // A kinematic body moved from a stale place would have been given the speed of that move.
+      ExpectNear(body->velocity(), {0, 0, 0}, 1e-4f);
+      // Its bounds are where it is after the step.
+      ASSERT_TRUE(Physics::Raycast({0, 6, 20}, {0, -1, 0}, hit, 10.0f));
+      EXPECT_EQ(hit.gameObject(), runner);
+      EXPECT_NEAR(hit.distance, 2.99f, 1e-3f);
+      Destroy(runner);
+      Steps(world, 1);
+    }
+  }
+}
+
+// Whether a ray between steps came near a body the script had just turned
+// (placing it in Bullet then) or passed it by (leaving that for later), what
+// the body does next is the same to the bit, whatever else changes before the
+// step: the mass (its turned inertia is worked out from where Bullet has it),
+// the mode, the world's gravity, a new part.
+TEST(RaycastBetweenStepsTest, ARayPassingAMovedBodyByChangesNothingOfWhatItDoesNext) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* box, Rigidbody* body)> change;
+  } cases[] = {
+      {"nothing", [](GameObject*, Rigidbody*) {}},
+      {"its mass", [](GameObject*, Rigidbody* body) { body->setMass(3.0f); }},
+      {"kinematic", [](GameObject*, Rigidbody* body) { body->setKinematic(true); }},
+      {"the gravity",
+       [](GameObject*, Rigidbody*) {
+         Physics::setGravity({1, -20, 0});
+       }},
+      {"a new part",
+       [](GameObject* box, Rigidbody*) {
+         GameObject* fin = box->scene()->CreateObject("Fin");
+         fin->SetParent(box, false);
+         fin->setLocalPosition({0, 0.5f, 0.8f});
+         fin->AddComponent<BoxCollider>()->setSize({0.2f, 0.5f, 0.2f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool rayNearIt) {
+      TestWorld world;
+      MakeBox(world, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+      GameObject* box = MakeBox(world, "Box", {0, 0.3f, 0}, {1, 0.5f, 2});
+      Rigidbody* body = AddBody(box);
+      Steps(world, 40);
+      box->setEulerAngles({8, 30, 5});
+      box->setPosition(box->position() + Vector3(0.5f, 0.05f, 0));
+      RaycastHit hit;
+      Physics::Raycast(rayNearIt ? Vector3(0.5f, 5, 0) : Vector3(9, 5, 9), {0, -1, 0}, hit, 10.0f);
+      c.change(box, body);
+      Steps(world, 30);
+      return std::pair(box->position(), box->rotation());
+    };
+    const auto near = run(true);
+    const auto far = run(false);
+    EXPECT_EQ(near.first, far.first);
+    EXPECT_EQ(near.second, far.second);
+  }
+}
+
+// Rays in a row look at the bodies only when something could have moved
+// them since the last one: a move of their own object, a holder they were
+// put under moving, a move target, a new part.
+TEST_F(RaycastTest, RaysInARowSeeEveryWayABodyCanMoveBetweenThem) {
+  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
+  Rigidbody* body = AddBody(ball, false);
+  body->setKinematic(true);
+  GameObject* holder = world.Create("Holder", {0, 0, 0});
+  Steps(world, 1);
+  auto hitsBallAt = [&](Vector3 at) {
+    RaycastHit hit;
+    return Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
+  };
+  ASSERT_TRUE(hitsBallAt({0, 0, 5}));
+  ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
+  body->MovePosition({3, 0, 5});
+  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
+  Steps(world, 1);
+  ball->SetParent(holder, true);
+  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
+  holder->setPosition({0, 0, 4});
+  EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
+  EXPECT_FALSE(hitsBallAt({3, 0, 5}));
+  ball->SetParent(nullptr, true);
+  GameObject* arm = MakeSphere(world, "Arm", {3, 0, 12}, 0.5f);
+  arm->SetParent(ball, true);
+  EXPECT_TRUE([&] {
+    RaycastHit hit;
+    return Physics::Raycast({3, 4, 12}, {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
+  }()) << "a new part";
+}
+
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
   Row();
   MakeBox(world, "Zone", {0, 0, 1.5f}, {1, 1, 1}, true);
   for (bool hitTriggers : {true, false}) {
     Physics::setQueriesHitTriggers(hitTriggers);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f));
-    EXPECT_EQ(hit.gameObject()->name(), hitTriggers ? "Zone" : "Box1");
+    // One cast may say otherwise, for itself alone.
+    for (Physics::Triggers triggers :
+         {Physics::Triggers::kAsSet, Physics::Triggers::kHit, Physics::Triggers::kIgnore}) {
+      const bool seen = triggers == Physics::Triggers::kAsSet ? hitTriggers : triggers == Physics::Triggers::kHit;
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, triggers));
+      EXPECT_EQ(hit.gameObject()->name(), seen ? "Zone" : "Box1");
+      EXPECT_EQ(Physics::queriesHitTriggers(), hitTriggers);
+    }
   }
 }
 
