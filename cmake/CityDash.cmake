@@ -88,6 +88,9 @@ function(cd_test name dir)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CITYDASH_TEST_BATCH})
   endif()
   list(REMOVE_ITEM ARGN NO_BATCH)
+  # A test's own code runs once per case, and optimising it took half of its
+  # compile time at -O3; what it tests, the libraries, keeps the build's level.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   cd_link(${name} PRIVATE cd_testsupport ${ARGN} GTest::gtest GTest::gtest_main)
   cd_target_defaults(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
