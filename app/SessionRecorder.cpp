@@ -5,6 +5,7 @@
 
 #include "app/LevelCheckpoint.h"
 #include "gamestate/BestTimes.h"
+#include "gamestate/GameAssets.h"
 #include "gamestate/GameManager.h"
 #include "platform/console/Console.h"
 #include "platform/core/DataFile.h"

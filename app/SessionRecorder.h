@@ -19,9 +19,11 @@
 
 #include "app/CommandLine.h"
 #include "app/RaceFollower.h"
-#include "gamestate/GameAssets.h"
+#include "platform/core/Object.h"
 #include "platform/input/InputEvents.h"
 #include "replay/RaceRecording.h"
+
+class GameAssets;
 
 namespace cd::app {
 

@@ -74,12 +74,23 @@ endfunction()
 
 # A GoogleTest program from every .cpp under tests/DIR, linked to the given
 # libraries and the shared test helpers, registered with CTest case by case.
+# Its sources compile CITYDASH_TEST_BATCH at a time as one unit: each of them
+# reads GoogleTest and the standard library, several times what the test itself
+# holds, so a batch reads them once (a test's file-local names must then differ
+# from the other tests' of its program; NO_BATCH keeps a program's sources apart).
 function(cd_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(CITYDASH_TEST_BATCH GREATER 1 AND NOT "NO_BATCH" IN_LIST ARGN)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CITYDASH_TEST_BATCH})
+  endif()
+  list(REMOVE_ITEM ARGN NO_BATCH)
+  # A test's own code runs once per case, and optimising it took half of its
+  # compile time at -O3; what it tests, the libraries, keeps the build's level.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   cd_link(${name} PRIVATE cd_testsupport ${ARGN} GTest::gtest GTest::gtest_main)
   cd_target_defaults(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

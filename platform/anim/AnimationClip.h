@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentType.h"
+#include "platform/core/MethodArg.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 

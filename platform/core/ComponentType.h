@@ -28,6 +28,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/MethodArg.h"
 
 namespace cd {
 
@@ -47,9 +48,6 @@ class FieldInfo {
   std::string name_;
   std::string typeName_;
 };
-
-enum class ArgKind { None, Bool, Int, Float, String };
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 /// A public operation that UI bindings and animation events call by name.
 struct MethodInfo {

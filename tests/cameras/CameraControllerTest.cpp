@@ -42,7 +42,7 @@ TEST(CameraController, TakesTheOffsetOnStartAndLeavesTheCameraAloneOnTop) {
   EXPECT_EQ(rig.camera->localRotation(), Quaternion::identity());
 }
 
-struct FaceCase {
+struct OffsetCase {
   const char* name;
   StateRotation face;
   Vector3 offset;
@@ -51,14 +51,14 @@ struct FaceCase {
 };
 
 TEST(CameraController, RearrangesTheOffsetAndYawPerFace) {
-  const FaceCase cases[] = {
+  const OffsetCase cases[] = {
       {"right", StateRotation::Right, {1, 3, -5}, {-5, 3, 1}, 90},
       {"left", StateRotation::Left, {1, 3, -5}, {5, 3, -1}, -90},
       {"bottom", StateRotation::Bottom, {1, 3, -5}, {-1, 3, 5}, -180},
       {"right, straight behind", StateRotation::Right, {0, 3, -5}, {-5, 3, 0}, 90},
       {"bottom, straight behind", StateRotation::Bottom, {0, 3, -5}, {0, 3, 5}, -180},
   };
-  for (const FaceCase& c : cases) {
+  for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
     FollowRig rig(c.offset);
     rig.world.Step(1, 0);  // start: offset taken

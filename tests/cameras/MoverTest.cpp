@@ -48,7 +48,7 @@ TEST(Mover, PicksTheLastFlaggedRailOrElseTheFirst) {
   }
 }
 
-struct FaceCase {
+struct SteerCase {
   const char* name;
   StateRotation face;
   Vector3 runner;
@@ -58,7 +58,7 @@ struct FaceCase {
 };
 
 TEST(Mover, SteersOneCoordinateAndWatchesAnotherPerFace) {
-  const FaceCase cases[] = {
+  const SteerCase cases[] = {
       {"top, far", StateRotation::Top, {0, 0, 0}, {2, 5, 10}, {1, 0, 0}, 0},
       {"top, within 1", StateRotation::Top, {0, 0, 9.5f}, {2, 5, 10}, {1, 0, 9.5f}, 1},
       {"top, beyond", StateRotation::Top, {0, 0, 12}, {2, 5, 10}, {1, 0, 12}, 1},
@@ -71,7 +71,7 @@ TEST(Mover, SteersOneCoordinateAndWatchesAnotherPerFace) {
       {"bottom, within 1", StateRotation::Bottom, {0, 0, 9.5f}, {2, 5, 10}, {1, 0, 9.5f}, 0},
       {"bottom, behind by more than 1", StateRotation::Bottom, {0, 0, 11.5f}, {2, 5, 10}, {1, 0, 11.5f}, 0},
   };
-  for (const FaceCase& c : cases) {
+  for (const SteerCase& c : cases) {
     SCOPED_TRACE(c.name);
     cd::test::TestWorld world;
     AddRail(world, {{0, 0, 0}, c.node, c.node + Vector3(0, 0, 50)});

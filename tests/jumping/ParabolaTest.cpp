@@ -19,7 +19,7 @@ namespace {
 using cd::GameObject;
 using cd::Vector3;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 void ExpectNear(Vector3 got, Vector3 want, float tol = 1e-4f) {
   EXPECT_NEAR(got.x, want.x, tol);

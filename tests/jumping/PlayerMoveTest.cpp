@@ -23,7 +23,7 @@ using cd::Quaternion;
 using cd::Vector2;
 using cd::Vector3;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 // Ground at y = 0, a main camera looking down +z, and the character built
 // as the prototype scene builds it; its flight path is on an object of its

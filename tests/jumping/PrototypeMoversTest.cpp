@@ -14,7 +14,7 @@ namespace {
 using cd::Vector2;
 using cd::Vector3;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 class PlayerMovementTest : public cd::test::UiFixture {};
 

@@ -18,7 +18,7 @@ using cd::Vector3;
 using runner_test::Runner;
 using runner_test::RunnerWorld;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 GameObject* AddAnimatedTrigger(RunnerWorld& w, const std::string& name, const std::string& tag, float z) {
   GameObject* box = w.AddBox(name, tag, {0, 1, z}, {6, 3, 1}, /*trigger=*/true);

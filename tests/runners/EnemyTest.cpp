@@ -21,7 +21,7 @@ namespace {
 using cd::GameObject;
 using cd::Vector3;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 int CountTrace(const std::string& text) {
   int n = 0;

@@ -21,7 +21,7 @@ using cd::Vector3;
 using runner_test::Runner;
 using runner_test::RunnerWorld;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 
 TEST(MoveHeroRun, RunsAtItsSpeedAndTakesANewSpeedOneFrameLate) {
   RunnerWorld w;

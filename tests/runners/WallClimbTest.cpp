@@ -19,7 +19,7 @@ using cd::Vector3;
 using runner_test::Runner;
 using runner_test::RunnerWorld;
 
-constexpr float kDt = 1.0f / 60.0f;
+using cd::test::kDt;
 // A block across the lane: front face at z = 3.5, top at y = 2, long enough
 // to run on after the hop.
 constexpr Vector3 kWallCenter{0, 1, 23.5f};

@@ -15,6 +15,9 @@
 
 namespace cd::test {
 
+/// The frame time tests step with unless they need another: 60 frames a second.
+inline constexpr float kDt = 1.0f / 60.0f;
+
 class TestWorld {
  public:
   /// An engine with an empty active scene named sceneName.
@@ -34,9 +37,9 @@ class TestWorld {
   Scene& LoadYaml(const std::string& yaml, const std::string& sceneName = "Test");
 
   /// Steps n frames of dt seconds (unscaled).
-  void Step(int frames = 1, float dt = 1.0f / 60.0f);
+  void Step(int frames = 1, float dt = kDt);
   /// Steps whole frames until `seconds` of unscaled time have passed.
-  void StepSeconds(float seconds, float dt = 1.0f / 60.0f);
+  void StepSeconds(float seconds, float dt = kDt);
 
   /// Log messages seen since construction (or the last ClearLog).
   const std::vector<std::string>& logs() const { return logs_; }

@@ -36,7 +36,7 @@ class StateCounter : public cd::StateMachineBehaviour {
 CD_REGISTER_STATE_BEHAVIOUR(StateCounter)
 void StateCounter::Describe(cd::BehaviourBuilder<StateCounter>&) {}
 
-const char* kController = R"(
+const char* kCountedController = R"(
 parameters: {triggers: [Go, Jump], bools: {Tired: false}}
 states:
   - {name: Idle, clip: Idle, behaviours: [{type: StateCounter}]}
@@ -67,7 +67,7 @@ clips:
 
 TEST(AnimatorSteps, AllocateNothingFromTheFirstFrameAfterTheLoad) {
   cd::test::TempAssets assets;
-  assets.Write("animators/Counted.yaml", kController);
+  assets.Write("animators/Counted.yaml", kCountedController);
   cd::test::TestWorld world("Test", assets.dir());
   world.LoadYaml(R"(
 objects:
