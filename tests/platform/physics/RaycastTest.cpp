@@ -308,34 +308,43 @@ TEST(RaycastBetweenStepsTest, ARayPassingAMovedBodyByChangesNothingOfWhatItDoesN
 
 // Rays in a row look at the bodies only when something could have moved
 // them since the last one: a move of their own object, a holder they were
-// put under moving, a move target, a new part.
+// put under moving, a move target, a new part. With a few bodies (polled)
+// and with many (only those noted or given a move target are looked at).
 TEST_F(RaycastTest, RaysInARowSeeEveryWayABodyCanMoveBetweenThem) {
-  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
-  Rigidbody* body = AddBody(ball, false);
-  body->setKinematic(true);
-  GameObject* holder = world.Create("Holder", {0, 0, 0});
-  Steps(world, 1);
-  auto hitsBallAt = [&](Vector3 at) {
-    RaycastHit hit;
-    return Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
-  };
-  ASSERT_TRUE(hitsBallAt({0, 0, 5}));
-  ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
-  body->MovePosition({3, 0, 5});
-  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
-  Steps(world, 1);
-  ball->SetParent(holder, true);
-  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
-  holder->setPosition({0, 0, 4});
-  EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
-  EXPECT_FALSE(hitsBallAt({3, 0, 5}));
-  ball->SetParent(nullptr, true);
-  GameObject* arm = MakeSphere(world, "Arm", {3, 0, 12}, 0.5f);
-  arm->SetParent(ball, true);
-  EXPECT_TRUE([&] {
-    RaycastHit hit;
-    return Physics::Raycast({3, 4, 12}, {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
-  }()) << "a new part";
+  for (int crowd : {0, 12}) {
+    SCOPED_TRACE(crowd);
+    // Each round on its own stretch, away from the last one's bodies.
+    const Vector3 o(crowd * 10.0f, 0, 0);
+    for (int i = 0; i < crowd; ++i)
+      AddBody(MakeSphere(world, "Other", o + Vector3(-20.0f - 2.0f * i, 0, 0), 0.5f), false);
+    GameObject* ball = MakeSphere(world, "Ball", o + Vector3(0, 0, 5), 0.5f);
+    Rigidbody* body = AddBody(ball, false);
+    body->setKinematic(true);
+    GameObject* holder = world.Create("Holder", {0, 0, 0});
+    Steps(world, 1);
+    auto hitsBallAt = [&](Vector3 at) {
+      RaycastHit hit;
+      return Physics::Raycast(o + at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
+    };
+    ASSERT_TRUE(hitsBallAt({0, 0, 5}));
+    ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
+    body->MovePosition(o + Vector3(3, 0, 5));
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target, at the next ray too";
+    Steps(world, 1);
+    ball->SetParent(holder, true);
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
+    holder->setPosition({0, 0, 4});
+    EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
+    EXPECT_FALSE(hitsBallAt({3, 0, 5}));
+    ball->SetParent(nullptr, true);
+    GameObject* arm = MakeSphere(world, "Arm", o + Vector3(3, 0, 12), 0.5f);
+    arm->SetParent(ball, true);
+    EXPECT_TRUE([&] {
+      RaycastHit hit;
+      return Physics::Raycast(o + Vector3(3, 4, 12), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
+    }()) << "a new part";
+  }
 }
 
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
