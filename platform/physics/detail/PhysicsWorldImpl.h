@@ -362,7 +362,6 @@ struct PhysicsWorld::Impl {
   /// looked at when `poll`, else only those noted as moved. A ray cast's sync
   /// (`forRay`) leaves the moved ones unplaced where it can (MarkUnplaced).
   void SyncBodies(bool forRay, bool poll);
-  void SyncBody(Rigidbody::Internal& b, bool forRay);
 
   /// Every body sits on a top-level object with all its parts: the moves of
   /// their objects are all a sync needs to hear of (Changes).
@@ -466,6 +465,8 @@ struct PhysicsWorld::Impl {
   struct RayCallback;
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers);
+  /// What a ray sees of the bodies with stale broadphase bounds.
+  void TestStaleBodies(RayCallback& cb);
 
   struct SweepCallback;
 

@@ -34,11 +34,14 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
         from(f),
         to(t),
         along(t - f),
-        inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0),
-        boundsLo(f),
-        boundsHi(f) {
-    boundsLo.setMin(t);
-    boundsHi.setMax(t);
+        inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
+
+  /// Before BoundsNear.
+  void MeasureBounds() {
+    boundsLo = from;
+    boundsLo.setMin(to);
+    boundsHi = from;
+    boundsHi.setMax(to);
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -140,9 +143,7 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(triggers, from, to);
   world->rayTest(from, to, cb);
-  for (Rigidbody::Internal* body : staleBounds) {
-    if (cb.BoundsNear(*body)) cb.TestStale(*body);
-  }
+  if (!staleBounds.empty()) TestStaleBodies(cb);
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -153,6 +154,16 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
     hit->normal = FromBt(n);
   }
   return true;
+}
+
+void PhysicsWorld::Impl::TestStaleBodies(RayCallback& cb) {
+  // A crowd's rays pass most placed bodies by, which the box test tells
+  // cheaply; a few bodies are nearly all near (a runner's own among them).
+  const bool screen = staleBounds.size() > kPolledMovers;
+  if (screen) cb.MeasureBounds();
+  for (Rigidbody::Internal* body : staleBounds) {
+    if (!screen || cb.BoundsNear(*body)) cb.TestStale(*body);
+  }
 }
 
 struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {

@@ -129,59 +129,55 @@ void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
 }
 
 void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
-  if (poll) {
-    toSync.clear();
-    for (auto& b : bodies) SyncBody(*b, forRay);
-    return;
+  if (!poll) {
+    syncing.swap(toSync);
+    // In the bodies' order, as a pass over all of them would take them.
+    std::sort(syncing.begin(), syncing.end(),
+              [](const Rigidbody::Internal* a, const Rigidbody::Internal* b) { return a->order < b->order; });
+    syncing.erase(std::unique(syncing.begin(), syncing.end()), syncing.end());
   }
-  syncing.swap(toSync);
   toSync.clear();
-  // In the bodies' order, as a pass over all of them would take them.
-  std::sort(syncing.begin(), syncing.end(),
-            [](const Rigidbody::Internal* a, const Rigidbody::Internal* b) { return a->order < b->order; });
-  syncing.erase(std::unique(syncing.begin(), syncing.end()), syncing.end());
-  for (Rigidbody::Internal* b : syncing) {
-    if (b->noted || b->hasMoveTarget) SyncBody(*b, forRay);
+  const std::size_t count = poll ? bodies.size() : syncing.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Rigidbody::Internal& b = poll ? *bodies[i] : *syncing[i];
+    if (!poll && !b.noted && !b.hasMoveTarget) continue;
+    b.noted = false;
+    if (b.hasMoveTarget) toSync.push_back(&b);  // looked at again until the step
+    GameObject* go = b.owner->gameObject();
+    std::uint64_t v = BodyVersion(b);
+    if (v == b.seen && !b.hasMoveTarget) continue;
+    // A top-level object with every part on it: its local pose is its pose.
+    const bool own = b.partsOnRoot && !go->parent();
+    bool reshaped = false;
+    bool childParts = false;
+    for (Collider* part : b.parts) {
+      Collider::Internal& pi = *part->internal();
+      if (!((own ? go->localScale() : part->gameObject()->lossyScale()) == pi.builtScale)) {
+        BuildShape(*part, pi);
+        reshaped = true;
+      }
+      childParts = childParts || part->gameObject() != go;
+    }
+    if (reshaped) {
+      RebuildCompound(b);
+    } else if (childParts) {
+      FollowChildParts(b);
+    }
+    b.seen = v;
+    if (forRay && !reshaped && !childParts) {
+      // Most rays pass far from most bodies: the pose is only read here.
+      MarkUnplaced(b,
+                   b.hasMoveTarget ? b.moveTarget
+                   : own           ? go->localPosition()
+                                   : go->position(),
+                   own ? go->localRotation() : go->rotation());
+      continue;
+    }
+    btTransform t = ObjectFrame(go);
+    if (b.hasMoveTarget) t.setOrigin(ToBt(b.moveTarget));
+    PlaceBody(b, t, forRay);
   }
   syncing.clear();
-}
-
-void PhysicsWorld::Impl::SyncBody(Rigidbody::Internal& b, bool forRay) {
-  b.noted = false;
-  if (b.hasMoveTarget) toSync.push_back(&b);  // looked at again until the step
-  GameObject* go = b.owner->gameObject();
-  std::uint64_t v = BodyVersion(b);
-  if (v == b.seen && !b.hasMoveTarget) return;
-  // A top-level object with every part on it: its local pose is its pose.
-  const bool own = b.partsOnRoot && !go->parent();
-  bool reshaped = false;
-  bool childParts = false;
-  for (Collider* part : b.parts) {
-    Collider::Internal& pi = *part->internal();
-    if (!((own ? go->localScale() : part->gameObject()->lossyScale()) == pi.builtScale)) {
-      BuildShape(*part, pi);
-      reshaped = true;
-    }
-    childParts = childParts || part->gameObject() != go;
-  }
-  if (reshaped) {
-    RebuildCompound(b);
-  } else if (childParts) {
-    FollowChildParts(b);
-  }
-  b.seen = v;
-  if (forRay && !reshaped && !childParts) {
-    // Most rays pass far from most bodies: the pose is only read here.
-    MarkUnplaced(b,
-                 b.hasMoveTarget ? b.moveTarget
-                 : own           ? go->localPosition()
-                                 : go->position(),
-                 own ? go->localRotation() : go->rotation());
-    return;
-  }
-  btTransform t = ObjectFrame(go);
-  if (b.hasMoveTarget) t.setOrigin(ToBt(b.moveTarget));
-  PlaceBody(b, t, forRay);
 }
 
 void PhysicsWorld::Impl::SyncColliders(std::vector<Tracked>& list, bool poll) {
