@@ -465,8 +465,9 @@ struct PhysicsWorld::Impl {
   struct RayCallback;
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers);
-  /// What a ray sees of the bodies with stale broadphase bounds.
-  void TestStaleBodies(RayCallback& cb);
+  /// What a ray sees of the bodies with stale broadphase bounds, past
+  /// kPolledMovers of them: each screened by the ray's bounds first.
+  void TestStaleCrowd(RayCallback& cb);
 
   struct SweepCallback;
 

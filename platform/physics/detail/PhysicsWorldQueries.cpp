@@ -143,7 +143,13 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(triggers, from, to);
   world->rayTest(from, to, cb);
-  if (!staleBounds.empty()) TestStaleBodies(cb);
+  // A crowd's rays pass most placed bodies by, which a box test tells
+  // cheaply; a few bodies are nearly all near (a runner's own among them).
+  if (staleBounds.size() > kPolledMovers) {
+    TestStaleCrowd(cb);
+  } else {
+    for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
+  }
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -156,13 +162,10 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   return true;
 }
 
-void PhysicsWorld::Impl::TestStaleBodies(RayCallback& cb) {
-  // A crowd's rays pass most placed bodies by, which the box test tells
-  // cheaply; a few bodies are nearly all near (a runner's own among them).
-  const bool screen = staleBounds.size() > kPolledMovers;
-  if (screen) cb.MeasureBounds();
+void PhysicsWorld::Impl::TestStaleCrowd(RayCallback& cb) {
+  cb.MeasureBounds();
   for (Rigidbody::Internal* body : staleBounds) {
-    if (!screen || cb.BoundsNear(*body)) cb.TestStale(*body);
+    if (cb.BoundsNear(*body)) cb.TestStale(*body);
   }
 }
 
