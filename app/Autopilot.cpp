@@ -72,7 +72,7 @@ void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
     pointerDown_ = false;
     waitFrames_ = 0;
   }
-  MoveHero* hero = registry->Player()->GetComponent<MoveHero>();
+  MoveHero* hero = HeroOf(*registry->Player());
   if (!hero) return;
   switch (phase_) {
     case Phase::WaitForLevel:
@@ -94,6 +94,18 @@ void Autopilot::Poll(long long, double, std::vector<InputEvent>& out) {
       break;
     case Phase::Done: break;
   }
+}
+
+MoveHero* Autopilot::HeroOf(GameObject& player) {
+  MoveHero* hero = hero_.get();
+  // Components are only ever added after the others, so the first findable
+  // one stays first while it is there and not being destroyed.
+  if (player_.get() != &player || !hero || hero->destroyRequested()) {
+    hero = player.GetComponent<MoveHero>();
+    hero_ = Ref<MoveHero>(hero);
+    player_ = Ref<GameObject>(&player);
+  }
+  return hero;
 }
 
 void Autopilot::Tap(std::vector<InputEvent>& out) {

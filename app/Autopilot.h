@@ -39,6 +39,9 @@ class Autopilot final : public InputSource {
   void FindRopesAndPads();
   /// This frame's drift off the racing line, in shares of half the lane.
   float Drift();
+  /// The player's MoveHero, looked up again only when the player or the
+  /// component changed (a look-up casts every component of the player).
+  MoveHero* HeroOf(GameObject& player);
 
   Phase phase_ = Phase::WaitForLevel;
   // A rope or pad, and where it stood when the level was read. Ropes and pads
@@ -58,7 +61,9 @@ class Autopilot final : public InputSource {
   template <class F>
   static void ForEachNear(const std::vector<Landmark>& list, Vector3 hero, F&& visit);
 
-  Ref<GameObject> level_;  // the registry object the ropes and pads were read for
+  Ref<GameObject> level_;   // the registry object the ropes and pads were read for
+  Ref<GameObject> player_;  // the object hero_ was found on
+  Ref<MoveHero> hero_;
   std::vector<Landmark> ropes_;
   std::vector<Landmark> pads_;
   bool pointerDown_ = false;

@@ -369,11 +369,15 @@ void BM_CrowdFrame(benchmark::State& state) {
   state.SetComplexityN(runners);
   state.SetLabel(std::to_string(runners) + " runners");
 }
+// A fixed count of frames: the runners' state moves on from frame to frame,
+// so each crowd size is measured over the same frames (and callgrind's counts
+// compare like with like).
 BENCHMARK(BM_CrowdFrame)
     ->ArgName("runners")
     ->Arg(2)
     ->Arg(8)
     ->Arg(32)
+    ->Iterations(100)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 

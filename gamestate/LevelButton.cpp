@@ -10,4 +10,9 @@ CD_REGISTER_COMPONENT(LevelButton)
 
 void LevelButton::Describe(cd::TypeBuilder<LevelButton>& t) { t.Field("text", &LevelButton::text); }
 
-void LevelButton::Update() { text->setText("Level " + std::to_string(GameManager::Instance->LevelNumber())); }
+void LevelButton::Update() {
+  cd::Text& label = *text;
+  const int level = GameManager::Instance->LevelNumber();
+  if (shown_.IsShowing(label, level)) return;
+  shown_.Show(label, level, "Level " + std::to_string(level));
+}

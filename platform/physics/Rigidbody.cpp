@@ -98,6 +98,7 @@ void Rigidbody::MovePosition(Vector3 position) {
     gameObject()->setPosition(position);
     return;
   }
+  if (!internal_->hasMoveTarget) internal_->toSync->push_back(internal_);
   internal_->hasMoveTarget = true;
   internal_->moveTarget = position;
   if (internal_->changes) ++*internal_->changes;

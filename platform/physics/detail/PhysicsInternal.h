@@ -86,6 +86,10 @@ struct Rigidbody::Internal {
   btVector3 preStepVelocity{0, 0, 0};
   bool hasMoveTarget = false;
   Vector3 moveTarget;
+  std::uint32_t order = 0;  // its place among the world's bodies, which keep their creation order
+  // The world's list of bodies its next sync looks at: a body goes on it as
+  // it is noted or given a move target.
+  std::vector<Rigidbody::Internal*>* toSync = nullptr;
   // The world's count of changes its syncs must look at (a move target is one).
   std::uint64_t* changes = nullptr;
 };

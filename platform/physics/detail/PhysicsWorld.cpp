@@ -41,6 +41,7 @@ PhysicsWorld::Impl::~Impl() {
     PhysicsWorld::Unbind(*c->owner);
   }
   bodies.clear();
+  toSync.clear();
   colliders.clear();
 }
 
@@ -77,7 +78,8 @@ void PhysicsWorld::Impl::ReserveStepLists() {
   events.reserve(kPairs);
   movedObjects.reserve(kPairs);
   movedSinceStep.reserve(kPairs);
-  staleBounds.reserve(kPairs);
+  toSync.reserve(kPairs);
+  syncing.reserve(kPairs);
   movedStatics.reserve(kPairs);
   staleBounds.reserve(kPairs);
   mayBeActive.reserve(kPairs);

@@ -193,6 +193,13 @@ struct PhysicsWorld::Impl {
   std::vector<Collider::Internal*> movedStatics;
   // Bodies a ray cast placed without new broadphase bounds.
   std::vector<Rigidbody::Internal*> staleBounds;
+  // Past kPolledMovers, the bodies a sync looks at: every one noted since the
+  // last sync or with a move target (Rigidbody::Internal::toSync; a body may
+  // be listed twice), so that a query does not look through every body's
+  // mark. `syncing` is the list a sync works through.
+  std::vector<Rigidbody::Internal*> toSync;
+  std::vector<Rigidbody::Internal*> syncing;
+  std::uint32_t nextBodyOrder = 0;
   // The colliders of each watched object (static, moving, or a body's part),
   // so that a sync finds them without looking through the object's components.
   std::unordered_multimap<const GameObject*, Collider::Internal*> collidersOn;
@@ -342,6 +349,11 @@ struct PhysicsWorld::Impl {
   /// Marks what is watched in a moved object's subtree, passing by the
   /// subtrees without a watched object.
   void NoteMoved(GameObject* go);
+  static void Note(Rigidbody::Internal& bi) {
+    if (bi.noted) return;
+    bi.noted = true;
+    bi.toSync->push_back(&bi);
+  }
 
   void Watch(Collider::Internal& ci, GameObject* go);
   void Unwatch(Collider::Internal& ci);
@@ -453,6 +465,9 @@ struct PhysicsWorld::Impl {
   struct RayCallback;
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers);
+  /// What a ray sees of the bodies with stale broadphase bounds, past
+  /// kPolledMovers of them: each screened by the ray's bounds first.
+  void TestStaleCrowd(RayCallback& cb);
 
   struct SweepCallback;
 

@@ -22,6 +22,10 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 to;
   btVector3 along;  // to - from
   btScalar inverseLength2;
+  // The ray's bounds. A body's reach has slack beyond its shape's bounds far
+  // wider than rounding, so a box test on them rules out no body it could hit.
+  btVector3 boundsLo;
+  btVector3 boundsHi;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
 
@@ -31,6 +35,14 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
         to(t),
         along(t - f),
         inverseLength2(along.length2() > 0 ? 1 / along.length2() : 0) {}
+
+  /// Before BoundsNear.
+  void MeasureBounds() {
+    boundsLo = from;
+    boundsLo.setMin(to);
+    boundsHi = from;
+    boundsHi.setMax(to);
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!Passes(proxy)) return false;
@@ -46,6 +58,20 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
     return hitTriggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
 
+  static btVector3 StaleOrigin(const Rigidbody::Internal& body) {
+    return body.unplaced ? ToBt(body.unplacedOrigin) : body.body->getWorldTransform().getOrigin();
+  }
+
+  /// The box of the body's origin +- its reach meets the ray's bounds: a cheap
+  /// test that rules out most bodies before the exact one (ComesWithin).
+  bool BoundsNear(const Rigidbody::Internal& body) const {
+    const btVector3 centre = StaleOrigin(body);
+    const btScalar reach = body.reach;
+    return centre.x() + reach >= boundsLo.x() && centre.x() - reach <= boundsHi.x() &&
+           centre.z() + reach >= boundsLo.z() && centre.z() - reach <= boundsHi.z() &&
+           centre.y() + reach >= boundsLo.y() && centre.y() - reach <= boundsHi.y();
+  }
+
   /// The ray, up to its nearest hit so far, comes within `reach` of `centre`.
   bool ComesWithin(const btVector3& centre, float reach) const {
     const btVector3 toCentre = centre - from;
@@ -59,9 +85,9 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   /// is placed.
   void TestStale(Rigidbody::Internal& body) {
     btRigidBody& rb = *body.body;
+    const btVector3 origin = StaleOrigin(body);
     btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
     if (!proxy || !Passes(proxy)) return;
-    const btVector3 origin = body.unplaced ? ToBt(body.unplacedOrigin) : rb.getWorldTransform().getOrigin();
     if (!ComesWithin(origin, body.reach)) return;
     PlaceIfPending(body);
     // addSingleResult drops every hit on a part that holds the ray's start, so
@@ -117,7 +143,13 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 to = ToBt(origin + dir * reach);
   RayCallback cb(triggers, from, to);
   world->rayTest(from, to, cb);
-  for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
+  // A crowd's rays pass most placed bodies by, which a box test tells
+  // cheaply; a few bodies are nearly all near (a runner's own among them).
+  if (staleBounds.size() > kPolledMovers) {
+    TestStaleCrowd(cb);
+  } else {
+    for (Rigidbody::Internal* body : staleBounds) cb.TestStale(*body);
+  }
   if (!cb.collider) return false;
   if (hit) {
     hit->collider = cb.collider;
@@ -128,6 +160,13 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
     hit->normal = FromBt(n);
   }
   return true;
+}
+
+void PhysicsWorld::Impl::TestStaleCrowd(RayCallback& cb) {
+  cb.MeasureBounds();
+  for (Rigidbody::Internal* body : staleBounds) {
+    if (cb.BoundsNear(*body)) cb.TestStale(*body);
+  }
 }
 
 struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {

@@ -269,7 +269,7 @@ void PhysicsWorld::Impl::Unplace(Collider& c) {
     auto part = std::find(bi.parts.begin(), bi.parts.end(), &c);
     if (part != bi.parts.end()) {
       bi.parts.erase(part);
-      bi.noted = true;
+      Note(bi);
       RebuildCompound(bi);
     }
   }
@@ -514,6 +514,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.gameObject()->WatchPlacement();
   rb.gameObject()->AddPlacementListener(&w.changes);
   bi->changes = &w.changes.count;
+  bi->order = w.nextBodyOrder++;
+  bi->toSync = &w.toSync;
+  w.toSync.push_back(bi.get());  // noted from the start
   ++w.changes.count;
   Rigidbody::Internal& ref = *bi;
   w.bodies.push_back(std::move(bi));
@@ -549,6 +552,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool deliverExits) {
   for (Collider* c : carried) {
     if (c->internal()) w.Place(*c);
   }
+  std::erase(w.toSync, bi);
   std::erase_if(w.bodies, [bi](const auto& p) { return p.get() == bi; });
 }
 

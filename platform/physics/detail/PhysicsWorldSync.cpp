@@ -115,11 +115,11 @@ void PhysicsWorld::Impl::TakeMoves() {
 void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
   if (go->placementWatched()) {
     auto [bodiesBegin, bodiesEnd] = bodiesOn.equal_range(go);
-    for (auto it = bodiesBegin; it != bodiesEnd; ++it) it->second->internal()->noted = true;
+    for (auto it = bodiesBegin; it != bodiesEnd; ++it) Note(*it->second->internal());
     auto [begin, end] = collidersOn.equal_range(go);
     for (auto it = begin; it != end; ++it) {
       Collider::Internal& ci = *it->second;
-      if (ci.body && !ci.object) ci.body->internal()->noted = true;  // a part of its body
+      if (ci.body && !ci.object) Note(*ci.body->internal());  // a part of its body
       if (ci.object && IsMoving(ci) && ci.listIndex >= 0) movers[static_cast<std::size_t>(ci.listIndex)].noted = true;
     }
   }
@@ -129,17 +129,28 @@ void PhysicsWorld::Impl::NoteMoved(GameObject* go) {
 }
 
 void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
-  for (auto& b : bodies) {
-    if (!poll && !b->noted && !b->hasMoveTarget) continue;
-    b->noted = false;
-    GameObject* go = b->owner->gameObject();
-    std::uint64_t v = BodyVersion(*b);
-    if (v == b->seen && !b->hasMoveTarget) continue;
+  if (!poll) {
+    syncing.swap(toSync);
+    // In the bodies' order, as a pass over all of them would take them.
+    std::sort(syncing.begin(), syncing.end(),
+              [](const Rigidbody::Internal* a, const Rigidbody::Internal* b) { return a->order < b->order; });
+    syncing.erase(std::unique(syncing.begin(), syncing.end()), syncing.end());
+  }
+  toSync.clear();
+  const std::size_t count = poll ? bodies.size() : syncing.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Rigidbody::Internal& b = poll ? *bodies[i] : *syncing[i];
+    if (!poll && !b.noted && !b.hasMoveTarget) continue;
+    b.noted = false;
+    if (b.hasMoveTarget) toSync.push_back(&b);  // looked at again until the step
+    GameObject* go = b.owner->gameObject();
+    std::uint64_t v = BodyVersion(b);
+    if (v == b.seen && !b.hasMoveTarget) continue;
     // A top-level object with every part on it: its local pose is its pose.
-    const bool own = b->partsOnRoot && !go->parent();
+    const bool own = b.partsOnRoot && !go->parent();
     bool reshaped = false;
     bool childParts = false;
-    for (Collider* part : b->parts) {
+    for (Collider* part : b.parts) {
       Collider::Internal& pi = *part->internal();
       if (!((own ? go->localScale() : part->gameObject()->lossyScale()) == pi.builtScale)) {
         BuildShape(*part, pi);
@@ -148,24 +159,25 @@ void PhysicsWorld::Impl::SyncBodies(bool forRay, bool poll) {
       childParts = childParts || part->gameObject() != go;
     }
     if (reshaped) {
-      RebuildCompound(*b);
+      RebuildCompound(b);
     } else if (childParts) {
-      FollowChildParts(*b);
+      FollowChildParts(b);
     }
-    b->seen = v;
+    b.seen = v;
     if (forRay && !reshaped && !childParts) {
       // Most rays pass far from most bodies: the pose is only read here.
-      MarkUnplaced(*b,
-                   b->hasMoveTarget ? b->moveTarget
-                   : own            ? go->localPosition()
-                                    : go->position(),
+      MarkUnplaced(b,
+                   b.hasMoveTarget ? b.moveTarget
+                   : own           ? go->localPosition()
+                                   : go->position(),
                    own ? go->localRotation() : go->rotation());
       continue;
     }
     btTransform t = ObjectFrame(go);
-    if (b->hasMoveTarget) t.setOrigin(ToBt(b->moveTarget));
-    PlaceBody(*b, t, forRay);
+    if (b.hasMoveTarget) t.setOrigin(ToBt(b.moveTarget));
+    PlaceBody(b, t, forRay);
   }
+  syncing.clear();
 }
 
 void PhysicsWorld::Impl::SyncColliders(std::vector<Tracked>& list, bool poll) {
@@ -287,6 +299,7 @@ void PhysicsWorld::Impl::WriteBack() {
     b->basisKnown = false;  // the step may have turned it
     b->seen = BodyVersion(*b);
   }
+  std::erase_if(toSync, [](const Rigidbody::Internal* b) { return !b->noted; });
 }
 
 }  // namespace cd

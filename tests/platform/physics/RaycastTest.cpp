@@ -173,7 +173,8 @@ TEST_F(RaycastTest, RayBesideABodysCapsuleAtItsHeightHitsIt) {
 // however often they moved since the step (the broadphase's bounds of such a
 // body are brought up to date only at the next step), whether the body or an
 // object above it was moved; with a few bodies (their versions polled) and
-// with many (only those under objects noted as moved are looked at).
+// with many (only those under objects noted as moved are looked at, and with
+// more than eight of them moved, each is screened by the ray's bounds first).
 TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
   GameObject* holder = world.Create("Holder", {0, 0, 0});
   GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
@@ -181,13 +182,18 @@ TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
   AddBody(ball, false);
   GameObject* floor = MakeBox(world, "Floor", {0, -3, 0}, {40, 1, 40});
   Steps(world, 1);
+  std::vector<GameObject*> others;
   for (int crowd : {0, 12}) {
     SCOPED_TRACE(crowd);
-    for (int i = 0; i < crowd; ++i) AddBody(MakeSphere(world, "Other", {100.0f + 2.0f * i, 0, 0}, 0.5f), false);
+    for (int i = 0; i < crowd; ++i) {
+      others.push_back(MakeSphere(world, "Other", {100.0f + 2.0f * i, 0, 0}, 0.5f));
+      AddBody(others.back(), false);
+    }
     Steps(world, 1);
     const Vector3 places[] = {{8, 0, 5}, {8, 0, -6}, {-3, 0, 0.5f}, {0, 0, 5}};
     for (bool byHolder : {false, true}) {
       for (const Vector3& at : places) {
+        for (GameObject* other : others) other->setPosition(other->position() + Vector3(0, 0, 0.01f));
         if (byHolder) {
           holder->setPosition(at - Vector3(0, 0, 5));  // the ball sits 5 ahead of its holder
         } else {
@@ -197,6 +203,9 @@ TEST_F(RaycastTest, BodiesMovedBetweenStepsAreHitWhereTheyAreNotWhereTheyWere) {
         ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f));
         EXPECT_EQ(hit.gameObject(), ball) << at.x << "," << at.z;
         EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+        // Off its centre, the ray's bounds miss the ball's origin but not its shape.
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0.45f, 4, 0), {0, -1, 0}, hit, 10.0f));
+        EXPECT_EQ(hit.gameObject(), ball) << "off centre, " << at.x << "," << at.z;
         // Where it was a moment ago, the ray goes down to the floor.
         ASSERT_TRUE(Physics::Raycast({0, 4, 5}, {0, -1, 0}, hit, 10.0f));
         EXPECT_EQ(hit.gameObject(), at.x == 0 && at.z == 5 ? ball : floor);
@@ -308,34 +317,43 @@ TEST(RaycastBetweenStepsTest, ARayPassingAMovedBodyByChangesNothingOfWhatItDoesN
 
 // Rays in a row look at the bodies only when something could have moved
 // them since the last one: a move of their own object, a holder they were
-// put under moving, a move target, a new part.
+// put under moving, a move target, a new part. With a few bodies (polled)
+// and with many (only those noted or given a move target are looked at).
 TEST_F(RaycastTest, RaysInARowSeeEveryWayABodyCanMoveBetweenThem) {
-  GameObject* ball = MakeSphere(world, "Ball", {0, 0, 5}, 0.5f);
-  Rigidbody* body = AddBody(ball, false);
-  body->setKinematic(true);
-  GameObject* holder = world.Create("Holder", {0, 0, 0});
-  Steps(world, 1);
-  auto hitsBallAt = [&](Vector3 at) {
-    RaycastHit hit;
-    return Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
-  };
-  ASSERT_TRUE(hitsBallAt({0, 0, 5}));
-  ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
-  body->MovePosition({3, 0, 5});
-  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
-  Steps(world, 1);
-  ball->SetParent(holder, true);
-  EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
-  holder->setPosition({0, 0, 4});
-  EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
-  EXPECT_FALSE(hitsBallAt({3, 0, 5}));
-  ball->SetParent(nullptr, true);
-  GameObject* arm = MakeSphere(world, "Arm", {3, 0, 12}, 0.5f);
-  arm->SetParent(ball, true);
-  EXPECT_TRUE([&] {
-    RaycastHit hit;
-    return Physics::Raycast({3, 4, 12}, {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
-  }()) << "a new part";
+  for (int crowd : {0, 12}) {
+    SCOPED_TRACE(crowd);
+    // Each round on its own stretch, away from the last one's bodies.
+    const Vector3 o(crowd * 10.0f, 0, 0);
+    for (int i = 0; i < crowd; ++i)
+      AddBody(MakeSphere(world, "Other", o + Vector3(-20.0f - 2.0f * i, 0, 0), 0.5f), false);
+    GameObject* ball = MakeSphere(world, "Ball", o + Vector3(0, 0, 5), 0.5f);
+    Rigidbody* body = AddBody(ball, false);
+    body->setKinematic(true);
+    GameObject* holder = world.Create("Holder", {0, 0, 0});
+    Steps(world, 1);
+    auto hitsBallAt = [&](Vector3 at) {
+      RaycastHit hit;
+      return Physics::Raycast(o + at + Vector3(0, 4, 0), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == ball;
+    };
+    ASSERT_TRUE(hitsBallAt({0, 0, 5}));
+    ASSERT_TRUE(hitsBallAt({0, 0, 5}));  // nothing moved in between
+    body->MovePosition(o + Vector3(3, 0, 5));
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target";
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "a move target, at the next ray too";
+    Steps(world, 1);
+    ball->SetParent(holder, true);
+    EXPECT_TRUE(hitsBallAt({3, 0, 5})) << "put under a holder";
+    holder->setPosition({0, 0, 4});
+    EXPECT_TRUE(hitsBallAt({3, 0, 9})) << "its holder moved";
+    EXPECT_FALSE(hitsBallAt({3, 0, 5}));
+    ball->SetParent(nullptr, true);
+    GameObject* arm = MakeSphere(world, "Arm", o + Vector3(3, 0, 12), 0.5f);
+    arm->SetParent(ball, true);
+    EXPECT_TRUE([&] {
+      RaycastHit hit;
+      return Physics::Raycast(o + Vector3(3, 4, 12), {0, -1, 0}, hit, 10.0f) && hit.gameObject() == arm;
+    }()) << "a new part";
+  }
 }
 
 TEST_F(RaycastTest, TriggersAreSeenOnlyWhenQueriesHitTriggers) {
