@@ -15,7 +15,6 @@ namespace {
 glm::quat ToGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
 Quaternion FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromGlm(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -53,8 +52,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   return FromGlm(glm::rotation(ToGlm(a), ToGlm(b)));
 }
 
-float Quaternion::Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);
   // Blend towards whichever of b and -b is nearer, so the turn takes the short way.
@@ -81,12 +78,6 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
   return Slerp(from, to, maxDegrees / angle);
 }
 
-Quaternion Quaternion::normalized() const {
-  float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n < 1e-12f) return identity();
-  return {x / n, y / n, z / n, w / n};
-}
-
 Vector3 Quaternion::eulerAngles() const {
   Quaternion q = normalized();
   Vector3 f = q * Vector3::forward();
@@ -106,9 +97,5 @@ Vector3 Quaternion::eulerAngles() const {
   return {Mathf::WrapAngle(pitch * Mathf::Rad2Deg), Mathf::WrapAngle(yaw * Mathf::Rad2Deg),
           Mathf::WrapAngle(roll * Mathf::Rad2Deg)};
 }
-
-Quaternion Quaternion::operator*(Quaternion o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
-
-Vector3 Quaternion::operator*(Vector3 v) const { return FromGlm(ToGlm(*this) * ToGlm(v)); }
 
 }  // namespace cd

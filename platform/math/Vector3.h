@@ -53,13 +53,16 @@ struct Vector3 {
   }
   constexpr bool operator==(const Vector3&) const = default;
 
-  static float Dot(Vector3 a, Vector3 b);
+  // The small ones are inline: posing a rig and every ray call them many times a frame.
+  static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vector3 Cross(Vector3 a, Vector3 b);
-  static Vector3 Scale(Vector3 a, Vector3 b);
+  static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Distance(Vector3 a, Vector3 b);
   /// Linear interpolation with t clamped to 0..1.
   static Vector3 Lerp(Vector3 a, Vector3 b, float t);
-  static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
+  static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+  }
   /// Moves current towards target by at most maxDistance; never overshoots.
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance);
   /// Unsigned angle between two directions, in degrees.
