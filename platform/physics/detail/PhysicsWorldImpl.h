@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -322,6 +323,7 @@ struct PhysicsWorld::Impl {
 
   /// Puts a body that a ray cast left unplaced where it was to go, exactly as
   /// that ray cast's sync would have. Before anything reads its transform.
+  /// Inline (below): every ray that comes near its caster's body asks it.
   static void PlaceIfPending(Rigidbody::Internal& bi);
 
   /// How far the body's shape reaches from its origin, after its shape or
@@ -493,5 +495,21 @@ struct PhysicsWorld::Impl {
                 int& flags);
   int MoveController(CharacterController& cc, Vector3 displacement, bool& grounded);
 };
+
+inline void PhysicsWorld::Impl::PlaceIfPending(Rigidbody::Internal& bi) {
+  if (!bi.unplaced) return;
+  bi.unplaced = false;
+  // Set in place: setWorldTransform would also count a revision for
+  // programs that poll Bullet for changes, which neither we nor Bullet's step read.
+  btTransform& t = bi.body->getWorldTransform();
+  // Bit for bit the same rotation: the basis built from it is the same too.
+  if (!bi.basisKnown || std::memcmp(&bi.basisRotation, &bi.unplacedRotation, sizeof(Quaternion)) != 0) {
+    t.setRotation(ToBt(bi.unplacedRotation));
+    bi.basisRotation = bi.unplacedRotation;
+    bi.basisKnown = true;
+  }
+  t.setOrigin(ToBt(bi.unplacedOrigin));
+  if (bi.unplacedDynamic) bi.body->setInterpolationWorldTransform(t);
+}
 
 }  // namespace cd

@@ -126,20 +126,6 @@ btTransform PhysicsWorld::Impl::ObjectFrame(const GameObject* go) {
   return btTransform(ToBt(go->rotation()), ToBt(go->position()));
 }
 
-namespace {
-// The point in the shape's own frame. A body's part goes through the body's
-// frame and then its own: cheaper than composing the two first, and every
-// ray tests the runners' parts for its start.
-btVector3 PointInShape(const Collider::Internal& ci, const btVector3& point) {
-  if (ci.object) return ci.object->getWorldTransform().invXform(point);
-  const Rigidbody::Internal& bi = *ci.body->internal();
-  const btVector3 inBody = bi.body->getWorldTransform().invXform(point);
-  if (bi.body->getCollisionShape() != bi.compound.get()) return inBody;
-  const btTransform& child = bi.compound->getChildTransform(ci.childIndex);
-  return ci.childShiftOnly ? inBody - child.getOrigin() : child.invXform(inBody);
-}
-}  // namespace
-
 void PhysicsWorld::Impl::NoteContainment(Collider::Internal& ci) {
   const btCollisionShape* shape = ci.shape.get();
   ci.containType = shape->getShapeType();
@@ -155,26 +141,6 @@ void PhysicsWorld::Impl::NoteContainment(Collider::Internal& ci) {
       break;
     }
     default: break;
-  }
-}
-
-bool PhysicsWorld::Impl::Contains(const Collider& c, const btVector3& point) {
-  const Collider::Internal& ci = *c.internal();
-  const btVector3 p = PointInShape(ci, point);
-  const btVector3& size = ci.containSize;
-  switch (ci.containType) {
-    case BOX_SHAPE_PROXYTYPE:
-      return std::fabs(p.x()) < size.x() && std::fabs(p.y()) < size.y() && std::fabs(p.z()) < size.z();
-    case SPHERE_SHAPE_PROXYTYPE: return p.length2() < size.x() * size.x();
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      const float hh = size.x();
-      const float r = size.y();
-      // The nearest point of the capsule's core segment, which runs along its axis.
-      btVector3 q(0, 0, 0);
-      q[ci.capsuleAxis] = std::clamp(static_cast<float>(p[ci.capsuleAxis]), -hh, hh);
-      return (p - q).length2() < r * r;
-    }
-    default: return false;
   }
 }
 

@@ -52,22 +52,6 @@ void PhysicsWorld::Impl::MarkUnplaced(Rigidbody::Internal& bi, Vector3 origin, Q
   }
 }
 
-void PhysicsWorld::Impl::PlaceIfPending(Rigidbody::Internal& bi) {
-  if (!bi.unplaced) return;
-  bi.unplaced = false;
-  // Set in place: setWorldTransform would also count a revision for
-  // programs that poll Bullet for changes, which neither we nor Bullet's step read.
-  btTransform& t = bi.body->getWorldTransform();
-  // Bit for bit the same rotation: the basis built from it is the same too.
-  if (!bi.basisKnown || std::memcmp(&bi.basisRotation, &bi.unplacedRotation, sizeof(Quaternion)) != 0) {
-    t.setRotation(ToBt(bi.unplacedRotation));
-    bi.basisRotation = bi.unplacedRotation;
-    bi.basisKnown = true;
-  }
-  t.setOrigin(ToBt(bi.unplacedOrigin));
-  if (bi.unplacedDynamic) bi.body->setInterpolationWorldTransform(t);
-}
-
 void PhysicsWorld::Impl::UpdateStaleBounds() {
   if (staleBounds.empty()) return;
   for (auto& b : bodies) {
