@@ -52,6 +52,7 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   systems_.reserve(32);
   bySlot_.reserve(64);
   ordered_.reserve(32);
+  for (auto& list : hooked_) list.reserve(32);
 }
 
 Engine::~Engine() {
@@ -65,6 +66,7 @@ Engine::~Engine() {
     system.reset();
   }
   ordered_.clear();
+  for (auto& list : hooked_) list.clear();
   watched_.clear();
   scenes_.reset();
   // Last, with this engine still current: the pieces of the run (the trace's
@@ -89,6 +91,36 @@ void Engine::AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
   auto at = std::upper_bound(ordered_.begin(), ordered_.end(), raw->order(),
                              [](int order, const EngineSystem* s) { return order < s->order(); });
   ordered_.insert(at, raw);
+  // A new service has run no default yet: it goes on every hook's list, in
+  // the same place among the others.
+  for (auto& list : hooked_) {
+    auto in = std::upper_bound(list.begin(), list.end(), raw->order(),
+                               [](int order, const EngineSystem* s) { return order < s->order(); });
+    list.insert(in, raw);
+  }
+}
+
+// As ForEachSystem over ordered_, passing the services whose hook does nothing.
+template <class F>
+void Engine::ForEachHooked(EngineSystem::FrameHook hook, F&& call) {
+  std::size_t index = 0;
+  while ((1u << index) != hook) ++index;
+  std::vector<EngineSystem*>& list = hooked_[index];
+  if (staleHooks_ & hook) {
+    staleHooks_ &= static_cast<std::uint8_t>(~hook);
+    list.clear();
+    for (EngineSystem* s : ordered_) {
+      if (!(s->idleHooks_ & hook)) list.push_back(s);
+    }
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EngineSystem* s = list[i];
+    call(*s);
+    if (s->idleHooks_ & hook) staleHooks_ |= hook;
+    if (i >= list.size() || list[i] != s) {
+      i = static_cast<std::size_t>(std::find(list.begin(), list.end(), s) - list.begin());
+    }
+  }
 }
 
 namespace {
@@ -221,7 +253,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   t.time += t.deltaTime;
 
   Enter(Phase::kPollInput);
-  ForEachSystem(ordered_, [&](EngineSystem& s) { s.PollInput(); });
+  ForEachHooked(EngineSystem::kPollInputHook, [&](EngineSystem& s) { s.PollInput(); });
 
   Enter(Phase::kStarts);
   const float scaleBeforeStarts = t.timeScale;
@@ -246,7 +278,7 @@ void Engine::Frame(float unscaledDeltaTime) {
           if (c.started()) SafeCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         },
         GameObject::kFixedUpdate);
-    ForEachSystem(ordered_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
+    ForEachHooked(EngineSystem::kFixedStepHook, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
   if (t.accumulator < 0) t.accumulator = 0;
@@ -261,9 +293,9 @@ void Engine::Frame(float unscaledDeltaTime) {
   Enter(Phase::kRoutines);
   routines_.ResumeFrame();
   Enter(Phase::kTimers);
-  ForEachSystem(ordered_, [&](EngineSystem& s) { s.AfterUpdate(); });
+  ForEachHooked(EngineSystem::kAfterUpdateHook, [&](EngineSystem& s) { s.AfterUpdate(); });
   Enter(Phase::kAnimators);
-  ForEachSystem(ordered_, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
+  ForEachHooked(EngineSystem::kAnimateHook, [&](EngineSystem& s) { s.Animate(t.deltaTime); });
   Enter(Phase::kLateUpdate);
   ForEachLiveComponent(
       *scenes_,
@@ -272,7 +304,7 @@ void Engine::Frame(float unscaledDeltaTime) {
       },
       GameObject::kLateUpdate);
   Enter(Phase::kRender);
-  ForEachSystem(ordered_, [&](EngineSystem& s) { s.Render(); });
+  ForEachHooked(EngineSystem::kRenderHook, [&](EngineSystem& s) { s.Render(); });
   Enter(Phase::kEndOfFrameRoutines);
   routines_.ResumeEndOfFrame();
 
@@ -292,7 +324,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   Enter(Phase::kSceneLoad);
   scenes_->ProcessRequests(t.frameCount);
   Enter(Phase::kEndFrame);
-  ForEachSystem(ordered_, [&](EngineSystem& s) { s.EndFrame(); });
+  ForEachHooked(EngineSystem::kEndFrameHook, [&](EngineSystem& s) { s.EndFrame(); });
   TraceWatched();
 }
 

@@ -13,6 +13,7 @@
 //   animators; LateUpdate; render; routines waiting for the end of the frame;
 //   deferred destroys; a requested scene load.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,17 +33,22 @@ class SceneManager;
 
 /// An engine service with hooks into the frame. Services are created on first
 /// use through Engine::System<T>() and live as long as the engine.
+///
+/// The frame's hooks (PollInput to EndFrame) have empty defaults. Once a
+/// default has run the engine calls that hook of the service no more: which
+/// body runs is fixed by the service's class, and most services need one or
+/// two hooks of the six. So an override never calls the default it replaces.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void PollInput() {}
+  virtual void PollInput() { Idle(kPollInputHook); }
   /// After the components' FixedUpdate, once per fixed step.
-  virtual void FixedStep(float /*dt*/) {}
+  virtual void FixedStep(float /*dt*/) { Idle(kFixedStepHook); }
   /// After Update and the routines: timers and updaters.
-  virtual void AfterUpdate() {}
-  virtual void Animate(float /*dt*/) {}
-  virtual void Render() {}
-  virtual void EndFrame() {}
+  virtual void AfterUpdate() { Idle(kAfterUpdateHook); }
+  virtual void Animate(float /*dt*/) { Idle(kAnimateHook); }
+  virtual void Render() { Idle(kRenderHook); }
+  virtual void EndFrame() { Idle(kEndFrameHook); }
   /// Before the scene's objects are destroyed.
   virtual void SceneUnloading(Scene& /*scene*/) {}
   /// After a new scene was activated.
@@ -51,6 +57,21 @@ class EngineSystem {
   virtual void ApplicationPause(bool /*paused*/) {}
   /// Order of the hooks among services; lower runs first.
   virtual int order() const { return 0; }
+
+ private:
+  friend class Engine;
+  // One bit a frame hook, in the order Frame calls them.
+  enum FrameHook : std::uint8_t {
+    kPollInputHook = 1,
+    kFixedStepHook = 2,
+    kAfterUpdateHook = 4,
+    kAnimateHook = 8,
+    kRenderHook = 16,
+    kEndFrameHook = 32,
+  };
+  static constexpr std::size_t kFrameHooks = 6;
+  void Idle(FrameHook hook) { idleHooks_ |= hook; }
+  std::uint8_t idleHooks_ = 0;  // the hooks whose empty default ran
 };
 
 class Engine {
@@ -166,6 +187,12 @@ class Engine {
   // service alone ten times), a search by type cost about 90 instructions.
   std::vector<EngineSystem*> bySlot_;
   std::vector<EngineSystem*> ordered_;
+  // Per frame hook, ordered_ less the services whose default of it ran; a
+  // hook's list is made again before its next walk once one more went idle.
+  std::array<std::vector<EngineSystem*>, EngineSystem::kFrameHooks> hooked_;
+  std::uint8_t staleHooks_ = 0;
+  template <class F>
+  void ForEachHooked(EngineSystem::FrameHook hook, F&& call);
   struct Watch;
   std::vector<std::unique_ptr<Watch>> watched_;
   std::size_t destroyRequests_ = 0;

@@ -64,6 +64,41 @@ TEST(EngineServices, AreFoundByClassAndLeaveTheLookupNewestFirst) {
   EXPECT_EQ(world.engine().FindSystem<Older>(), nullptr);
 }
 
+// Services that need one or two of the frame's hooks: the engine stops
+// calling the empty defaults of the others, and a service made inside a hook
+// still runs that hook the same frame, in its order's place.
+class Late;
+class EndsFrames : public EngineSystem {
+ public:
+  void Animate(float) override { Seen().push_back("ends: animate"); }
+  void EndFrame() override {
+    Seen().push_back("ends: end");
+    if (Engine::Get().time().frameCount == 2) Engine::Get().System<Late>();
+  }
+  int order() const override { return 5; }
+};
+class Polls : public EngineSystem {
+ public:
+  void PollInput() override { Seen().push_back("polls: poll"); }
+  void EndFrame() override { Seen().push_back("polls: end"); }
+};
+class Late : public EngineSystem {
+ public:
+  void EndFrame() override { Seen().push_back("late: end"); }
+  int order() const override { return 9; }
+};
+
+TEST(EngineServices, RunOnlyTheHooksTheyOverrideInOrderAlsoWhenMadeMidHook) {
+  Seen().clear();
+  TestWorld world;
+  world.engine().System<EndsFrames>();
+  world.engine().System<Polls>();
+  world.Step(3);
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"polls: poll", "ends: animate", "polls: end", "ends: end", "polls: poll",
+                                              "ends: animate", "polls: end", "ends: end", "late: end", "polls: poll",
+                                              "ends: animate", "polls: end", "ends: end", "late: end"}));
+}
+
 // Notes, each frame, what it reads of its engine.
 class FrameNoter : public Component {
   CD_COMPONENT(FrameNoter)
