@@ -20,14 +20,19 @@ std::size_t StretchOf(const std::vector<BoneKey>& keys, float t, float& along) {
 }
 
 // Keys are sorted by time (the loader checks); between two keys the value is
-// a linear blend, outside them the nearest key holds.
-Vector3 SampleKeys(const std::vector<BoneKey>& keys, float t, Vector3 fallback) {
-  if (keys.empty()) return fallback;
+// a linear blend, outside them the nearest key holds. Not empty.
+[[gnu::noinline]] Vector3 SampleFilledKeys(const std::vector<BoneKey>& keys, float t) {
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
   float f = 0.0f;
   std::size_t i = StretchOf(keys, t, f);
   return Vector3::LerpUnclamped(keys[i].value, keys[i + 1].value, f);
+}
+
+// Most bones of a rig only turn: their position and scale curves are empty,
+// which is told here without a call.
+inline Vector3 SampleKeys(const std::vector<BoneKey>& keys, float t, Vector3 fallback) {
+  return keys.empty() ? fallback : SampleFilledKeys(keys, t);
 }
 
 Quaternion Scaled(Quaternion q, float k) { return {q.x * k, q.y * k, q.z * k, q.w * k}; }
