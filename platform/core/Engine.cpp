@@ -33,6 +33,15 @@ void ForEachSystem(const std::vector<EngineSystem*>& systems, F&& call) {
   }
 }
 
+// After the services of the same order, as a stable sort would put it; a
+// stable sort takes a scratch buffer from the heap, and a service may be
+// made on first use mid-race.
+void InsertInOrder(std::vector<EngineSystem*>& list, EngineSystem* system) {
+  auto at = std::upper_bound(list.begin(), list.end(), system->order(),
+                             [](int order, const EngineSystem* s) { return order < s->order(); });
+  list.insert(at, system);
+}
+
 }  // namespace
 
 struct Engine::Watch {
@@ -85,19 +94,10 @@ void Engine::AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
   systems_.emplace_back(slot, std::move(system));
   if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
   bySlot_[slot] = raw;
-  // After the services of the same order, as a stable sort would put it; a
-  // stable sort takes a scratch buffer from the heap, and a service may be
-  // made on first use mid-race.
-  auto at = std::upper_bound(ordered_.begin(), ordered_.end(), raw->order(),
-                             [](int order, const EngineSystem* s) { return order < s->order(); });
-  ordered_.insert(at, raw);
+  InsertInOrder(ordered_, raw);
   // A new service has run no default yet: it goes on every hook's list, in
   // the same place among the others.
-  for (auto& list : hooked_) {
-    auto in = std::upper_bound(list.begin(), list.end(), raw->order(),
-                               [](int order, const EngineSystem* s) { return order < s->order(); });
-    list.insert(in, raw);
-  }
+  for (auto& list : hooked_) InsertInOrder(list, raw);
 }
 
 // As ForEachSystem over ordered_, passing the services whose hook does nothing.
@@ -113,14 +113,10 @@ void Engine::ForEachHooked(EngineSystem::FrameHook hook, F&& call) {
       if (!(s->idleHooks_ & hook)) list.push_back(s);
     }
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    EngineSystem* s = list[i];
-    call(*s);
-    if (s->idleHooks_ & hook) staleHooks_ |= hook;
-    if (i >= list.size() || list[i] != s) {
-      i = static_cast<std::size_t>(std::find(list.begin(), list.end(), s) - list.begin());
-    }
-  }
+  ForEachSystem(list, [&](EngineSystem& s) {
+    call(s);
+    if (s.idleHooks_ & hook) staleHooks_ |= hook;
+  });
 }
 
 namespace {
